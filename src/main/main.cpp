@@ -1,0 +1,17 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "main/run.hpp"
+#include "sys/output.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto status = varkle::cli::run(args);
+    varkle::sys::flush_stdout();
+    if (!status.ok()) {
+        varkle::sys::write_stderr("varkle: " + status.error() + "\n");
+        return 2;
+    }
+    return *status;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and writes with the operating system's error texts.
+
+#include <string>
+#include <string_view>
+
+#include "sys/result.hpp"
+
+namespace varkle::sys {
+
+// Reads a regular file whole. A name that is not a regular file (directory, FIFO, socket, device) is refused
+// without opening it for reading, so a hostile tree can never block a run.
+// On failure the message is the OS error text (no context words).
+Result<std::string> read_file(const std::string& path);
+
+// Creates the file or replaces its contents. On failure the message is the OS error text.
+Result<void> write_file(const std::string& path, std::string_view bytes);
+
+}  // namespace varkle::sys

@@ -1,0 +1,31 @@
+#pragma once
+// Starting a child program with an argument vector (never a shell), standard input closed, and both
+// output streams drained together so that a chatty child cannot block.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sys/result.hpp"
+
+namespace varkle::sys {
+
+struct ProcessRequest {
+    std::string program;              // looked up on PATH when it holds no "/"
+    std::vector<std::string> arguments;  // after the program name
+    std::optional<std::string> directory;  // working directory of the child
+    std::map<std::string, std::string> environment;  // set (or replaced) in the child's environment
+    std::vector<std::string> unset_environment;      // removed from the child's environment
+};
+
+struct ProcessResult {
+    int status = 0;     // exit status; 128 + signal number when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+// Fails only when the program cannot be started; the message is the OS error text.
+Result<ProcessResult> run_process(const ProcessRequest& request);
+
+}  // namespace varkle::sys

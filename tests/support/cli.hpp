@@ -1,0 +1,44 @@
+#pragma once
+// Runs the built varkle binary and captures what it prints.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sys/process.hpp"
+
+namespace varkle::testing {
+
+struct CliRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+struct CliOptions {
+    std::optional<std::string> directory;
+    std::map<std::string, std::string> environment;
+};
+
+CliRun run_varkle(const std::vector<std::string>& args, const CliOptions& options = {});
+
+// A fresh temporary directory, removed with its contents when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a file below the directory, creating parent directories; returns its full path.
+    std::string write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
+std::string read_text(const std::string& path);
+std::string source_path(const std::string& relative);  // a path inside the source tree
+
+}  // namespace varkle::testing
