@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "main/check_run.hpp"
 #include "main/command_line.hpp"
+#include "policy/contracts.hpp"
+#include "policy/registry.hpp"
+#include "policy/show.hpp"
 #include "sys/output.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::cli {
 namespace {
-
-Failure not_available(const char* name) { return fail(std::string("command not available yet: ") + name); }
 
 struct Dispatch {
     Result<int> operator()(const Help&) const {
@@ -19,10 +22,18 @@ struct Dispatch {
         sys::write_stdout(std::string("varkle ") + VERSION + "\n");
         return 0;
     }
-    Result<int> operator()(const Rules&) const { return not_available("rules"); }
-    Result<int> operator()(const Validate&) const { return not_available("contracts validate"); }
-    Result<int> operator()(const Show&) const { return not_available("policy show"); }
-    Result<int> operator()(const Check&) const { return not_available("check"); }
+    Result<int> operator()(const Rules& rules) const {
+        // The pack is validated first; what is printed is its stored text, not the parsed registry.
+        auto registry = policy::registry(rules.pack);
+        if (!registry.ok()) return fail(registry.error());
+        auto stored = policy::registry_json(rules.pack);
+        if (!stored.ok()) return fail(stored.error());
+        sys::write_stdout(std::string(text::trim_unicode_whitespace(*stored)) + "\n");
+        return 0;
+    }
+    Result<int> operator()(const Validate& validate) const { return policy::validate_contracts(validate.policy_path); }
+    Result<int> operator()(const Show& show) const { return policy::show_policy(show.options); }
+    Result<int> operator()(const Check& run) const { return check(run.options); }
 };
 
 }  // namespace

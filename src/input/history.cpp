@@ -1,0 +1,68 @@
+#include "input/history.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "input/git.hpp"
+#include "text/utf8.hpp"
+
+namespace varkle::input {
+namespace {
+
+constexpr const char* MAXIMUM_COMMITS = "200";
+
+void keep_commit(History& history, HistoryCommit commit) {
+    std::sort(commit.files.begin(), commit.files.end());
+    commit.files.erase(std::unique(commit.files.begin(), commit.files.end()), commit.files.end());
+    if (!commit.files.empty()) history.commits.push_back(std::move(commit));
+}
+
+}  // namespace
+
+// Names are NUL-terminated, so no name is ever quoted or split. Each commit record starts with an empty
+// field (the format's leading NUL) followed by the hash; the first name after the hash carries the line
+// feed that separates it from the header. A name is never empty, so an empty field always starts a commit.
+History parse_history(std::string_view output, const FileMap& files) {
+    History history;
+    history.available = true;
+    std::optional<HistoryCommit> current;
+    bool expect_id = false;
+    bool first_name = false;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        auto end = output.find('\0', start);
+        if (end == std::string_view::npos) end = output.size();
+        std::string_view field = output.substr(start, end - start);
+        start = end + 1;
+        if (expect_id) {
+            current = HistoryCommit{std::string(field), {}};
+            expect_id = false;
+            first_name = true;
+        } else if (field.empty()) {
+            if (current) keep_commit(history, std::move(*current));
+            current.reset();
+            expect_id = true;
+        } else if (current) {
+            if (first_name && field.front() == '\n') field.remove_prefix(1);
+            first_name = false;
+            if (files.count(std::string(field))) current->files.emplace_back(field);
+        }
+    }
+    if (current) keep_commit(history, std::move(*current));
+    return history;
+}
+
+History captured_history(const std::string& directory, const FileMap& files) {
+    auto inside = start_git(directory, {"rev-parse", "--is-inside-work-tree"});
+    if (!inside || inside->status != 0 || inside->out != "true\n") return History{};
+
+    auto head = start_git(directory, {"rev-parse", "--verify", "HEAD"});
+    if (head && head->status != 0) return History{true, {}};
+
+    auto log = start_git(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
+                                     "--no-renames", "--relative", "-n", MAXIMUM_COMMITS, "--", "."});
+    if (!log || log->status != 0 || !text::valid_utf8(log->out)) return History{};
+    return parse_history(log->out, files);
+}
+
+}  // namespace varkle::input

@@ -1,0 +1,55 @@
+#pragma once
+// The captured corpus of one check run: built once by a capture, read-only afterwards.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "policy/policy.hpp"
+#include "policy/registry.hpp"
+
+namespace varkle::input {
+
+// Ordered by the bytes of the path text.
+using FileMap = std::map<std::string, std::string>;
+
+struct HistoryCommit {
+    std::string id;
+    std::vector<std::string> files;  // captured source paths the commit changed: ascending, unique, never empty
+};
+
+struct History {
+    bool available = false;
+    std::vector<HistoryCommit> commits;  // newest first, at most 200
+};
+
+struct Implementation {
+    std::string id;                   // root directory, "." for the top, or "__unowned__"
+    std::optional<std::string> root;  // equal to id, absent for the unowned group
+    std::string ownership;            // "runtime_manifest" or "unowned_source"
+    std::vector<std::string> implementation_types;
+    std::vector<std::string> runtime_types;
+    std::vector<std::string> runtime_manifests;
+    std::vector<std::string> source_files;
+};
+
+inline constexpr const char* WORKING_TREE_MODE = "working_tree";
+inline constexpr const char* STAGED_SNAPSHOT_MODE = "staged_snapshot";
+
+struct Input {
+    FileMap files;  // source files of the pack's language only
+    std::vector<Implementation> implementations;
+    History history;
+    policy::Policy policy;  // parsed and validated, carrying the resolved selection
+
+    std::string digest;
+    std::string mode;
+};
+
+struct CapturedInput {
+    Input input;
+    policy::Registry registry;
+};
+
+}  // namespace varkle::input

@@ -1,0 +1,140 @@
+#include "input/staged.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "input/corpus_paths.hpp"
+#include "input/git.hpp"
+#include "input/history.hpp"
+#include "input/implementations.hpp"
+#include "input/snapshot_digest.hpp"
+#include "input/staged_index.hpp"
+#include "sys/os_error.hpp"
+#include "text/utf8.hpp"
+
+namespace varkle::input {
+namespace {
+
+Result<std::string> current_directory() {
+    std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    if (!path) return fail(sys::last_os_error());
+    return std::string(path.get());
+}
+
+Result<std::string> repository_root() {
+    auto here = current_directory();
+    if (!here) return here;
+    auto output = git(*here, {"rev-parse", "--show-toplevel"});
+    if (!output) return output;
+    auto root = text(std::move(*output), "Git root");
+    if (!root) return root;
+    if (root->ends_with('\n')) root->pop_back();
+    return root;
+}
+
+Result<std::string> read_blob(const std::string& root, const IndexEntry& entry) {
+    return git(root, {"cat-file", "blob", entry.object_id});
+}
+
+Result<std::string> staged_policy(const std::string& root, const IndexEntries& entries, const std::string& name) {
+    auto found = entries.find(name);
+    if (found == entries.end()) return fail("policy is not staged; refusing unstaged policy");
+    if (!regular_file_mode(found->second.mode)) return fail("staged policy is not a regular file");
+    auto bytes = read_blob(root, found->second);
+    if (!bytes) return bytes;
+    return text(std::move(*bytes), name);
+}
+
+Result<void> staged_corpus(const std::string& root, const IndexEntries& entries, const CapturePolicy& policy,
+                           FileMap& files, FileMap& manifests) {
+    for (const auto& [path, entry] : entries) {
+        if (excluded(path, policy.policy.exclude_directories)) continue;
+        bool source = source_file(path, policy.registry.language);
+        bool manifest = runtime_manifest(path).has_value();
+        if (!source && !manifest) continue;
+        auto portable = validate_staged_path(path);
+        if (!portable) return portable;
+        if (!regular_file_mode(entry.mode)) {
+            if (source) return fail("staged source is not a regular file: " + path);
+            return fail("staged runtime manifest is not a regular file: " + path);
+        }
+        auto bytes = read_blob(root, entry);
+        if (!bytes) return fail(bytes.error());
+        auto converted = text(std::move(*bytes), path);
+        if (!converted) return fail(converted.error());
+        if (!source) {
+            manifests[path] = std::move(*converted);
+            continue;
+        }
+        if (files.size() >= policy.policy.limits.maximum_files) return fail("maximum_files budget exceeded");
+        files[path] = std::move(*converted);
+    }
+    return {};
+}
+
+Result<std::string> staged_evidence(const std::string& root, const IndexEntries& entries, const std::string& path) {
+    auto valid = validate_staged_policy_path(path);
+    if (!valid) return fail(valid.error());
+    auto found = entries.find(path);
+    if (found == entries.end()) return fail("provider evidence is not staged");
+    if (!regular_file_mode(found->second.mode)) return fail("staged provider evidence is not a regular file");
+    return read_blob(root, found->second);
+}
+
+}  // namespace
+
+Result<StagedCapture> staged(const std::string& policy_path, const std::optional<std::string>& evidence_path,
+                             const PolicyReader& read_policy) {
+    auto valid = validate_staged_policy_path(policy_path);
+    if (!valid) return fail(valid.error());
+    auto root = repository_root();
+    if (!root) return fail(root.error());
+    auto listing = git(*root, {"ls-files", "--stage", "-z"});
+    if (!listing) return fail(listing.error());
+    auto entries = parse_index(*listing);
+    if (!entries) return fail(entries.error());
+
+    auto policy_text = staged_policy(*root, *entries, policy_path);
+    if (!policy_text) return fail(policy_text.error());
+    auto policy = read_policy(*policy_text);
+    if (!policy) return fail(policy.error());
+
+    FileMap files;
+    FileMap manifests;
+    auto corpus = staged_corpus(*root, *entries, *policy, files, manifests);
+    if (!corpus) return fail(corpus.error());
+
+    History history = captured_history(*root, files);
+
+    StagedCapture result;
+    if (evidence_path) {
+        auto evidence = staged_evidence(*root, *entries, *evidence_path);
+        if (!evidence) return fail(evidence.error());
+        result.evidence = std::move(*evidence);
+    }
+
+    // Blobs are addressed by id and cannot change; the index itself is not locked, so compare it instead.
+    auto second = git(*root, {"ls-files", "--stage", "-z"});
+    if (!second) return fail(second.error());
+    if (*second != *listing) return fail("Git index changed during snapshot capture");
+
+    if (files.empty()) return fail("staged corpus contains no " + policy->registry.language + " files");
+    CapturedInput& captured = result.captured;
+    captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
+    captured.input.implementations = implementations(files, manifests);
+    captured.input.files = std::move(files);
+    captured.input.history = std::move(history);
+    captured.input.policy = std::move(policy->policy);
+    captured.input.mode = STAGED_SNAPSHOT_MODE;
+    captured.registry = std::move(policy->registry);
+    return result;
+}
+
+Result<StagedCapture> staged(const std::string& policy_path, const std::optional<std::string>& evidence_path,
+                             const cli::SelectionOptions& selection) {
+    return staged(policy_path, evidence_path, policy_reader(selection));
+}
+
+}  // namespace varkle::input

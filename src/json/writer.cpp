@@ -1,0 +1,208 @@
+#include "json/writer.hpp"
+
+#include "json/float_text.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <ostream>
+
+namespace varkle::json {
+
+namespace {
+
+[[noreturn]] void misuse(const char* what) {
+    std::cerr << "varkle: internal error: json::Writer: " << what << "\n";
+    std::abort();
+}
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(start, i - start));
+        start = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+        }
+    }
+    out.append(text.substr(start));
+    out += '"';
+}
+
+std::string quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    append_quoted(out, text);
+    return out;
+}
+
+std::string format_float(double value) { return json_float(value); }
+
+void Writer::put(std::string_view bytes) {
+    if (string_ != nullptr) {
+        string_->append(bytes);
+    } else {
+        stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+void Writer::newline_indent(std::size_t depth) {
+    std::string line = "\n";
+    line.append(depth * 2, ' ');
+    put(line);
+}
+
+// The separator before an array element or an object key.
+void Writer::separate() {
+    Frame& frame = frames_.back();
+    if (!frame.empty) put(",");
+    frame.empty = false;
+    if (style_ == Style::pretty) newline_indent(frames_.size());
+}
+
+void Writer::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (frames_.empty()) return;
+    if (frames_.back().object) misuse("value without a key inside an object");
+    separate();
+}
+
+Writer& Writer::key(std::string_view name) {
+    if (frames_.empty() || !frames_.back().object || after_key_) misuse("key outside an object");
+    separate();
+    std::string text;
+    append_quoted(text, name);
+    text += style_ == Style::pretty ? ": " : ":";
+    put(text);
+    after_key_ = true;
+    return *this;
+}
+
+Writer& Writer::begin_object() {
+    before_value();
+    put("{");
+    frames_.push_back(Frame{true, true});
+    return *this;
+}
+
+Writer& Writer::begin_array() {
+    before_value();
+    put("[");
+    frames_.push_back(Frame{false, true});
+    return *this;
+}
+
+Writer& Writer::end_object() {
+    if (frames_.empty() || !frames_.back().object || after_key_) misuse("end_object without an open object");
+    bool empty = frames_.back().empty;
+    frames_.pop_back();
+    if (style_ == Style::pretty && !empty) newline_indent(frames_.size());
+    put("}");
+    return *this;
+}
+
+Writer& Writer::end_array() {
+    if (frames_.empty() || frames_.back().object) misuse("end_array without an open array");
+    bool empty = frames_.back().empty;
+    frames_.pop_back();
+    if (style_ == Style::pretty && !empty) newline_indent(frames_.size());
+    put("]");
+    return *this;
+}
+
+Writer& Writer::null() {
+    before_value();
+    put("null");
+    return *this;
+}
+
+Writer& Writer::boolean(bool value) {
+    before_value();
+    put(value ? "true" : "false");
+    return *this;
+}
+
+Writer& Writer::u64(std::uint64_t value) {
+    before_value();
+    put(std::to_string(value));
+    return *this;
+}
+
+Writer& Writer::i64(std::int64_t value) {
+    before_value();
+    put(std::to_string(value));
+    return *this;
+}
+
+Writer& Writer::f64(double value) {
+    before_value();
+    put(format_float(value));
+    return *this;
+}
+
+Writer& Writer::string(std::string_view value) {
+    before_value();
+    std::string text;
+    text.reserve(value.size() + 2);
+    append_quoted(text, value);
+    put(text);
+    return *this;
+}
+
+Writer& Writer::raw(std::string_view json) {
+    before_value();
+    put(json);
+    return *this;
+}
+
+Writer& Writer::value(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::null: return null();
+        case Value::Kind::boolean: return boolean(*value.boolean());
+        case Value::Kind::unsigned_integer: return u64(*value.unsigned_integer());
+        case Value::Kind::signed_integer: return i64(*value.signed_integer());
+        case Value::Kind::floating: return f64(*value.floating());
+        case Value::Kind::string: return string(*value.string());
+        case Value::Kind::array:
+            begin_array();
+            for (const Value& item : *value.array_items()) this->value(item);
+            return end_array();
+        case Value::Kind::object:
+            begin_object();
+            for (const auto& [name, member] : *value.object_items()) key(name).value(member);
+            return end_object();
+    }
+    return *this;
+}
+
+std::string compact(const Value& value) {
+    std::string out;
+    Writer(out).value(value);
+    return out;
+}
+
+std::string pretty(const Value& value) {
+    std::string out;
+    Writer(out, Style::pretty).value(value);
+    return out;
+}
+
+}  // namespace varkle::json

@@ -1,0 +1,143 @@
+#include "main/check_run.hpp"
+
+#include <optional>
+#include <string>
+
+#include "input/staged.hpp"
+#include "input/working_tree.hpp"
+#include "main/counting_writer.hpp"
+#include "metrics/metrics.hpp"
+#include "portable/check.hpp"
+#include "report/excerpt.hpp"
+#include "report/finding_log.hpp"
+#include "report/hook_summary.hpp"
+#include "report/json_report.hpp"
+#include "report/report.hpp"
+#include "report/table/table.hpp"
+#include "scan/check.hpp"
+#include "suppressions/apply.hpp"
+#include "suppressions/parse.hpp"
+#include "sys/files.hpp"
+
+namespace varkle::cli {
+namespace {
+
+struct Captured {
+    input::CapturedInput captured;
+    std::optional<std::string> evidence;
+};
+
+Result<Captured> capture(const CheckOptions& options) {
+    if (options.source) {
+        auto captured = input::working_tree(*options.source, options.policy_path, options.selection);
+        if (!captured.ok()) return fail(captured.error());
+        std::optional<std::string> evidence;
+        if (options.evidence_path) {
+            auto bytes = sys::read_file(*options.evidence_path);
+            if (!bytes.ok()) return fail("cannot read provider evidence: " + bytes.error());
+            evidence = std::move(*bytes);
+        }
+        return Captured{std::move(*captured), std::move(evidence)};
+    }
+    if (options.staged) {
+        auto staged = input::staged(options.policy_path, options.evidence_path, options.selection);
+        if (!staged.ok()) return fail(staged.error());
+        return Captured{std::move(staged->captured), std::move(staged->evidence)};
+    }
+    return fail("select exactly one of --staged and --path");
+}
+
+Result<report::Report> scan(const input::CapturedInput& captured) {
+    const auto& language = captured.registry.language;
+    if (language == "rust") return scan::check(captured.input, captured.registry);
+    if (language == "python" || language == "typescript") return portable::check(captured.input, captured.registry);
+    return fail("unsupported registry language: " + language);
+}
+
+Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& evidence) {
+    // Provider evidence files are not read yet: refuse them rather than ignore what the user supplied.
+    if (evidence) return fail("provider evidence files are not supported yet");
+    auto scanned = scan(captured);
+    if (!scanned.ok()) return scanned;
+    report::Report& report = *scanned;
+    report.set_provider_evidence_digest("");
+    suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
+    report::attach_sources(report, captured.input.files);
+    report.finish();
+    return scanned;
+}
+
+Result<std::uint64_t> write_json_report(const report::Report& report, const std::string& path) {
+    BufferedFile file;
+    if (auto opened = file.open(path); !opened.ok()) return fail("cannot create report " + path + ": " + opened.error());
+    CountingWriter counting(file);
+    if (auto written = report::write_json(report, counting); !written.ok())
+        return fail("cannot write report " + path + ": " + written.error());
+    if (auto finished = counting.write("\n"); !finished.ok())
+        return fail("cannot finish report " + path + ": " + finished.error());
+    if (auto flushed = file.flush(); !flushed.ok()) return fail("cannot flush report " + path + ": " + flushed.error());
+    return counting.bytes();
+}
+
+Result<void> write_finding_log(const report::Report& report, const std::string& path) {
+    BufferedFile file;
+    if (auto opened = file.open(path); !opened.ok())
+        return fail("cannot create finding log " + path + ": " + opened.error());
+    auto written = report::write_finding_log(report, [&file](std::string_view bytes) { return file.write(bytes); });
+    if (written.ok()) written = file.flush();
+    if (!written.ok()) return fail("cannot write finding log " + path + ": " + written.error());
+    return {};
+}
+
+Result<std::uint64_t> print_report(const report::Report& report, const std::optional<std::string>& format) {
+    if (format && *format == "json") {
+        StandardOutput out;
+        CountingWriter counting(out);
+        if (auto written = report::write_json(report, counting); !written.ok()) return fail(written.error());
+        if (auto finished = counting.write("\n"); !finished.ok()) return fail(finished.error());
+        if (auto flushed = out.flush(); !flushed.ok()) return fail(flushed.error());
+        return counting.bytes();
+    }
+    report::table::print_table(report);
+    return std::uint64_t{0};
+}
+
+Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptions& options) {
+    std::optional<std::uint64_t> file_bytes;
+    if (options.report_path) {
+        auto written = write_json_report(report, *options.report_path);
+        if (!written.ok()) return written;
+        file_bytes = *written;
+    }
+    if (options.log_path) {
+        auto written = write_finding_log(report, *options.log_path);
+        if (!written.ok()) return fail(written.error());
+    }
+    std::uint64_t stdout_bytes = 0;
+    bool json = options.format && *options.format == "json";
+    if (options.log_path && !json) {
+        report::print_hook_summary(report, *options.log_path, options.report_path);
+    } else {
+        auto printed = print_report(report, options.format);
+        if (!printed.ok()) return printed;
+        stdout_bytes = *printed;
+    }
+    return file_bytes ? *file_bytes : stdout_bytes;
+}
+
+}  // namespace
+
+Result<int> check(const CheckOptions& options) {
+    metrics::reset();
+    auto captured = capture(options);
+    if (!captured.ok()) return fail(captured.error());
+    metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
+    auto report = build_report(captured->captured, captured->evidence);
+    if (!report.ok()) return fail(report.error());
+    auto json_bytes = emit_report(*report, options);
+    if (!json_bytes.ok()) return fail(json_bytes.error());
+    if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
+    return static_cast<int>(report->exit());
+}
+
+}  // namespace varkle::cli

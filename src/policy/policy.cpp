@@ -1,0 +1,57 @@
+#include "policy/policy.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varkle::policy {
+namespace {
+
+bool sorted_contains(const std::vector<std::string>& ids, std::string_view id) {
+    return std::binary_search(ids.begin(), ids.end(), id,
+                              [](std::string_view left, std::string_view right) { return left < right; });
+}
+
+}  // namespace
+
+std::string_view mode_text(Mode mode) {
+    switch (mode) {
+        case Mode::Required: return "required";
+        case Mode::Report: return "report";
+        case Mode::Off: return "off";
+    }
+    throw std::logic_error("mode out of range");
+}
+
+std::string_view mode_name(Mode mode) {
+    switch (mode) {
+        case Mode::Required: return "Required";
+        case Mode::Report: return "Report";
+        case Mode::Off: return "Off";
+    }
+    throw std::logic_error("mode out of range");
+}
+
+std::vector<std::string> all_default_groups() { return {"all"}; }
+
+bool Policy::selected(std::string_view rule_id) const { return sorted_contains(resolved.selected_rule_ids, rule_id); }
+
+bool Policy::enabled(std::string_view rule_id) const { return sorted_contains(resolved.active_rule_ids, rule_id); }
+
+bool Policy::required(std::string_view rule_id) const { return selection(rule_id).mode == Mode::Required; }
+
+const Selection& Policy::selection(std::string_view rule_id) const {
+    auto entry = rules.find(std::string(rule_id));
+    if (entry == rules.end()) throw std::logic_error("validated policy has no entry for rule " + std::string(rule_id));
+    return entry->second;
+}
+
+std::uint64_t Policy::parameter(std::string_view rule_id, std::string_view name) const {
+    const Selection& entry = selection(rule_id);
+    auto value = entry.parameters.find(std::string(name));
+    if (value == entry.parameters.end()) {
+        throw std::logic_error("validated policy has no parameter " + std::string(rule_id) + "." + std::string(name));
+    }
+    return value->second;
+}
+
+}  // namespace varkle::policy

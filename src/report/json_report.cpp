@@ -1,0 +1,385 @@
+// The JSON report, streamed in document order. Records go out in declared field order; free-form values
+// (coverage rows, provider identities, observed values and thresholds) with their keys in ascending order.
+
+#include "report/json_report.hpp"
+
+#include "json/writer.hpp"
+#include "policy/policy.hpp"
+#include "policy/selection_json.hpp"
+#include "report/report.hpp"
+
+namespace varkle::report {
+
+namespace {
+
+// Collects tokens in a bounded buffer and hands full chunks to the sink, so memory stays constant whatever
+// the size of the report.
+class Stream {
+public:
+    explicit Stream(ByteSink& sink) : sink_(sink), writer_(buffer_) {}
+
+    json::Writer& out() { return writer_; }
+
+    // False once a write has failed; the document then stops.
+    bool drain(bool everything = false) {
+        if (!status_.ok()) return false;
+        if (buffer_.empty() || (!everything && buffer_.size() < CHUNK)) return true;
+        status_ = sink_.write(buffer_);
+        buffer_.clear();
+        return status_.ok();
+    }
+
+    Result<void> status() const { return status_; }
+
+private:
+    static constexpr std::size_t CHUNK = 64 * 1024;
+
+    ByteSink& sink_;
+    std::string buffer_;
+    json::Writer writer_;
+    Result<void> status_;
+};
+
+void texts(json::Writer& w, const std::vector<std::string>& values) {
+    w.begin_array();
+    for (const std::string& value : values) w.string(value);
+    w.end_array();
+}
+
+void location(json::Writer& w, const Location& value) {
+    w.begin_object();
+    w.key("path").string(value.path);
+    w.key("line").u64(value.line);
+    w.key("column").u64(value.column);
+    w.end_object();
+}
+
+void locations(json::Writer& w, const std::vector<Location>& values) {
+    w.begin_array();
+    for (const Location& value : values) location(w, value);
+    w.end_array();
+}
+
+void reference_check(json::Writer& w, const ReferenceCheck& value) {
+    w.begin_object();
+    w.key("required").boolean(value.required);
+    w.key("non_negotiable").boolean(value.non_negotiable);
+    w.key("action").string(value.action);
+    w.key("required_before").string(value.required_before);
+    w.key("unavailable_action").string(value.unavailable_action);
+    w.end_object();
+}
+
+void history_scope(json::Writer& w, const HistoryScope& value) {
+    w.begin_object();
+    w.key("available").boolean(value.available);
+    w.key("commit_count").u64(value.commit_count);
+    w.key("maximum_commits").u64(value.maximum_commits);
+    w.end_object();
+}
+
+void summary(json::Writer& w, const ReportSummary& value) {
+    w.begin_object();
+    w.key("verdict").string(value.verdict);
+    w.key("implementations").u64(value.implementations);
+    w.key("unowned_files").u64(value.unowned_files);
+    w.key("total_smell_patterns").u64(value.total_smell_patterns);
+    w.key("matched_smell_patterns").u64(value.matched_smell_patterns);
+    w.key("blocking_smell_patterns").u64(value.blocking_smell_patterns);
+    w.key("review_smell_patterns").u64(value.review_smell_patterns);
+    w.key("error_smell_patterns").u64(value.error_smell_patterns);
+    w.key("matched_smell_ids");
+    texts(w, value.matched_smell_ids);
+    w.key("total_measurements").u64(value.total_measurements);
+    w.key("total_findings").u64(value.total_findings);
+    w.key("matched_findings").u64(value.matched_findings);
+    w.key("blocking_findings").u64(value.blocking_findings);
+    w.key("ignored_findings").u64(value.ignored_findings);
+    w.key("review_signals").u64(value.review_signals);
+    w.key("within_pattern_limits").u64(value.within_pattern_limits);
+    w.key("matched_rule_ids");
+    texts(w, value.matched_rule_ids);
+    w.key("error_count").u64(value.error_count);
+    w.end_object();
+}
+
+void smell_result(json::Writer& w, const SmellResult& value) {
+    w.begin_object();
+    w.key("smell_id").string(value.smell_id);
+    w.key("smell").string(value.smell);
+    w.key("category").string(value.category);
+    w.key("reference_url").string(value.reference_url);
+    w.key("reference_check");
+    reference_check(w, value.reference_check);
+    w.key("applicability").string(value.applicability);
+    w.key("state").string(as_str(value.state));
+    w.key("interpretation").string(value.interpretation);
+    w.key("coverage_status").string(as_str(value.coverage_status));
+    w.key("evaluated_measurements").u64(value.evaluated_measurements);
+    w.key("matched_findings").u64(value.matched_findings);
+    w.key("blocking_findings").u64(value.blocking_findings);
+    w.key("ignored_findings").u64(value.ignored_findings);
+    w.key("review_signals").u64(value.review_signals);
+    w.key("within_pattern_limits").u64(value.within_pattern_limits);
+    w.key("affected_files").u64(value.affected_files);
+    w.key("affected_symbols").u64(value.affected_symbols);
+    w.key("measured_rule_ids");
+    texts(w, value.measured_rule_ids);
+    w.key("matched_rule_ids");
+    texts(w, value.matched_rule_ids);
+    w.key("pending_rule_ids");
+    texts(w, value.rule_status.pending_rule_ids);
+    w.key("disabled_rule_ids");
+    texts(w, value.rule_status.disabled_rule_ids);
+    w.key("excluded_rule_ids");
+    texts(w, value.rule_status.excluded_rule_ids);
+    w.key("incomplete_rule_ids");
+    texts(w, value.rule_status.incomplete_rule_ids);
+    w.key("matched_finding_indices").begin_array();
+    for (std::uint64_t index : value.matched_finding_indices) w.u64(index);
+    w.end_array();
+    w.end_object();
+}
+
+void smell_results(Stream& stream, const std::vector<SmellResult>& values) {
+    stream.out().begin_array();
+    for (const SmellResult& value : values) {
+        smell_result(stream.out(), value);
+        if (!stream.drain()) return;
+    }
+    stream.out().end_array();
+}
+
+void implementation_summary(json::Writer& w, const ImplementationSummary& value) {
+    w.begin_object();
+    w.key("verdict").string(value.verdict);
+    w.key("total_smell_patterns").u64(value.total_smell_patterns);
+    w.key("matched_smell_patterns").u64(value.matched_smell_patterns);
+    w.key("blocking_smell_patterns").u64(value.blocking_smell_patterns);
+    w.key("ignored_smell_patterns").u64(value.ignored_smell_patterns);
+    w.key("review_smell_patterns").u64(value.review_smell_patterns);
+    w.key("error_smell_patterns").u64(value.error_smell_patterns);
+    w.key("matched_smell_ids");
+    texts(w, value.matched_smell_ids);
+    w.end_object();
+}
+
+void implementation_results(Stream& stream, const std::vector<ImplementationResult>& values) {
+    json::Writer& w = stream.out();
+    w.begin_array();
+    for (const ImplementationResult& value : values) {
+        w.begin_object();
+        w.key("implementation_id").string(value.implementation_id);
+        w.key("implementation_root");
+        if (value.implementation_root) {
+            w.string(*value.implementation_root);
+        } else {
+            w.null();
+        }
+        w.key("ownership").string(value.ownership);
+        w.key("implementation_types");
+        texts(w, value.implementation_types);
+        w.key("runtime_types");
+        texts(w, value.runtime_types);
+        w.key("runtime_manifests");
+        texts(w, value.runtime_manifests);
+        w.key("scanned_files").u64(value.scanned_files);
+        w.key("summary");
+        implementation_summary(w, value.summary);
+        w.key("smell_results");
+        smell_results(stream, value.smell_results);
+        w.end_object();
+        if (!stream.drain()) return;
+    }
+    w.end_array();
+}
+
+void when_to_ignore(json::Writer& w, const policy::WhenToIgnore& value) {
+    w.begin_object();
+    w.key("guidance_ref").string(value.guidance_ref);
+    w.key("smell_id").string(value.smell_id);
+    w.key("version").u64(value.version);
+    w.key("provenance").string(value.provenance);
+    w.key("source_url").string(value.source_url);
+    w.key("checked_on").string(value.checked_on);
+    w.key("items");
+    texts(w, value.items);
+    w.end_object();
+}
+
+void suppression(json::Writer& w, const Suppression& value) {
+    w.begin_object();
+    w.key("suppression_id").string(value.suppression_id);
+    w.key("rule_id").string(value.rule_id);
+    w.key("reason").string(value.reason);
+    w.key("directive_location");
+    location(w, value.directive_location);
+    w.key("target_location");
+    location(w, value.target_location);
+    w.key("target_end_line").u64(value.target_end_line);
+    w.key("state").string(value.state);
+    w.end_object();
+}
+
+void measurement(json::Writer& w, const Measurement& value) {
+    w.begin_object();
+    w.key("rule_id").string(value.rule_id);
+    w.key("symbol").string(value.symbol);
+    w.key("location");
+    location(w, value.location);
+    w.key("related_symbols");
+    texts(w, value.related_symbols);
+    w.key("related_locations");
+    locations(w, value.related_locations);
+    w.key("evaluation").begin_object();
+    w.key("observed").value(value.observed);
+    w.key("matched").boolean(value.matched);
+    w.end_object();
+    w.key("evidence").raw(value.evidence);
+    w.end_object();
+}
+
+void finding(json::Writer& w, const Finding& value) {
+    w.begin_object();
+    w.key("finding_id").string(value.finding_id);
+    w.key("measurement_index").u64(value.measurement_index);
+    w.key("rule_id").string(value.rule_id);
+    w.key("rule_version").u64(value.rule_version);
+    w.key("guidance_ref").string(value.guidance_ref);
+    w.key("smell_id").string(value.smell_id);
+    w.key("smell").string(value.smell);
+    w.key("category").string(value.category);
+    w.key("pattern_type").string(value.pattern_type);
+    w.key("certainty").string(value.certainty);
+    w.key("policy_mode").string(policy::mode_text(value.policy_mode));
+    w.key("symbol").string(value.symbol);
+    w.key("location");
+    location(w, value.location);
+    w.key("related_symbols");
+    texts(w, value.related_symbols);
+    w.key("related_locations");
+    locations(w, value.related_locations);
+    w.key("evaluation").begin_object();
+    w.key("metric").string(value.evaluation.metric);
+    w.key("observed").value(value.evaluation.observed);
+    w.key("match_condition").string(value.evaluation.match_condition);
+    w.key("threshold").value(value.evaluation.threshold);
+    w.key("matched").boolean(value.evaluation.matched);
+    w.end_object();
+    const Diagnostic& diagnostic = value.diagnostic;
+    w.key("diagnostic").begin_object();
+    w.key("headline").string(diagnostic.headline);
+    w.key("explanation").string(diagnostic.explanation);
+    w.key("signal").string(diagnostic.signal);
+    w.key("why_it_matters").string(diagnostic.why_it_matters);
+    w.key("review").string(diagnostic.review);
+    w.key("remediation").string(diagnostic.remediation);
+    w.key("contract").string(diagnostic.contract);
+    w.key("reference_url").string(diagnostic.reference_url);
+    w.key("reference_check");
+    reference_check(w, diagnostic.reference_check);
+    w.end_object();
+    w.key("status").string(value.status);
+    w.key("blocking").boolean(value.blocking);
+    w.key("suppression");
+    if (value.suppression) {
+        suppression(w, *value.suppression);
+    } else {
+        w.null();
+    }
+    w.end_object();
+}
+
+// Writes one list element by element, draining between elements.
+template <typename T, typename F>
+bool list(Stream& stream, const std::vector<T>& values, F&& element) {
+    stream.out().begin_array();
+    for (const T& value : values) {
+        element(stream.out(), value);
+        if (!stream.drain()) return false;
+    }
+    stream.out().end_array();
+    return stream.drain();
+}
+
+void document(Stream& stream, const Report& report) {
+    json::Writer& w = stream.out();
+    const ReportMetadata& metadata = report.metadata;
+    w.begin_object();
+    w.key("report_schema_version").u64(metadata.report_schema_version);
+    w.key("scanner_version").string(metadata.scanner_version);
+    w.key("rule_pack").string(metadata.rule_pack);
+    w.key("language").string(metadata.language);
+    w.key("source_mode").string(metadata.source_mode);
+    w.key("scope").string(metadata.scope);
+    w.key("ownership_scope").string(metadata.ownership_scope);
+    w.key("limitations");
+    texts(w, metadata.limitations);
+    w.key("history_scope");
+    history_scope(w, metadata.history_scope);
+    w.key("input_sha256").string(metadata.input_sha256);
+    w.key("provider_evidence_sha256").string(metadata.provider_evidence_sha256);
+    w.key("implementation_sha256").string(metadata.implementation_sha256);
+
+    w.key("scanned_files");
+    if (!list(stream, report.scanned_files, [](json::Writer& o, const std::string& path) { o.string(path); })) return;
+    w.key("excluded_directories");
+    texts(w, report.excluded_directories);
+    w.key("policy_selection").raw(policy::selection_json(report.policy_selection));
+    w.key("summary");
+    summary(w, report.summary);
+    w.key("implementation_results");
+    implementation_results(stream, report.implementation_results);
+    if (!stream.drain()) return;
+    w.key("smell_results");
+    smell_results(stream, report.smell_results);
+    if (!stream.drain()) return;
+    w.key("coverage");
+    if (!list(stream, report.coverage, [](json::Writer& o, const json::Value& row) { o.value(row); })) return;
+
+    w.key("guidance_catalog");
+    if (!list(stream, report.guidance_catalog, when_to_ignore)) return;
+    w.key("evidence_provider_catalog");
+    if (!list(stream, report.evidence_provider_catalog, [](json::Writer& o, const json::Value& v) { o.value(v); })) {
+        return;
+    }
+    w.key("suppressions");
+    if (!list(stream, report.suppressions, suppression)) return;
+    w.key("measurements");
+    if (!list(stream, report.measurements, measurement)) return;
+    w.key("findings");
+    if (!list(stream, report.findings, finding)) return;
+    w.key("errors");
+    if (!list(stream, report.errors, [](json::Writer& o, const ReportError& e) { o.string(e.message); })) return;
+    w.end_object();
+}
+
+class StringSink : public ByteSink {
+public:
+    explicit StringSink(std::string& out) : out_(out) {}
+    Result<void> write(std::string_view bytes) override {
+        out_.append(bytes);
+        return {};
+    }
+
+private:
+    std::string& out_;
+};
+
+}  // namespace
+
+Result<void> write_json(const Report& report, ByteSink& sink) {
+    Stream stream(sink);
+    document(stream, report);
+    stream.drain(true);
+    return stream.status();
+}
+
+std::string json_document(const Report& report) {
+    std::string out;
+    StringSink sink(out);
+    (void)write_json(report, sink);  // a string sink never fails
+    return out;
+}
+
+}  // namespace varkle::report

@@ -1,0 +1,133 @@
+#pragma once
+// What rules record: measurements, and for every matched measurement a finding with its evaluation,
+// reviewer diagnostic, excerpts and (once a directive owns it) suppression. Fields are in written order.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/value.hpp"
+#include "policy/policy.hpp"
+#include "report/model/location.hpp"
+
+namespace varkle::report {
+
+// The fixed reference-research instruction. Every instance holds the same five values.
+struct ReferenceCheck {
+    bool required = true;
+    bool non_negotiable = true;
+    std::string action;
+    std::string required_before;
+    std::string unavailable_action;
+
+    friend bool operator==(const ReferenceCheck&, const ReferenceCheck&) = default;
+};
+
+// The constant instruction, filled with the reference-research texts.
+ReferenceCheck reference_check();
+// The same five values as a free-form object (coverage rows), keys in ascending order once written.
+json::Value reference_check_value();
+
+// What a rule hands over besides the primary symbol and location. `symbols[i]` is found at `locations[i]`.
+struct FindingRelations {
+    json::Value evidence;
+    std::vector<std::string> symbols;
+    std::vector<Location> locations;
+};
+
+struct FindingIdentity {
+    std::string finding_id;  // "F000001"...; empty until the report is finished
+    std::uint64_t measurement_index = 0;
+    std::string rule_id;
+    std::uint32_t rule_version = 0;
+    std::string guidance_ref;
+    std::string smell_id;
+    std::string smell;
+    std::string category;
+    std::string pattern_type;
+    std::string certainty;
+    policy::Mode policy_mode = policy::Mode::Off;
+};
+
+struct Evaluation {
+    std::string metric;
+    json::Value observed;
+    std::string match_condition;
+    json::Value threshold;
+    bool matched = false;
+};
+
+struct Diagnostic {
+    std::string headline;
+    std::string explanation;
+    std::string signal;
+    std::string why_it_matters;
+    std::string review;
+    std::string remediation;
+    std::string contract;       // link to the rule's section of its contract document
+    std::string reference_url;  // the smell's catalog page
+    ReferenceCheck reference_check;
+};
+
+// One accepted source-local suppression directive.
+struct Suppression {
+    std::string suppression_id;  // "S000001"...
+    std::string rule_id;
+    std::string reason;
+    Location directive_location;
+    Location target_location;
+    std::uint64_t target_end_line = 0;
+    std::string state;  // "unused", "used" or "unverified_due_to_incomplete_rule"
+};
+
+// Bounded source around a location; shown by the text outputs, never written to the JSON report.
+struct SourceLine {
+    std::uint64_t line = 0;
+    std::uint64_t display_start_column = 0;
+    std::string text;
+    bool truncated_before = false;
+    bool truncated_after = false;
+
+    friend bool operator==(const SourceLine&, const SourceLine&) = default;
+};
+
+struct SourceExcerpt {
+    std::string path;
+    std::uint64_t focus_line = 0;
+    std::uint64_t focus_column = 0;
+    std::vector<SourceLine> lines;
+
+    friend bool operator==(const SourceExcerpt&, const SourceExcerpt&) = default;
+};
+
+// The identity fields are the finding's own: `finding.rule_id`, `finding.finding_id` and so on.
+struct Finding : FindingIdentity {
+    std::string symbol;
+    Location location;
+    std::vector<std::string> related_symbols;
+    std::vector<Location> related_locations;
+    std::optional<SourceExcerpt> source_excerpt;         // not written to the JSON report
+    std::vector<SourceExcerpt> related_source_excerpts;  // not written
+    std::uint64_t omitted_related_excerpts = 0;          // not written
+    Evaluation evaluation;
+    Diagnostic diagnostic;
+    std::string status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
+    bool blocking = false;
+    std::optional<Suppression> suppression;
+    json::Value evidence;  // as the rule handed it in; not written to the JSON report
+};
+
+// One completed evaluation of an enabled rule, matched or not.
+struct Measurement {
+    std::string rule_id;
+    std::string symbol;
+    Location location;
+    std::vector<std::string> related_symbols;
+    std::vector<Location> related_locations;
+    json::Value observed;
+    bool matched = false;
+    std::string evidence;  // normalised evidence as finished compact JSON text
+};
+
+}  // namespace varkle::report

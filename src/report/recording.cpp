@@ -1,0 +1,132 @@
+// Recording what rules see: measurements, findings and errors.
+
+#include <stdexcept>
+#include <utility>
+
+#include "json/writer.hpp"
+#include "policy/policy.hpp"
+#include "report/report.hpp"
+
+namespace varkle::report {
+
+void Report::error(std::string message) {
+    has_global_error = true;
+    errors.push_back(ReportError{std::move(message), std::nullopt, std::nullopt});
+}
+
+void Report::error_at(std::string message, Location location) {
+    has_global_error = true;
+    errors.push_back(ReportError{std::move(message), std::nullopt, std::move(location)});
+}
+
+void Report::rule_error(std::string_view rule_id, std::string_view error) {
+    incomplete_rule_ids.insert(std::string(rule_id));
+    std::string message = "rule " + std::string(rule_id) + ": " + std::string(error);
+    errors.push_back(ReportError{std::move(message), std::string(rule_id), std::nullopt});
+}
+
+bool Report::has_errors() const { return !errors.empty(); }
+
+std::string normalized_measurement_evidence(json::Value evidence, std::vector<json::Value>& provider_catalog) {
+    if (json::Value::Object* members = evidence.object_items()) {
+        auto provider = members->find("provider");
+        if (provider != members->end()) {
+            json::Value identity = std::move(provider->second);
+            members->erase(provider);
+            std::uint64_t position = 0;
+            while (position < provider_catalog.size() && !(provider_catalog[position] == identity)) ++position;
+            if (position == provider_catalog.size()) provider_catalog.push_back(std::move(identity));
+            evidence.set("provider_ref", position);
+        }
+        members->erase("complete");
+        members->erase("measurements");
+    }
+    return json::compact(evidence);
+}
+
+void Report::finding(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
+                     std::string_view metric, json::Value value, std::string_view comparison, json::Value threshold,
+                     bool matched, json::Value evidence) {
+    finding_with_relations(policy, rule_id, std::move(symbol), std::move(location), metric, std::move(value),
+                           comparison, std::move(threshold), matched, FindingRelations{std::move(evidence), {}, {}});
+}
+
+void Report::finding_with_relations(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                                    Location location, std::string_view metric, json::Value value,
+                                    std::string_view comparison, json::Value threshold, bool matched,
+                                    FindingRelations relations) {
+    if (relations.symbols.size() != relations.locations.size()) {
+        throw std::logic_error("each related symbol must have a related location");
+    }
+    if (!policy.enabled(rule_id)) return;
+    auto found = rule_metadata.find(rule_id);
+    if (found == rule_metadata.end()) throw std::logic_error("registered rule");
+    const RuleMetadata& rule = found->second;
+
+    Measurement measurement;
+    measurement.rule_id = std::string(rule_id);
+    measurement.symbol = symbol;
+    measurement.location = location;
+    measurement.related_symbols = relations.symbols;
+    measurement.related_locations = relations.locations;
+    measurement.observed = value;
+    measurement.matched = matched;
+    measurement.evidence = normalized_measurement_evidence(relations.evidence, evidence_provider_catalog);
+    std::uint64_t measurement_index = measurements.size();
+    measurements.push_back(std::move(measurement));
+    if (!matched) return;
+
+    const guidance::Guidance& guidance = rule.guidance;
+    bool required = policy.required(rule_id);
+
+    Finding finding;
+    finding.measurement_index = measurement_index;
+    finding.rule_id = std::string(rule_id);
+    finding.rule_version = rule.rule_version;
+    finding.guidance_ref = rule.guidance_ref;
+    finding.smell_id = guidance.smell_id;
+    finding.smell = guidance.smell;
+    finding.category = guidance.category;
+    finding.pattern_type = guidance.pattern_type;
+    finding.certainty = guidance.certainty;
+    finding.policy_mode = policy.selection(rule_id).mode;
+    finding.status = required ? "violation" : "indicator";
+    finding.blocking = required;
+
+    finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
+    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " + json::compact(value) +
+                                     "; this satisfies the configured match condition " + std::string(comparison) +
+                                     " " + json::compact(threshold) + ".";
+    finding.diagnostic.signal = guidance.signal;
+    finding.diagnostic.why_it_matters = guidance.why_it_matters;
+    finding.diagnostic.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
+    finding.diagnostic.remediation = guidance.remediation;
+    finding.diagnostic.contract = rule.contract;
+    finding.diagnostic.reference_url = guidance.reference_url;
+    finding.diagnostic.reference_check = reference_check();
+
+    finding.evaluation.metric = std::string(metric);
+    finding.evaluation.observed = std::move(value);
+    finding.evaluation.match_condition = std::string(comparison);
+    finding.evaluation.threshold = std::move(threshold);
+    finding.evaluation.matched = true;
+
+    finding.symbol = std::move(symbol);
+    finding.location = std::move(location);
+    finding.related_symbols = std::move(relations.symbols);
+    finding.related_locations = std::move(relations.locations);
+    finding.evidence = std::move(relations.evidence);
+    findings.push_back(std::move(finding));
+}
+
+void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
+                     std::uint64_t value, std::string_view unit) {
+    // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
+    std::uint64_t limit = policy.parameter(rule_id, "maximum");
+    json::Value evidence = json::Value::object();
+    evidence.set("scope", "source_authored");
+    finding(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">", json::Value(limit),
+            value > limit, std::move(evidence));
+}
+
+}  // namespace varkle::report

@@ -1,0 +1,149 @@
+#pragma once
+// The report of one `check` run. The scanner of the pack's language creates it (`Report::create`, then
+// `begin_scan`), rules record into it (`finding`, `finding_with_relations`, `maximum`, `error`, `error_at`,
+// `rule_error`), the evidence step, suppressions and excerpts fill in the rest, `finish` closes it, and the
+// writers only read it afterwards.
+//
+//     report::Report report = report::Report::create(registry, input.policy, input.mode,
+//                                                    input.implementations, input.history);
+//     report.begin_scan(input);
+//     report.maximum(input.policy, "rust.function_lines", "crate::f", {"src/lib.rs", 3, 1}, 61, "body code lines");
+//     report.error_at("parse error: expected `;`", {"src/lib.rs", 9, 4});
+//     ...
+//     report.finish();
+//     return report.exit();  // 0, 1 or 2
+//
+// Every member is public so that the steps owned by other modules (suppression application, excerpts, the
+// table and the finding log) can work on the records directly.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/input.hpp"
+#include "json/value.hpp"
+#include "policy/policy.hpp"
+#include "policy/registry.hpp"
+#include "policy/when_to_ignore.hpp"
+#include "report/guidance/guidance.hpp"
+#include "report/model/finding.hpp"
+#include "report/model/location.hpp"
+#include "report/model/results.hpp"
+
+namespace varkle::report {
+
+inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
+inline constexpr std::string_view SCANNER_VERSION = "0.5.0";
+
+struct ReportMetadata {
+    std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
+    std::string scanner_version;
+    std::string rule_pack;
+    std::string language;
+    std::string source_mode;  // "working_tree" or "staged_snapshot"
+    std::string scope;
+    std::string ownership_scope;
+    std::vector<std::string> limitations;
+    HistoryScope history_scope;
+    std::string input_sha256;              // set by begin_scan
+    std::string provider_evidence_sha256;  // empty without an evidence file
+    std::string implementation_sha256;
+};
+
+struct ReportError {
+    std::string message;                 // the only part written to the JSON report
+    std::optional<std::string> rule_id;  // for rule errors
+    std::optional<Location> location;    // for errors recorded at a position
+};
+
+// What findings of one rule draw on; never written.
+struct RuleMetadata {
+    guidance::Guidance guidance;
+    std::string contract;  // "docs/<language>-rule-contracts.md#<anchor>"
+    std::string guidance_ref;
+    std::uint32_t rule_version = 0;
+};
+
+struct Report {
+    ReportMetadata metadata;
+    std::vector<std::string> scanned_files;
+    std::vector<std::string> excluded_directories;
+    policy::ResolvedSelection policy_selection;
+    ReportSummary summary;
+    std::vector<ImplementationResult> implementation_results;
+    std::vector<SmellResult> smell_results;
+    std::vector<json::Value> coverage;  // one free-form row per smell of the pack, in pack order
+    // The report's evidence, written inline after `coverage`.
+    std::vector<policy::WhenToIgnore> guidance_catalog;
+    std::vector<json::Value> evidence_provider_catalog;  // a provider's position is its "provider_ref"
+    std::vector<Suppression> suppressions;
+    std::vector<Measurement> measurements;  // never reordered: a position is a measurement index
+    std::vector<Finding> findings;
+    std::vector<ReportError> errors;
+    // Not written.
+    bool has_global_error = false;
+    std::set<std::string, std::less<>> incomplete_rule_ids;
+    std::vector<input::Implementation> implementation_scopes;
+    std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
+
+    // ---- construction ----
+
+    // A new report for a scan of `registry` under `policy`. Stops the program (std::logic_error) when the
+    // built-in guidance does not cover the registry.
+    static Report create(const policy::Registry& registry, const policy::Policy& policy, std::string source_mode,
+                         const std::vector<input::Implementation>& implementations, const input::History& history);
+    // The same with the rule guidance supplied by the caller (one record per rule of the registry).
+    static Report create_with_guidance(const policy::Registry& registry,
+                                       const std::map<std::string, guidance::Guidance>& guidance,
+                                       const policy::Policy& policy, std::string source_mode,
+                                       const std::vector<input::Implementation>& implementations,
+                                       const input::History& history);
+
+    // Takes the input digest and the scanned file list from the captured input.
+    void begin_scan(const input::Input& input);
+    void set_provider_evidence_digest(std::string digest);
+
+    // ---- recording ----
+
+    // A global error: the whole scan becomes incomplete.
+    void error(std::string message);
+    void error_at(std::string message, Location location);
+    // An error of one rule: only that rule becomes incomplete. Recorded as "rule <rule_id>: <error>".
+    void rule_error(std::string_view rule_id, std::string_view error);
+    // Whether any error of any kind was recorded.
+    bool has_errors() const;
+
+    // One measurement of an enabled rule and, when matched, its finding. Calls for rules that the policy does
+    // not enable record nothing. Related symbols and locations of unequal length stop the program.
+    void finding(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
+                 std::string_view metric, json::Value value, std::string_view comparison, json::Value threshold,
+                 bool matched, json::Value evidence);
+    void finding_with_relations(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                                Location location, std::string_view metric, json::Value value,
+                                std::string_view comparison, json::Value threshold, bool matched,
+                                FindingRelations relations);
+    // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
+    void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
+                 std::uint64_t value, std::string_view unit);
+
+    // ---- finishing ----
+
+    // Statuses, order and ids of findings, error de-duplication, smell and implementation results, summary
+    // and verdict. Called once, after suppressions and excerpts.
+    void finish();
+    // 2 with any error, else 1 with any blocking finding, else 0.
+    std::uint8_t exit() const;
+};
+
+// The limitation codes a report discloses for a language.
+std::vector<std::string> report_limitations(std::string_view language, bool history_available);
+
+// The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
+// grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.
+std::string normalized_measurement_evidence(json::Value evidence, std::vector<json::Value>& provider_catalog);
+
+}  // namespace varkle::report

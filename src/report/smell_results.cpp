@@ -1,0 +1,203 @@
+// Smell results: one per coverage row, whole report or one implementation's files.
+
+#include "report/smell_results.hpp"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "report/report.hpp"
+
+namespace varkle::report {
+
+namespace {
+
+const std::string& text_member(const json::Value& object, std::string_view key) {
+    const json::Value* value = object.find(key);
+    if (value == nullptr || value->string() == nullptr) {
+        throw std::logic_error("coverage rows hold text `" + std::string(key) + "`");
+    }
+    return *value->string();
+}
+
+const json::Value::Array& list_member(const json::Value& object, std::string_view key) {
+    const json::Value* value = object.find(key);
+    if (value == nullptr || value->array_items() == nullptr) {
+        throw std::logic_error("coverage rows hold a list `" + std::string(key) + "`");
+    }
+    return *value->array_items();
+}
+
+bool contains(const std::vector<std::string>& sorted, std::string_view path) {
+    return std::binary_search(sorted.begin(), sorted.end(), path, std::less<>());
+}
+
+}  // namespace
+
+SmellState measured_state(std::uint64_t blocking_findings, std::uint64_t ignored_findings,
+                          std::uint64_t review_signals, bool measured, bool pending, bool excluded) {
+    if (blocking_findings > 0) return SmellState::BlockingMatch;
+    if (review_signals > 0) return SmellState::ReviewMatch;
+    if (ignored_findings > 0) return SmellState::IgnoredMatch;
+    if (measured) return SmellState::CheckedNoMatchInMeasuredScope;
+    if (pending) return SmellState::Pending;
+    if (excluded) return SmellState::Excluded;
+    return SmellState::Disabled;
+}
+
+CoverageStatus measured_coverage(bool measured, bool pending, bool excluded) {
+    if (measured && pending) return CoverageStatus::MeasuredWithPendingRules;
+    if (measured) return CoverageStatus::MeasuredDefinedScope;
+    if (pending) return CoverageStatus::Pending;
+    if (excluded) return CoverageStatus::Excluded;
+    return CoverageStatus::Disabled;
+}
+
+SmellStatus smell_state(const SmellStateInputs& inputs) {
+    if (!inputs.applicable) return {SmellState::NotApplicable, CoverageStatus::NotApplicable};
+    if (inputs.incomplete) return {SmellState::Error, CoverageStatus::Incomplete};
+    return {measured_state(inputs.blocking_findings, inputs.ignored_findings, inputs.review_signals,
+                           inputs.measured, inputs.pending, inputs.excluded),
+            measured_coverage(inputs.measured, inputs.pending, inputs.excluded)};
+}
+
+bool measurement_in_source_files(const Measurement& measurement, const std::vector<std::string>& source_files) {
+    if (contains(source_files, measurement.location.path)) return true;
+    return std::any_of(measurement.related_locations.begin(), measurement.related_locations.end(),
+                       [&](const Location& location) { return contains(source_files, location.path); });
+}
+
+bool finding_in_source_files(const Finding& finding, const std::vector<std::string>& source_files) {
+    if (contains(source_files, finding.location.path)) return true;
+    return std::any_of(finding.related_locations.begin(), finding.related_locations.end(),
+                       [&](const Location& location) { return contains(source_files, location.path); });
+}
+
+bool path_in_source_files(std::string_view path, const std::optional<std::vector<std::string>>& source_files) {
+    return !source_files || contains(*source_files, path);
+}
+
+std::vector<SmellResult> build_smell_results(const Report& report,
+                                             const std::optional<std::vector<std::string>>& source_files) {
+    // The smell that a measured rule serves.
+    auto smell_of_rule = [&](const std::string& rule_id) -> const std::string& {
+        auto found = report.rule_metadata.find(rule_id);
+        if (found == report.rule_metadata.end()) throw std::logic_error("registered rule");
+        return found->second.guidance.smell_id;
+    };
+
+    std::vector<SmellResult> results;
+    results.reserve(report.coverage.size());
+    for (const json::Value& row : report.coverage) {
+        SmellResult result;
+        result.smell_id = text_member(row, "smell_id");
+        result.smell = text_member(row, "smell");
+        result.category = text_member(row, "category");
+        result.reference_url = text_member(row, "reference_url");
+        result.reference_check = reference_check();
+        result.applicability = text_member(row, "applicability");
+
+        for (const json::Value& rule : list_member(row, "rules")) {
+            const std::string& rule_id = text_member(rule, "rule_id");
+            const std::string& status = text_member(rule, "measurement_status");
+            if (status == "measured_defined_scope") {
+                result.measured_rule_ids.push_back(rule_id);
+            } else if (status == "not_implemented") {
+                result.rule_status.pending_rule_ids.push_back(rule_id);
+            } else if (status == "disabled") {
+                result.rule_status.disabled_rule_ids.push_back(rule_id);
+            } else if (status == "excluded_by_group") {
+                result.rule_status.excluded_rule_ids.push_back(rule_id);
+            } else if (status == "incomplete_scan" || status == "error_required_detector_missing") {
+                result.rule_status.incomplete_rule_ids.push_back(rule_id);
+            }
+        }
+
+        for (const Measurement& measurement : report.measurements) {
+            if (smell_of_rule(measurement.rule_id) != result.smell_id) continue;
+            if (source_files && !measurement_in_source_files(measurement, *source_files)) continue;
+            ++result.evaluated_measurements;
+        }
+
+        std::set<std::string> affected_files;
+        std::set<std::string> affected_symbols;
+        std::set<std::string> matched_rule_ids;
+        for (std::size_t index = 0; index < report.findings.size(); ++index) {
+            const Finding& finding = report.findings[index];
+            if (finding.smell_id != result.smell_id) continue;
+            if (source_files && !finding_in_source_files(finding, *source_files)) continue;
+            ++result.matched_findings;
+            if (finding.blocking) ++result.blocking_findings;
+            if (finding.status == "ignored_match") ++result.ignored_findings;
+            if (finding.status == "indicator") ++result.review_signals;
+            result.matched_finding_indices.push_back(index);
+            matched_rule_ids.insert(finding.rule_id);
+            if (path_in_source_files(finding.location.path, source_files)) {
+                affected_files.insert(finding.location.path);
+                affected_symbols.insert(finding.symbol);
+            }
+            for (std::size_t related = 0; related < finding.related_locations.size(); ++related) {
+                const Location& location = finding.related_locations[related];
+                if (!path_in_source_files(location.path, source_files)) continue;
+                affected_files.insert(location.path);
+                if (related < finding.related_symbols.size()) affected_symbols.insert(finding.related_symbols[related]);
+            }
+        }
+
+        SmellStatus status = smell_state(SmellStateInputs{
+            result.applicability == "applicable",
+            !result.rule_status.incomplete_rule_ids.empty(),
+            result.blocking_findings,
+            result.ignored_findings,
+            result.review_signals,
+            !result.measured_rule_ids.empty(),
+            !result.rule_status.pending_rule_ids.empty(),
+            !result.rule_status.excluded_rule_ids.empty(),
+        });
+        result.state = status.state;
+        result.coverage_status = status.coverage;
+        result.interpretation = std::string(interpretation(status.state));
+        result.within_pattern_limits = result.evaluated_measurements - std::min(result.evaluated_measurements,
+                                                                                result.matched_findings);
+        result.affected_files = affected_files.size();
+        result.affected_symbols = affected_symbols.size();
+        result.matched_rule_ids.assign(matched_rule_ids.begin(), matched_rule_ids.end());
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+ImplementationSummary implementation_summary(const std::vector<SmellResult>& results) {
+    ImplementationSummary summary;
+    std::uint64_t errors = 0;
+    for (const SmellResult& result : results) {
+        switch (result.state) {
+            case SmellState::BlockingMatch: ++summary.blocking_smell_patterns; break;
+            case SmellState::ReviewMatch: ++summary.review_smell_patterns; break;
+            case SmellState::IgnoredMatch: ++summary.ignored_smell_patterns; break;
+            case SmellState::Error: ++errors; break;
+            default: break;
+        }
+        if (result.state == SmellState::BlockingMatch || result.state == SmellState::IgnoredMatch ||
+            result.state == SmellState::ReviewMatch) {
+            summary.matched_smell_ids.push_back(result.smell_id);
+        }
+    }
+    summary.error_smell_patterns = errors;
+    if (errors > 0) {
+        summary.verdict = "incomplete_due_to_errors";
+    } else if (summary.blocking_smell_patterns > 0) {
+        summary.verdict = "blocked_by_required_patterns";
+    } else if (summary.review_smell_patterns > 0) {
+        summary.verdict = "required_checks_passed_with_review_signals";
+    } else if (summary.ignored_smell_patterns > 0) {
+        summary.verdict = "passed_with_ignored_findings";
+    } else {
+        summary.verdict = "required_checks_passed";
+    }
+    summary.total_smell_patterns = results.size();
+    summary.matched_smell_patterns = summary.matched_smell_ids.size();
+    return summary;
+}
+
+}  // namespace varkle::report

@@ -1,0 +1,65 @@
+#include "report/table/actionable.hpp"
+
+#include <stdexcept>
+
+#include "report/table/values.hpp"
+
+namespace varkle::report::table {
+
+const policy::WhenToIgnore& finding_guidance(const Report& report, const Finding& finding) {
+    for (const policy::WhenToIgnore& record : report.guidance_catalog) {
+        if (record.guidance_ref == finding.guidance_ref) return record;
+    }
+    throw std::logic_error("finding guidance reference must resolve");
+}
+
+std::string source_excerpt_text(std::string_view label, const std::optional<SourceExcerpt>& excerpt) {
+    std::string out = "  ";
+    out += label;
+    if (!excerpt) return out + ": unavailable\n";
+    out += ": " + excerpt->path + ":" + std::to_string(excerpt->focus_line) + ":" +
+           std::to_string(excerpt->focus_column) + "\n";
+    for (const SourceLine& line : excerpt->lines) {
+        out += excerpt_line("    ", line.line == excerpt->focus_line, line.line, line.text) + "\n";
+    }
+    return out;
+}
+
+std::string actionable_finding(const Report& report, std::size_t index, const Finding& finding) {
+    const Evaluation& evaluation = finding.evaluation;
+    const Diagnostic& diagnostic = finding.diagnostic;
+    std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell + " | " +
+                      finding.rule_id + " | pattern_type=" + finding.pattern_type +
+                      " | certainty=" + finding.certainty + " | status=" + finding.status + "\n";
+    out += "  Issue: " + diagnostic.headline + "\n";
+    out += "  Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol + "\n";
+    out += "  Observed versus threshold: " + evaluation.metric + " = " + json_text(evaluation.observed) +
+           "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold) + "\n";
+    out += "  Evidence: " + diagnostic.explanation + "\n";
+    out += "  Signal: " + diagnostic.signal + "\n";
+    out += source_excerpt_text("Source excerpt", finding.source_excerpt);
+    for (std::size_t i = 0; i < finding.related_source_excerpts.size(); ++i) {
+        out += source_excerpt_text("Related source excerpt " + std::to_string(i + 1),
+                                   finding.related_source_excerpts[i]);
+    }
+    if (finding.omitted_related_excerpts > 0) {
+        out += "  Related source excerpts omitted: " + std::to_string(finding.omitted_related_excerpts) +
+               " (all locations remain in the evidence row and JSON report)\n";
+    }
+    out += "  Why it matters: " + diagnostic.why_it_matters + "\n";
+    out += "  Remediation: " + diagnostic.remediation + "\n";
+    out += "  Contract: " + diagnostic.contract + "\n";
+    out += "  Reference URL: " + diagnostic.reference_url + "\n";
+    out += "  Review guidance: " + diagnostic.review + "\n";
+    const policy::WhenToIgnore& guidance = finding_guidance(report, finding);
+    out += "  When to ignore [" + guidance.guidance_ref + "]:\n";
+    out += "    provenance=" + guidance.provenance + " | source=" + guidance.source_url +
+           " | checked=" + guidance.checked_on + "\n";
+    for (std::size_t i = 0; i < guidance.items.size(); ++i) {
+        out += "    " + std::to_string(i + 1) + ". " + guidance.items[i] + "\n";
+    }
+    out += "  Suppression form: varkle: ignore[" + finding.rule_id + "] -- <non-empty reason>\n";
+    return out;
+}
+
+}  // namespace varkle::report::table

@@ -1,0 +1,112 @@
+#include "report/table/table.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "report/table/actionable.hpp"
+#include "report/table/membership.hpp"
+#include "report/table/values.hpp"
+#include "sys/output.hpp"
+
+namespace varkle::report::table {
+namespace {
+
+std::string implementation_header(const ImplementationResult& result, const std::string& language) {
+    return "Implementation: " + result.implementation_id +
+           " | root: " + result.implementation_root.value_or("unowned") + " | ownership: " + result.ownership +
+           " | types: " + joined_or_dash(result.implementation_types) +
+           " | runtimes: " + joined_or_dash(result.runtime_types) +
+           " | manifests: " + joined_or_dash(result.runtime_manifests) + " | " +
+           std::to_string(result.scanned_files) + " " + language + " files\n";
+}
+
+std::string smell_results(const ImplementationResult& result) {
+    std::string out = "Smell pattern | Pattern ID | Result | Matches | Blocking | Ignored | Review | Coverage\n";
+    for (const SmellResult& smell : result.smell_results) {
+        out += smell.smell + " | " + smell.smell_id + " | " + std::string(as_str(smell.state)) + " | " +
+               std::to_string(smell.matched_findings) + " | " + std::to_string(smell.blocking_findings) + " | " +
+               std::to_string(smell.ignored_findings) + " | " + std::to_string(smell.review_signals) + " | " +
+               std::string(as_str(smell.coverage_status)) + "\n";
+    }
+    return out;
+}
+
+// Adds a symbol and its location when the location lies in the implementation's files.
+void push_table_evidence(const std::string& symbol, const Location& location, const input::Implementation& scope,
+                         std::vector<std::string>& symbols, std::vector<std::string>& locations) {
+    if (!path_in_source_files(location.path, scope.source_files)) return;
+    symbols.push_back(symbol);
+    locations.push_back(location_text(location));
+}
+
+std::string finding_row(std::size_t index, const Finding& finding, const input::Implementation& scope) {
+    std::vector<std::string> symbols;
+    std::vector<std::string> locations;
+    push_table_evidence(finding.symbol, finding.location, scope, symbols, locations);
+    const std::size_t pairs = std::min(finding.related_symbols.size(), finding.related_locations.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        push_table_evidence(finding.related_symbols[i], finding.related_locations[i], scope, symbols, locations);
+    }
+    const Evaluation& evaluation = finding.evaluation;
+    return std::to_string(index) + " | " + finding.smell + " | " + joined(symbols, ",") + " | " + evaluation.metric +
+           " | " + json_text(evaluation.observed) + " | " + evaluation.match_condition + " | " +
+           json_text(evaluation.threshold) + " | " + finding.status + " | " + joined(locations, ",") + "\n";
+}
+
+std::string matched_findings(const Report& report, const ImplementationResult& result,
+                             const input::Implementation& scope) {
+    std::string out = "Matched evidence for " + result.implementation_id + ":\n";
+    out += "Finding | Smell | Repository symbols | Metric | Value | Matches when | Threshold | Status | "
+           "Repository evidence locations\n";
+    std::vector<std::size_t> selected;
+    for (std::size_t index = 0; index < report.findings.size(); ++index) {
+        const Finding& finding = report.findings[index];
+        if (finding.evaluation.matched && finding_in_source_files(finding, scope.source_files)) {
+            selected.push_back(index);
+        }
+    }
+    for (std::size_t index : selected) out += finding_row(index, report.findings[index], scope);
+    if (selected.empty()) return out;
+    out += "Actionable findings for " + result.implementation_id + ":\n";
+    for (std::size_t index : selected) out += actionable_finding(report, index, report.findings[index]);
+    return out;
+}
+
+}  // namespace
+
+TableText render_table(const Report& report) {
+    const ReportMetadata& metadata = report.metadata;
+    const ReportSummary& summary = report.summary;
+    TableText text;
+    std::string& out = text.standard_output;
+    out = "Scope: " + metadata.scope + " | source: " + metadata.source_mode + " | " +
+          std::to_string(report.scanned_files.size()) + " " + metadata.language + " files\n";
+    out += "Scan summary | verdict: " + summary.verdict +
+           " | implementations: " + std::to_string(summary.implementations) +
+           " | matched patterns: " + std::to_string(summary.matched_smell_patterns) + "/" +
+           std::to_string(summary.total_smell_patterns) +
+           " | blocking patterns: " + std::to_string(summary.blocking_smell_patterns) +
+           " | review patterns: " + std::to_string(summary.review_smell_patterns) +
+           " | matched findings: " + std::to_string(summary.matched_findings) +
+           " | blocking findings: " + std::to_string(summary.blocking_findings) +
+           " | ignored findings: " + std::to_string(summary.ignored_findings) +
+           " | review signals: " + std::to_string(summary.review_signals) +
+           " | errors: " + std::to_string(summary.error_count) + "\n";
+    const std::size_t pairs = std::min(report.implementation_results.size(), report.implementation_scopes.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const ImplementationResult& result = report.implementation_results[i];
+        out += implementation_header(result, metadata.language);
+        out += smell_results(result);
+        out += matched_findings(report, result, report.implementation_scopes[i]);
+    }
+    for (const ReportError& error : report.errors) text.standard_error += "ERROR: " + error.message + "\n";
+    return text;
+}
+
+void print_table(const Report& report) {
+    const TableText text = render_table(report);
+    sys::write_stdout(text.standard_output);
+    sys::write_stderr(text.standard_error);
+}
+
+}  // namespace varkle::report::table

@@ -1,0 +1,30 @@
+#pragma once
+// How the text outputs render values: texts as they are, numbers in decimal, free JSON values compact,
+// locations as path:line:column.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/value.hpp"
+#include "report/model/location.hpp"
+
+namespace varkle::report::table {
+
+std::string location_text(const Location& location);
+
+// Compact JSON text: strings quoted and escaped, objects with their keys in ascending order.
+std::string json_text(const json::Value& value);
+
+// The items joined by `separator`.
+std::string joined(const std::vector<std::string>& items, std::string_view separator);
+
+// The items joined by "," or "-" when there are none.
+std::string joined_or_dash(const std::vector<std::string>& items);
+
+// One shown excerpt line: `indent`, the marker (">" on the focus line, else a space), the line number
+// right-aligned in six characters (longer numbers whole), " | " and the text.
+std::string excerpt_line(std::string_view indent, bool focus, std::uint64_t number, std::string_view text);
+
+}  // namespace varkle::report::table

@@ -1,0 +1,260 @@
+#include "rust/parser.hpp"
+
+#include <array>
+
+#include "rust/parser_impl.hpp"
+#include "rust/tokenize.hpp"
+
+namespace varkle::rust {
+
+namespace {
+
+constexpr std::array<std::string_view, 47> kKeywords = {
+    "as",     "break",   "const", "continue", "crate",  "else",    "enum",   "extern", "false",  "fn",
+    "for",    "if",      "impl",  "in",       "let",    "loop",    "match",  "mod",    "move",   "mut",
+    "pub",    "ref",     "return", "self",    "Self",   "static",  "struct", "super",  "trait",  "true",
+    "type",   "unsafe",  "use",   "where",    "while",  "abstract", "become", "box",   "do",     "final",
+    "macro",  "override", "priv", "typeof",   "unsized", "virtual", "yield",
+};
+
+}  // namespace
+
+// Builds a file; a friend of File.
+struct Builder {
+    static ParseResult build(std::string_view text);
+};
+
+DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
+    if (++parser_.depth_ > kMaxSyntaxDepth) {
+        --parser_.depth_;
+        parser_.fail("syntax nested too deeply");
+    }
+}
+
+std::string_view Parser::text(std::uint32_t i) const { return file_.token_text(i); }
+
+bool Parser::is_punct(char c, std::uint32_t at) const {
+    return at < end_ && toks_[at].kind == TokenKind::Punct && toks_[at].punct == c;
+}
+
+bool Parser::is_op(std::string_view op, std::uint32_t at) const {
+    for (std::size_t i = 0; i < op.size(); ++i) {
+        const std::uint32_t k = at + static_cast<std::uint32_t>(i);
+        if (!is_punct(op[i], k)) return false;
+        if (i + 1 < op.size() && !toks_[k].joint) return false;
+    }
+    return true;
+}
+
+bool Parser::is_single(char c, std::uint32_t at) const {
+    if (!is_punct(c, at)) return false;
+    if (!toks_[at].joint || at + 1 >= end_) return true;
+    const char n = toks_[at + 1].kind == TokenKind::Punct ? toks_[at + 1].punct : '\0';
+    switch (c) {
+        case ':': return n != ':';
+        case '=': return n != '=' && n != '>';
+        case '.': return n != '.';
+        case '&': return n != '&' && n != '=';
+        case '|': return n != '|' && n != '=';
+        case '<': return n != '<' && n != '=' && n != '-';
+        case '>': return n != '>' && n != '=';
+        case '+': case '*': case '/': case '%': case '^': case '!': return n != '=';
+        case '-': return n != '=' && n != '>';
+        default: return true;
+    }
+}
+
+bool Parser::is_keyword(std::string_view word, std::uint32_t at) const {
+    return at < end_ && toks_[at].kind == TokenKind::Ident && !toks_[at].raw && text(at) == word;
+}
+
+bool Parser::is_ident(std::uint32_t at) const {
+    if (at >= end_ || toks_[at].kind != TokenKind::Ident) return false;
+    if (toks_[at].raw) return true;
+    const std::string_view t = text(at);
+    if (t == "_") return false;
+    for (std::string_view k : kKeywords)
+        if (k == t) return false;
+    return true;
+}
+
+void Parser::set_spacing(std::uint32_t at, std::uint32_t length) {
+    for (std::uint32_t i = 0; i < length; ++i) file_.spacing_[at + i] = (i + 1 < length) ? 2 : 1;
+}
+
+bool Parser::eat_op(std::string_view op) {
+    if (op.size() == 1 ? !is_punct(op[0]) : !is_op(op)) return false;
+    set_spacing(pos_, static_cast<std::uint32_t>(op.size()));
+    pos_ += static_cast<std::uint32_t>(op.size());
+    return true;
+}
+
+void Parser::expect_op(std::string_view op) {
+    if (!eat_op(op)) unexpected(std::string("`") + std::string(op) + "`");
+}
+
+bool Parser::eat_keyword(std::string_view word) {
+    if (!is_keyword(word)) return false;
+    ++pos_;
+    return true;
+}
+
+void Parser::expect_keyword(std::string_view word) {
+    if (!eat_keyword(word)) unexpected(std::string("`") + std::string(word) + "`");
+}
+
+std::uint32_t Parser::expect_ident() {
+    if (!is_ident()) unexpected("identifier");
+    return pos_++;
+}
+
+std::uint32_t Parser::expect_ident_or_underscore() {
+    if (is_ident() || is_keyword("_")) return pos_++;
+    unexpected("identifier");
+}
+
+std::uint32_t Parser::enter(Delimiter d) {
+    if (!is_open(d)) {
+        unexpected(d == Delimiter::Parenthesis ? "`(`" : d == Delimiter::Bracket ? "`[`" : "`{`");
+    }
+    const std::uint32_t saved = end_;
+    end_ = toks_[pos_].partner;
+    ++pos_;
+    return saved;
+}
+
+void Parser::leave(std::uint32_t saved) {
+    if (pos_ != end_) fail("unexpected token");
+    pos_ = end_ + 1;
+    end_ = saved;
+}
+
+std::uint32_t Parser::skip_group() {
+    if (!is_open_any(pos_)) unexpected("delimited group");
+    const std::uint32_t open = pos_;
+    pos_ = toks_[pos_].partner + 1;
+    return open;
+}
+
+void Parser::fail(std::string message) const { fail_at(std::move(message), pos_); }
+
+void Parser::fail_at(std::string message, std::uint32_t at) const { throw ParseFailure{std::move(message), at}; }
+
+void Parser::unexpected(std::string_view expected) const {
+    if (at_end()) fail_at("unexpected end of input, expected " + std::string(expected), pos_);
+    fail_at("expected " + std::string(expected) + ", found `" + std::string(text(pos_)) + "`", pos_);
+}
+
+Node* Parser::make(Kind kind, std::uint32_t first) {
+    Node& node = file_.nodes_.emplace_back();
+    node.kind = kind;
+    node.first = first;
+    node.last = first;
+    return &node;
+}
+
+Node* Parser::finish(Node* node) const {
+    node->last = pos_ > node->first ? pos_ : node->first;
+    return node;
+}
+
+void Parser::add(Node* parent, Role role, const Node* child) {
+    if (child != nullptr) parent->children.push_back(Child{role, child});
+}
+
+void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {
+    for (Node* c : children) add(parent, role, c);
+}
+
+// ---- attributes ----
+
+bool Parser::at_outer_attr() const {
+    if (at_end()) return false;
+    if (toks_[pos_].kind == TokenKind::DocComment) return toks_[pos_].doc == DocStyle::Outer;
+    return is_punct('#') && is_open(Delimiter::Bracket, pos_ + 1);
+}
+
+bool Parser::at_inner_attr() const {
+    if (at_end()) return false;
+    if (toks_[pos_].kind == TokenKind::DocComment) return toks_[pos_].doc == DocStyle::Inner;
+    return is_punct('#') && is_punct('!', pos_ + 1) && is_open(Delimiter::Bracket, pos_ + 2);
+}
+
+std::vector<Node*> Parser::outer_attrs() {
+    std::vector<Node*> attrs;
+    while (at_outer_attr()) attrs.push_back(attribute(false));
+    return attrs;
+}
+
+void Parser::inner_attrs(Node* parent) {
+    while (at_inner_attr()) add(parent, Role::Attr, attribute(true));
+}
+
+Node* Parser::attribute(bool inner) {
+    Node* attr = make(Kind::Attribute, pos_);
+    if (inner) attr->flags |= flag::Inner;
+    if (toks_[pos_].kind == TokenKind::DocComment) {
+        attr->flags |= flag::Doc;
+        attr->token = pos_++;
+        return finish(attr);
+    }
+    set_spacing(pos_, 1);
+    ++pos_;  // #
+    if (inner) {
+        set_spacing(pos_, 1);
+        ++pos_;  // !
+    }
+    const std::uint32_t saved = enter(Delimiter::Bracket);
+    const bool wrapped = is_keyword("unsafe") && is_open(Delimiter::Parenthesis, pos_ + 1);
+    std::uint32_t saved_inner = 0;
+    if (wrapped) {
+        ++pos_;
+        saved_inner = enter(Delimiter::Parenthesis);
+    }
+    add(attr, Role::Path, path(0));
+    if (is_open_any(pos_)) {
+        attr->flags |= flag::MetaList;
+        attr->token = skip_group();
+    } else if (eat_op("=")) {
+        attr->flags |= flag::MetaNameValue;
+        add(attr, Role::Value, expr());
+    }
+    if (wrapped) leave(saved_inner);
+    leave(saved);
+    return finish(attr);
+}
+
+const Node* Parser::parse_root() {
+    Node* root = make(Kind::File, 0);
+    file_.spacing_.assign(toks_.size(), 0);
+    inner_attrs(root);
+    items_until_end(root, ItemContext::Module);
+    root->first = 0;
+    root->last = static_cast<std::uint32_t>(toks_.size());
+    return root;
+}
+
+ParseResult parse_file(std::string_view text) { return Builder::build(text); }
+
+ParseResult Builder::build(std::string_view text) {
+    auto file = std::make_shared<File>();
+    File& f = *file;
+    f.text_ = std::string(text);
+    const std::string_view own(f.text_);
+    const std::size_t start = parse_start(own);
+    Problem problem;
+    if (!tokenize(own, start, position_at(own, start), f.tokens_, problem)) {
+        return ParseError{problem.message, problem.has_position ? problem.position : Position{}};
+    }
+    Parser parser(f);
+    try {
+        f.root_ = parser.parse_root();
+    } catch (const ParseFailure& failure) {
+        Position position;
+        if (failure.at < f.tokens_.size()) position = f.tokens_[failure.at].span.start;
+        return ParseError{failure.message, position};
+    }
+    return FilePtr(std::move(file));
+}
+
+}  // namespace varkle::rust

@@ -1,0 +1,43 @@
+#pragma once
+// Parses one whole Rust source file into a syntax tree (see syntax.hpp for the node kinds).
+//
+// The parser skips a leading byte-order mark and a leading `#!` line that does not begin an inner attribute
+// (`#![`); positions and byte offsets still count those characters. Macro invocations are never expanded:
+// they stay token ranges. Nesting is bounded, so deep input is refused with a message, never a crash.
+//
+// On failure the result holds the message of the first problem and its position. A problem without a position
+// of its own (the input ends where more was expected, outside any delimiter) is at line 1, column 0.
+
+#include <string>
+#include <string_view>
+
+#include "rust/syntax.hpp"
+
+namespace varkle::rust {
+
+struct ParseError {
+    std::string message;
+    Position position;  // line from 1, column from 0 in characters
+};
+
+class ParseResult {
+public:
+    ParseResult(FilePtr file) : file_(std::move(file)) {}
+    ParseResult(ParseError error) : error_(std::move(error)) {}
+
+    bool ok() const { return file_ != nullptr; }
+    explicit operator bool() const { return ok(); }
+    const FilePtr& file() const { return file_; }
+    const ParseError& error() const { return error_; }
+
+private:
+    FilePtr file_;
+    ParseError error_;
+};
+
+ParseResult parse_file(std::string_view text);
+
+// Nesting of expressions, types, patterns, blocks and items beyond this depth is refused.
+inline constexpr int kMaxSyntaxDepth = 256;
+
+}  // namespace varkle::rust

@@ -1,0 +1,175 @@
+#pragma once
+// The recursive-descent parser over the significant tokens of one file. Internal to src/rust.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rust/parser.hpp"
+#include "rust/syntax.hpp"
+
+namespace varkle::rust {
+
+struct ParseFailure {
+    std::string message;
+    std::uint32_t at;  // token index; tokens().size() means the end of input
+};
+
+// Expression restrictions: a struct literal may not follow a path in a condition or scrutinee.
+struct Restrict {
+    bool no_struct = false;
+};
+
+enum class ItemContext : std::uint8_t { Module, Block, Trait, Impl, Foreign };
+
+class Parser {
+public:
+    explicit Parser(File& file)
+        : file_(file), toks_(file.tokens_), end_(static_cast<std::uint32_t>(file.tokens_.size())) {}
+    const Node* parse_root();
+
+private:
+    friend struct DepthGuard;
+    // ---- cursor ----
+    bool at_end() const { return pos_ >= end_; }
+    const Token& tok(std::uint32_t i) const { return toks_[i]; }
+    std::string_view text(std::uint32_t i) const;
+    bool is_punct(char c, std::uint32_t at) const;
+    bool is_punct(char c) const { return is_punct(c, pos_); }
+    // A multi-character operator written with adjacent punctuation characters.
+    bool is_op(std::string_view op, std::uint32_t at) const;
+    bool is_op(std::string_view op) const { return is_op(op, pos_); }
+    // Exactly the operator (not the start of a longer one from `longer`).
+    bool is_single(char c, std::uint32_t at) const;
+    bool is_single(char c) const { return is_single(c, pos_); }
+    bool is_keyword(std::string_view word, std::uint32_t at) const;
+    bool is_keyword(std::string_view word) const { return is_keyword(word, pos_); }
+    bool is_ident(std::uint32_t at) const;  // an identifier that is not a reserved keyword
+    bool is_ident() const { return is_ident(pos_); }
+    bool is_lifetime(std::uint32_t at) const { return at < end_ && toks_[at].kind == TokenKind::Lifetime; }
+    bool is_literal(std::uint32_t at) const { return at < end_ && toks_[at].kind == TokenKind::Literal; }
+    bool is_open(Delimiter d, std::uint32_t at) const {
+        return at < end_ && toks_[at].kind == TokenKind::Open && toks_[at].delim == d;
+    }
+    bool is_open(Delimiter d) const { return is_open(d, pos_); }
+    bool is_open_any(std::uint32_t at) const { return at < end_ && toks_[at].kind == TokenKind::Open; }
+    bool eat_op(std::string_view op);
+    void expect_op(std::string_view op);
+    bool eat_keyword(std::string_view word);
+    void expect_keyword(std::string_view word);
+    std::uint32_t expect_ident();
+    std::uint32_t expect_ident_or_underscore();
+    void set_spacing(std::uint32_t at, std::uint32_t length);
+    // Enter the group whose open delimiter is at pos_; returns the saved limit.
+    std::uint32_t enter(Delimiter d);
+    void leave(std::uint32_t saved);
+    std::uint32_t skip_group();  // skips the group at pos_, returns its open token index
+    [[noreturn]] void fail(std::string message) const;
+    [[noreturn]] void fail_at(std::string message, std::uint32_t at) const;
+    [[noreturn]] void unexpected(std::string_view expected) const;
+
+    // ---- nodes ----
+    Node* make(Kind kind, std::uint32_t first);
+    Node* finish(Node* node) const;
+    static void add(Node* parent, Role role, const Node* child);
+    static void add_all(Node* parent, Role role, const std::vector<Node*>& children);
+
+    // ---- attributes and items ----
+    std::vector<Node*> outer_attrs();
+    void inner_attrs(Node* parent);
+    Node* attribute(bool inner);
+    bool at_outer_attr() const;
+    bool at_inner_attr() const;
+    Node* visibility();
+    bool item_start(ItemContext context) const;
+    Node* item(std::vector<Node*> attrs, std::uint32_t first, ItemContext context);
+    void items_until_end(Node* parent, ItemContext context);
+    Node* use_tree();
+    Node* fn_item(Node* item, ItemContext context);
+    Node* signature();
+    Node* fn_param();
+    Node* abi();
+    Node* struct_item(Node* item, Kind kind);
+    void named_fields(Node* parent);
+    void tuple_fields(Node* parent);
+    Node* enum_item(Node* item);
+    Node* trait_item(Node* item);
+    Node* impl_item(Node* item);
+    Node* type_alias(Node* item);
+    Node* const_item(Node* item);
+    Node* static_item(Node* item);
+    Node* mod_item(Node* item);
+    Node* foreign_mod(Node* item);
+    Node* macro_item(Node* item);
+    bool at_macro_call() const;  // a path followed by `!` and a group (or an identifier, for macro_rules)
+
+    // ---- generics, types and paths ----
+    Node* generics_opt();
+    Node* where_opt();
+    Node* lifetime_node();
+    Node* bound_lifetimes_opt();
+    void bounds(Node* parent, bool allow_plus = true);
+    Node* bound();
+    bool at_bound_start() const;
+    Node* type(bool allow_plus = true);
+    Node* type_inner(bool allow_plus);
+    Node* bare_fn_type(std::uint32_t first, Node* lifetimes);
+    Node* path_type(std::uint32_t first, bool allow_plus);
+    // style: 0 = module path (no arguments), 1 = type path, 2 = expression path (turbofish only)
+    Node* path(int style);
+    Node* qself();  // at `<`
+    Node* angle_args(bool turbofish);
+    Node* paren_args();
+    Node* generic_arg();
+    Node* return_type_opt(bool allow_plus = true);
+    bool at_type_start(std::uint32_t at) const;
+    bool at_path_start(std::uint32_t at) const;
+
+    // ---- patterns ----
+    Node* pattern_top();       // alternatives, leading `|` allowed
+    Node* pattern_no_alt();
+    Node* pattern_range_end();
+    Node* pattern_path_tail(Node* path_node, Node* qself_node, std::uint32_t first);
+    Node* field_pattern();
+
+    // ---- statements and expressions ----
+    Node* block();
+    Node* statement();
+    Node* expr(Restrict r = {});
+    Node* assign_expr(Restrict r, Node* lhs);
+    Node* range_expr(Restrict r, Node* lhs);
+    Node* binary_expr(Restrict r, int min_prec, Node* lhs);
+    Node* unary_expr(Restrict r);
+    Node* postfix_expr(Restrict r, Node* e);
+    Node* primary_expr(Restrict r);
+    Node* expr_early();
+    Node* if_expr(std::vector<Node*> attrs, std::uint32_t first);
+    Node* match_expr(std::vector<Node*> attrs, std::uint32_t first);
+    Node* closure(std::vector<Node*> attrs, std::uint32_t first);
+    Node* path_expr_tail(Restrict r, Node* qself_node, Node* path_node, std::uint32_t first, std::vector<Node*> attrs);
+    Node* struct_expr(Node* e);
+    Node* labeled(std::vector<Node*> attrs, std::uint32_t first);
+    Node* block_like(std::vector<Node*> attrs, std::uint32_t first);  // if/match/loop/while/for/block forms or null
+    void call_args(Node* parent, Role role);
+    bool at_expr_start(std::uint32_t at) const;
+    bool at_range_end_start(Restrict r) const;
+    int binary_op(std::uint32_t at, std::uint32_t* length, bool* assign) const;
+    static bool block_like_kind(const Node* e);
+
+    File& file_;
+    std::vector<Token>& toks_;
+    std::uint32_t pos_ = 0;
+    std::uint32_t end_;
+    int depth_ = 0;
+};
+
+struct DepthGuard {
+    explicit DepthGuard(Parser& parser);
+    ~DepthGuard() { --parser_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    Parser& parser_;
+};
+
+}  // namespace varkle::rust

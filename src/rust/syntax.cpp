@@ -1,0 +1,106 @@
+#include "rust/syntax.hpp"
+
+namespace varkle::rust {
+
+const Node* Node::child(Role role) const {
+    for (const Child& c : children)
+        if (c.role == role) return c.node;
+    return nullptr;
+}
+
+std::vector<const Node*> Node::all(Role role) const {
+    std::vector<const Node*> out;
+    for (const Child& c : children)
+        if (c.role == role) out.push_back(c.node);
+    return out;
+}
+
+std::string_view File::token_text(std::uint32_t index) const {
+    const Span& s = tokens_[index].span;
+    return std::string_view(text_).substr(s.begin, s.stop - s.begin);
+}
+
+Span File::span(const Node& node) const {
+    Span out;
+    if (node.first >= node.last) {
+        const std::uint32_t at = node.first < tokens_.size() ? node.first : static_cast<std::uint32_t>(tokens_.size());
+        if (at < tokens_.size()) {
+            out.start = out.end = tokens_[at].span.start;
+            out.begin = out.stop = tokens_[at].span.begin;
+        } else if (!tokens_.empty()) {
+            out.start = out.end = tokens_.back().span.end;
+            out.begin = out.stop = tokens_.back().span.stop;
+        }
+        return out;
+    }
+    out.start = tokens_[node.first].span.start;
+    out.begin = tokens_[node.first].span.begin;
+    out.end = tokens_[node.last - 1].span.end;
+    out.stop = tokens_[node.last - 1].span.stop;
+    return out;
+}
+
+std::string File::doc_text(const Node& attribute) const {
+    if (!attribute.has(flag::Doc) || attribute.token == npos) return {};
+    return doc_comment_text(attribute.token);
+}
+
+std::string File::doc_comment_text(std::uint32_t token) const {
+    std::string_view t = token_text(token);
+    if (t.substr(0, 2) == "//") {
+        t.remove_prefix(3);
+        if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
+        return std::string(t);
+    }
+    // Block doc comment: drop `/**` or `/*!` and the closing `*/`.
+    if (t.size() >= 5) return std::string(t.substr(3, t.size() - 5));
+    return {};
+}
+
+std::string File::member(const Node& node) const {
+    if (node.name == npos) return {};
+    std::string_view t = token_text(node.name);
+    if (node.has(flag::IndexLow) || node.has(flag::IndexHigh)) {
+        const std::size_t dot = t.find('.');
+        return std::string(node.has(flag::IndexLow) ? t.substr(0, dot) : t.substr(dot + 1));
+    }
+    return std::string(t);
+}
+
+std::string File::operator_text(const Node& node) const {
+    std::string out;
+    if (node.token == npos) return out;
+    for (std::uint32_t i = 0; i < node.op_length; ++i) out += tokens_[node.token + i].punct;
+    return out;
+}
+
+const char* kind_name(Kind kind) {
+    static const char* const names[] = {
+        "File", "Attribute", "Visibility",
+        "ItemConst", "ItemEnum", "ItemExternCrate", "ItemFn", "ItemForeignMod", "ItemImpl", "ItemMacro", "ItemMod",
+        "ItemStatic", "ItemStruct", "ItemTrait", "ItemTraitAlias", "ItemType", "ItemUnion", "ItemUse",
+        "ItemVerbatim",
+        "UsePath", "UseName", "UseRename", "UseGlob", "UseGroup",
+        "Field", "Variant",
+        "Signature", "Receiver", "FnParam", "Variadic", "ReturnType", "Abi",
+        "Generics", "LifetimeParam", "TypeParam", "ConstParam", "WhereClause", "PredicateType", "PredicateLifetime",
+        "BoundLifetimes", "TraitBound", "Lifetime", "PreciseCapture",
+        "TypeArray", "TypeBareFn", "BareFnArg", "TypeImplTrait", "TypeInfer", "TypeMacro", "TypeNever", "TypeParen",
+        "TypePath", "TypePtr", "TypeReference", "TypeSlice", "TypeTraitObject", "TypeTuple",
+        "Path", "PathSegment", "AngleArgs", "ParenArgs", "AssocType", "AssocConst", "Constraint", "QSelf",
+        "Block", "Local", "StmtExpr", "StmtMacro",
+        "ExprArray", "ExprAssign", "ExprAsync", "ExprAwait", "ExprBinary", "ExprBlock", "ExprBreak", "ExprCall",
+        "ExprCast", "ExprClosure", "ExprConst", "ExprContinue", "ExprField", "ExprForLoop", "ExprIf", "ExprIndex",
+        "ExprInfer", "ExprLet", "ExprLit", "ExprLoop", "ExprMacro", "ExprMatch", "ExprMethodCall", "ExprParen",
+        "ExprPath", "ExprRange", "ExprRawAddr", "ExprReference", "ExprRepeat", "ExprReturn", "ExprStruct",
+        "ExprTry", "ExprTryBlock", "ExprTuple", "ExprUnary", "ExprUnsafe", "ExprWhile", "ExprYield", "ExprBecome",
+        "ExprVerbatim",
+        "Arm", "FieldValue",
+        "PatIdent", "PatLit", "PatMacro", "PatOr", "PatParen", "PatPath", "PatRange", "PatReference", "PatRest",
+        "PatSlice", "PatStruct", "PatTuple", "PatTupleStruct", "PatType", "PatWild", "PatBox", "FieldPat",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<std::size_t>(Kind::FieldPat) + 1);
+    return names[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace varkle::rust

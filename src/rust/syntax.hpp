@@ -1,0 +1,311 @@
+#pragma once
+// The Rust syntax tree.
+//
+// Usage:
+//     ParseResult parsed = parse_file(text);                  // parser.hpp
+//     if (!parsed) report(parsed.error().message, parsed.error().position);
+//     const File& file = *parsed.file();
+//     for (const Child& c : file.root().children)             // Attr* then Item*
+//         if (c.node->kind == Kind::ItemFn) use(file.name_text(c.node->name), file.span(*c.node));
+//     walk(file.root(), visitor);                              // walk.hpp: every node, depth first
+//     std::string text = token_text(file, node);               // printer.hpp
+//
+// A parsed file (`File`) owns three things: a copy of the captured text, the significant tokens of that text
+// (`Token`: comments and whitespace dropped, doc comments kept, every punctuation character its own token),
+// and the nodes of the syntax tree (`Node`). Nodes are owned by the file and referred to by pointer; keep the
+// `FilePtr` alive as long as any node is used.
+//
+// Every node has a `Kind`, a token range [first, last) into `File::tokens()`, flags, token indices (`name`,
+// `token`, and `keyword` for items) and its children in source order, each tagged with a `Role` that says
+// what the child is to its parent. The table below lists, per kind, the roles of its children, the meaning of
+// `name` and `token`, and its flags. "*" marks a role that may occur several times, "?" one that may be absent.
+// Attributes (role Attr*) may appear on nearly every node; they come first among the children.
+//
+// File            Attr* (inner attributes of the file), Item*
+// Attribute       Path (the attribute's path; absent for a doc comment), Value? (expression of `#[path = value]`);
+//                 flags: Inner, Doc, MetaList (`#[path(...)]`, `token` = the list's open delimiter),
+//                 MetaNameValue; a doc comment has `token` = the comment token (see doc_text()).
+// Visibility      `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in Path)` (role Path).
+//
+// Items (every item: Attr*, Vis?; `name` = its identifier token unless stated):
+// ItemConst       Generics?, Type?, Value?, Where?    (`name` may be `_`; an associated const may lack Value)
+// ItemEnum        Generics?, Where?, Variant*
+// ItemExternCrate `token` = the `as` rename identifier (or npos)
+// ItemFn          Sig, Body? (Block; absent for a required trait function or a foreign function); flag Default.
+//                 Functions of traits, impls and extern blocks are ItemFn nodes too (role Item of their parent).
+//                 The inner attributes at the head of a body are Attr children (flag Inner) of its Block.
+// ItemForeignMod  Abi, Item* (foreign functions, statics, types, macros); flag Unsafe; no name
+// ItemImpl        Generics?, Trait? (Path of `impl Trait for`), SelfType (a type), Where?, Item*;
+//                 flags Unsafe, Default, Negative (`impl !Trait for`), Const; no name
+// ItemMacro       Path, `token` = open delimiter of the macro's group; `name` = the defined name for
+//                 `macro_rules! name { ... }` (else npos); flag Semi when a `;` follows
+// ItemMod         Item* when written with a block (flag Content); inner attributes are Attr children with
+//                 flag Inner; flag Unsafe
+// ItemStatic      Type, Value?; flags Mut, Safe, Unsafe
+// ItemStruct      Generics?, Where?, Field*; flags Tuple (`struct S(A, B);`), Unit (`struct S;`)
+// ItemTrait       Generics?, Bound* (supertraits), Where?, Item* (functions, consts, types, macros);
+//                 flags Unsafe, Auto, Const
+// ItemTraitAlias  Generics?, Bound*, Where?
+// ItemType        Generics?, Bound* (associated type bounds), Where?, Type? (absent for an associated type
+//                 declaration without default); flag Default
+// ItemUnion       as ItemStruct (named fields only)
+// ItemUse         Tree (the use tree); flag LeadingColon for `use ::a;`
+// ItemVerbatim    an item kept only as tokens (`macro name(...) {...}` declarative macros 2.0)
+//
+// UsePath         `name` = segment, Tree (the rest)          UseName    `name`
+// UseRename       `name`, `token` = the alias identifier      UseGlob    `*`
+// UseGroup        Tree*
+//
+// Field           Attr*, Vis?, `name` (npos for a tuple field), Type, Value? (default value)
+// Variant         Attr*, Vis?, `name`, Field*, Discriminant? (expression); flags Tuple, Unit
+//
+// Signature       `name`; `token` = the `fn` keyword; Abi?, Generics?, Param* (Receiver, FnParam or Variadic, in
+//                 order), Return?, Where?; flags Const, Async, Unsafe, Safe. The node starts at the first
+//                 qualifier (`const`, `async`, `unsafe`, `safe`, `extern`) or at `fn`.
+// Receiver        Lifetime?, Type? (explicit type in `self: Type`); flags Ref (`&self`), Mut (`&mut self`),
+//                 MutBinding (`mut self`); `name` = the `self` token
+// FnParam         Attr*, Pat, Type (Pat is absent for an anonymous parameter of an old-style trait function)
+// Variadic        Attr*, Pat? (`args: ...`); the C-variadic tail `...`
+// ReturnType      Type (the node spans `-> Type`)
+// Abi             `token` = the ABI string literal (or npos for a bare `extern`)
+//
+// Generics        Param* (LifetimeParam, TypeParam, ConstParam); spans `<...>`; the where clause is separate
+// LifetimeParam   Attr*, Lifetime, Bound* (lifetimes)
+// TypeParam       Attr*, `name`, Bound*, Default? (type)
+// ConstParam      Attr*, `name`, Type, Default? (a literal, a block, or a path read as a type)
+// WhereClause     Predicate* (PredicateType: BoundLifetimes?, Type, Bound*; PredicateLifetime: Lifetime, Bound*)
+// BoundLifetimes  Param* (LifetimeParam): `for<'a, 'b>`
+// TraitBound      BoundLifetimes?, Path; flags Maybe (`?Sized`), Const (`const`/`~const`), Async, Paren, Negative
+// Lifetime        `token` = the lifetime token ('a, 'static, '_); also used for labels
+// PreciseCapture  `use<'a, T>` bound (tokens only)
+//
+// Types: TypeArray (Elem, Len), TypeBareFn (BoundLifetimes?, Abi?, Param* (BareFnArg: Attr*, `name`?, Type),
+//        Variadic?, Return?; flag Unsafe), TypeImplTrait (Bound*), TypeInfer (`_`), TypeMacro (Path, `token`),
+//        TypeNever (`!`), TypeParen (Elem), TypePath (QSelf?, Path), TypePtr (Elem; flags Const, Mut),
+//        TypeReference (Lifetime?, Elem; flag Mut), TypeSlice (Elem), TypeTraitObject (Bound*; flag Dyn),
+//        TypeTuple (Elem*; `()` is the empty tuple)
+//
+// Paths: Path (Segment*; flag LeadingColon). PathSegment (`name`; Args? = AngleArgs or ParenArgs).
+//        AngleArgs (Arg*: a type, a Lifetime, a const expression (ExprLit, negated ExprUnary, ExprBlock),
+//        AssocType (`name`, Args?, Type),
+//        AssocConst (`name`, Args?, Value), Constraint (`name`, Args?, Bound*); flag Turbofish for `::<`).
+//        ParenArgs (Param* types, Return?): `Fn(A, B) -> C`.
+//        QSelf (Type, Trait? Path): the `<T as Trait>` part of `<T as Trait>::Name`; the Path that follows
+//        it in the parent (TypePath, ExprPath, PatPath, ...) holds only the segments after `>::`.
+//
+// Block           Attr* (inner attributes), Stmt* (Local, StmtExpr, StmtMacro, or an item node)
+// Local           Attr*, Pat, Type?, Init? (expression), Else? (Block): `let pat: T = init else { ... };`
+// StmtExpr        Expr; flag Semi when the statement ends with `;`. The statement's outer attributes are Attr
+//                 children of the expression. An empty statement (a lone `;`) is a StmtExpr holding an empty
+//                 ExprVerbatim, with flag Semi.
+// StmtMacro       Attr*, Path, `token` = open delimiter; flag Semi
+//
+// Expressions (every expression: Attr* first; Label? = a Lifetime node for `'a:`):
+// ExprArray (Elem*), ExprAssign (Lhs, Rhs: `=` only), ExprAsync (Body Block; flag Move),
+// ExprAwait (Operand), ExprBinary (Lhs, Rhs; `token` = first operator token, operator() gives its text;
+//   compound assignments `+=` etc. are binary), ExprBlock (Label?, Body Block), ExprBreak (Label?, Value?),
+// ExprCall (Callee, Arg*), ExprCast (Operand, Type), ExprClosure (BoundLifetimes?, Param* (patterns),
+//   Return?, Body; flags Move, Async, Static, Const), ExprConst (Body Block), ExprContinue (Label?),
+// ExprField (Operand, `name` = member token: identifier or integer; see member()), ExprForLoop (Label?,
+//   Pat, Iter, Body Block), ExprIf (Cond, Then Block, Else? = ExprIf or ExprBlock), ExprIndex (Operand,
+//   Index), ExprInfer (`_`), ExprLet (Pat, Value: `let` in conditions), ExprLit (`token` = the literal, or
+//   the `true`/`false` identifier), ExprLoop (Label?, Body Block), ExprMacro (Path, `token`),
+// ExprMatch (Scrutinee, Attr* inner, Arm*), ExprMethodCall (Receiver, `name` = method, Args? turbofish
+//   AngleArgs, Arg*), ExprParen (Expr), ExprPath (QSelf?, Path), ExprRange (Start?, End?; flag Closed for
+//   `..=`), ExprRawAddr (Operand; flags Const, Mut: `&raw const x`), ExprReference (Operand; flag Mut),
+// ExprRepeat (Elem, Len), ExprReturn (Value?), ExprStruct (QSelf?, Path, Field* (FieldValue: Attr*,
+//   `name` = member, Value; flag Shorthand), Rest? (the base after `..`); flag Rest when `..` is written),
+// ExprTry (Operand: `x?`), ExprTryBlock (Body), ExprTuple (Elem*), ExprUnary (Operand; `token` = `-`, `!` or
+//   `*`), ExprUnsafe (Body Block), ExprWhile (Label?, Cond, Body Block), ExprYield (Value?), ExprBecome
+//   (Value), ExprVerbatim (tokens only; an empty statement's expression is an empty ExprVerbatim)
+// Arm             Attr*, Pat, Guard? (expression), Body (expression)
+//
+// Patterns: PatIdent (`name`; Sub? pattern after `@`; flags Ref, Mut), PatLit (Expr: a literal, a negated
+//   literal or a const block), PatMacro (Path, `token`), PatOr (Elem*), PatParen (Pat), PatPath (QSelf?,
+//   Path), PatRange (Start?, End?; flag Closed), PatReference (Pat; flag Mut), PatRest (`..`), PatSlice
+//   (Elem*), PatStruct (QSelf?, Path, Field* (FieldPat: Attr*, `name` = member, Pat; flag Shorthand);
+//   flag Rest), PatTuple (Elem*), PatTupleStruct (QSelf?, Path, Elem*), PatType (Pat, Type: a typed closure
+//   parameter), PatWild (`_`), PatBox (Pat)
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rust/lexer.hpp"
+
+namespace varkle::rust {
+
+inline constexpr std::uint32_t npos = 0xFFFFFFFFu;
+
+// Lines count from 1, columns from 0 in characters (Unicode scalar values). Only the line feed ends a line.
+struct Position {
+    std::uint32_t line = 1;
+    std::uint32_t column = 0;
+    bool operator==(const Position&) const = default;
+};
+
+struct Span {
+    Position start;
+    Position end;           // just after the last character
+    std::uint32_t begin = 0;  // byte offsets into the captured text
+    std::uint32_t stop = 0;
+};
+
+enum class TokenKind : std::uint8_t { Ident, Lifetime, Literal, Punct, Open, Close, DocComment };
+enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
+
+struct Token {
+    TokenKind kind = TokenKind::Punct;
+    bool raw = false;        // raw identifier `r#name` / raw lifetime `'r#a`
+    bool joint = false;      // punctuation directly followed by another punctuation character in the source
+    char punct = 0;          // the character of a Punct, Open or Close token
+    Delimiter delim = Delimiter::None;
+    DocStyle doc = DocStyle::None;     // doc comments
+    LiteralKind literal = LiteralKind::Int;
+    std::uint32_t suffix = 0;          // literal: offset of the suffix within the token text
+    std::uint32_t partner = npos;      // Open/Close: index of the matching delimiter
+    Span span;
+};
+
+enum class Kind : std::uint8_t {
+    File, Attribute, Visibility,
+    ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
+    ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, ItemVerbatim,
+    UsePath, UseName, UseRename, UseGlob, UseGroup,
+    Field, Variant,
+    Signature, Receiver, FnParam, Variadic, ReturnType, Abi,
+    Generics, LifetimeParam, TypeParam, ConstParam, WhereClause, PredicateType, PredicateLifetime,
+    BoundLifetimes, TraitBound, Lifetime, PreciseCapture,
+    TypeArray, TypeBareFn, BareFnArg, TypeImplTrait, TypeInfer, TypeMacro, TypeNever, TypeParen, TypePath,
+    TypePtr, TypeReference, TypeSlice, TypeTraitObject, TypeTuple,
+    Path, PathSegment, AngleArgs, ParenArgs, AssocType, AssocConst, Constraint, QSelf,
+    Block, Local, StmtExpr, StmtMacro,
+    ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak, ExprCall, ExprCast,
+    ExprClosure, ExprConst, ExprContinue, ExprField, ExprForLoop, ExprIf, ExprIndex, ExprInfer, ExprLet,
+    ExprLit, ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr,
+    ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple, ExprUnary,
+    ExprUnsafe, ExprWhile, ExprYield, ExprBecome, ExprVerbatim,
+    Arm, FieldValue,
+    PatIdent, PatLit, PatMacro, PatOr, PatParen, PatPath, PatRange, PatReference, PatRest, PatSlice, PatStruct,
+    PatTuple, PatTupleStruct, PatType, PatWild, PatBox, FieldPat,
+};
+
+enum class Role : std::uint8_t {
+    Attr, Vis, Item, Generics, Where, Sig, Body, Field, Variant, Discriminant, Bound, Type, Value, Path, Trait,
+    SelfType, Abi, Param, Return, Tree, Stmt, Pat, Init, Else, Expr, Operand, Lhs, Rhs, Callee, Arg, Receiver,
+    Args, Index, Cond, Then, Label, Scrutinee, Arm, Guard, Elem, Len, Rest, Start, End, QSelf, Segment,
+    Lifetime, Default, BoundLifetimes, Sub, Iter, Predicate,
+};
+
+namespace flag {
+inline constexpr std::uint32_t Inner = 1u << 0;
+inline constexpr std::uint32_t Doc = 1u << 1;
+inline constexpr std::uint32_t MetaList = 1u << 2;
+inline constexpr std::uint32_t MetaNameValue = 1u << 3;
+inline constexpr std::uint32_t Mut = 1u << 4;
+inline constexpr std::uint32_t Ref = 1u << 5;
+inline constexpr std::uint32_t Const = 1u << 6;
+inline constexpr std::uint32_t Async = 1u << 7;
+inline constexpr std::uint32_t Unsafe = 1u << 8;
+inline constexpr std::uint32_t Safe = 1u << 9;
+inline constexpr std::uint32_t Default = 1u << 10;
+inline constexpr std::uint32_t Auto = 1u << 11;
+inline constexpr std::uint32_t Move = 1u << 12;
+inline constexpr std::uint32_t Static = 1u << 13;
+inline constexpr std::uint32_t Dyn = 1u << 14;
+inline constexpr std::uint32_t Maybe = 1u << 15;
+inline constexpr std::uint32_t Negative = 1u << 16;
+inline constexpr std::uint32_t Semi = 1u << 17;
+inline constexpr std::uint32_t LeadingColon = 1u << 18;
+inline constexpr std::uint32_t Turbofish = 1u << 19;
+inline constexpr std::uint32_t Shorthand = 1u << 20;
+inline constexpr std::uint32_t Rest = 1u << 21;
+inline constexpr std::uint32_t Content = 1u << 22;
+inline constexpr std::uint32_t Tuple = 1u << 23;
+inline constexpr std::uint32_t Unit = 1u << 24;
+inline constexpr std::uint32_t Closed = 1u << 25;
+inline constexpr std::uint32_t Paren = 1u << 26;
+inline constexpr std::uint32_t MutBinding = 1u << 27;
+// ExprField / FieldValue / FieldPat whose member is one half of a float token split in two (`x.0.1`).
+inline constexpr std::uint32_t IndexLow = 1u << 28;
+inline constexpr std::uint32_t IndexHigh = 1u << 29;
+}  // namespace flag
+
+struct Node;
+
+struct Child {
+    Role role;
+    const Node* node;
+};
+
+struct Node {
+    Kind kind = Kind::ExprVerbatim;
+    std::uint32_t flags = 0;
+    std::uint32_t first = 0;  // first token index
+    std::uint32_t last = 0;   // one past the last token index; first == last for an empty node
+    std::uint32_t name = npos;
+    std::uint32_t token = npos;
+    // Items: the token of the keyword that introduces the item (`fn`, `struct`, `enum`, `union`, `trait`, `type`,
+    // `impl`, `mod`, `use`, `const`, `static`, `extern`), after any `unsafe`, `auto`, `default` or `safe`.
+    std::uint32_t keyword = npos;
+    std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
+    std::vector<Child> children;
+
+    bool has(std::uint32_t f) const { return (flags & f) != 0; }
+    // The first child with the role, or nullptr.
+    const Node* child(Role role) const;
+    std::vector<const Node*> all(Role role) const;
+};
+
+class File {
+public:
+    std::string_view text() const { return text_; }
+    const std::vector<Token>& tokens() const { return tokens_; }
+    const Node& root() const { return *root_; }
+
+    // Source text of one token.
+    std::string_view token_text(std::uint32_t index) const;
+    // Identifier text as printed (a raw identifier keeps `r#`); empty for npos.
+    std::string_view name_text(std::uint32_t index) const {
+        return index == npos ? std::string_view{} : token_text(index);
+    }
+    // The span of a node: from its first token's start to its last token's end. An empty node is placed at
+    // the start of the token at `first` with an empty range.
+    Span span(const Node& node) const;
+    Span token_span(std::uint32_t index) const { return tokens_[index].span; }
+
+    // The value of a doc-comment attribute (the comment text without its `///`, `//!`, `/**`, `/*!` markers,
+    // and without the carriage return of a CR LF line end).
+    std::string doc_text(const Node& attribute) const;
+    std::string doc_comment_text(std::uint32_t token) const;
+    // The member of ExprField / FieldValue / FieldPat as text: an identifier or a decimal index.
+    std::string member(const Node& node) const;
+    // The operator of ExprBinary, ExprUnary, ExprRange, PatRange ("+", "&&", "+=", "..=", ...).
+    std::string operator_text(const Node& node) const;
+
+    // Printer support: the spacing the parser gave a punctuation token (0: as in the source, 1: alone, 2: joint);
+    // 3 marks a float literal that the parser split into two tuple indices (`x.0.1`).
+    std::uint8_t spacing(std::uint32_t index) const { return spacing_[index]; }
+    // Generic parameter lists and where clauses that print differently from their source tokens.
+    const std::map<std::uint32_t, const Node*>& rewrites() const { return rewrites_; }
+
+private:
+    friend class Parser;
+    friend struct Builder;
+    std::string text_;
+    std::vector<Token> tokens_;
+    std::vector<std::uint8_t> spacing_;
+    std::deque<Node> nodes_;
+    std::map<std::uint32_t, const Node*> rewrites_;
+    const Node* root_ = nullptr;
+};
+
+using FilePtr = std::shared_ptr<const File>;
+
+const char* kind_name(Kind kind);
+
+}  // namespace varkle::rust

@@ -1,0 +1,65 @@
+#include "scan/body_lines.hpp"
+
+#include <set>
+
+#include "rust/lexer.hpp"
+#include "text/whitespace.hpp"
+
+namespace varkle::scan {
+namespace {
+
+bool inside_character(std::string_view text, std::uint64_t offset) {
+    return offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+}
+
+bool blank(std::string_view chunk) { return text::trim_unicode_whitespace(chunk).empty(); }
+
+}  // namespace
+
+BodyBraces body_braces(const rust::File& file, const rust::Node& block) {
+    const rust::Token& open = file.tokens()[block.first];
+    const rust::Token& close = file.tokens()[block.last - 1];
+    return BodyBraces{open.span.end.line, open.span.stop, close.span.begin};
+}
+
+Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) {
+    if (braces.end < braces.begin || braces.begin > text.size() || braces.end > text.size() ||
+        inside_character(text, braces.begin) || inside_character(text, braces.end))
+        return fail("invalid source span");
+    const std::string_view body = text.substr(braces.begin, braces.end - braces.begin);
+
+    std::set<std::uint64_t> code;
+    std::set<std::uint64_t> comment;
+    std::uint64_t line = braces.line;
+    rust::RawLexer lexer(body);
+    std::size_t offset = 0;
+    while (!lexer.at_end()) {
+        const rust::RawToken token = lexer.next();
+        const std::string_view part = body.substr(offset, token.length);
+        const bool is_comment = token.kind == rust::RawKind::LineComment || token.kind == rust::RawKind::BlockComment;
+        const bool is_code = !is_comment && token.kind != rust::RawKind::Whitespace;
+        const bool ordinary = is_comment && token.doc == rust::DocStyle::None;
+        std::uint64_t chunk_line = line;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t feed = part.find('\n', start);
+            const std::string_view chunk =
+                part.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+            if (is_code && !chunk.empty()) code.insert(chunk_line);
+            if (ordinary && !blank(chunk)) comment.insert(chunk_line);
+            if (feed == std::string_view::npos) break;
+            start = feed + 1;
+            ++chunk_line;
+        }
+        line = chunk_line;
+        offset += token.length;
+    }
+    for (std::uint64_t code_line : code) comment.erase(code_line);
+    return BodyCounts{code.size(), comment.size()};
+}
+
+Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, const rust::Node& block) {
+    return body_counts(text, body_braces(file, block));
+}
+
+}  // namespace varkle::scan

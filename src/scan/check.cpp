@@ -1,0 +1,45 @@
+#include "scan/check.hpp"
+
+#include "metrics/metrics.hpp"
+#include "report/start.hpp"
+#include "scan/extract/declarations.hpp"
+#include "scan/extract/types.hpp"
+#include "scan/graph/modules.hpp"
+#include "scan/parse.hpp"
+#include "scan/references.hpp"
+
+namespace varkle::scan {
+
+report::Report check(const input::Input& input, const policy::Registry& registry) {
+    // Creates the report and records the required rules that have no detector.
+    report::Report report = report::start_scan(input, registry);
+
+    const Parsed parsed = parse_sources(input, report);
+    if (parsed.size() < input.files.size()) return report;
+
+    const std::set<std::string> referenced = referenced_sources(parsed, report);
+    // Also the first point at which a missing required detector stops the scan.
+    if (report.has_errors()) return report;
+
+    const std::vector<std::string> roots = root_sources(parsed, referenced);
+    if (roots.empty()) {
+        report.error("cyclic source module graph has no root");
+        return report;
+    }
+
+    Facts facts;
+    facts.modules = collect_modules(roots, parsed, report);
+    validate_module_coverage(facts.modules, parsed, report);
+    if (report.has_errors()) return report;
+
+    if (auto declared = declarations(facts, input.policy, report); !declared.ok()) {
+        report.error(declared.error());
+        return report;
+    }
+
+    metrics::add(metrics::Counter::Functions, facts.functions.size());
+    record_type_metrics(facts, input.policy, report);
+    return report;
+}
+
+}  // namespace varkle::scan

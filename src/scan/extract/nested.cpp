@@ -1,0 +1,44 @@
+#include "scan/extract/nested.hpp"
+
+#include "rust/walk.hpp"
+
+namespace varkle::scan {
+namespace {
+
+bool unsupported_item(rust::Kind kind) {
+    switch (kind) {
+        case rust::Kind::ItemStruct:
+        case rust::Kind::ItemEnum:
+        case rust::Kind::ItemImpl:
+        case rust::Kind::ItemType:
+        case rust::Kind::ItemMod:
+        case rust::Kind::ItemTrait:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Function members of impls, traits and extern blocks are ItemFn nodes too, but they are not function items.
+bool member_function(const rust::Node* parent) {
+    return parent != nullptr && (parent->kind == rust::Kind::ItemImpl || parent->kind == rust::Kind::ItemTrait ||
+                                 parent->kind == rust::Kind::ItemForeignMod);
+}
+
+}  // namespace
+
+Nested nested_functions(const rust::Node& body) {
+    Nested nested;
+    rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
+        if (&node == &body) return rust::Visit::Enter;
+        if (node.kind == rust::Kind::ItemFn && !member_function(parent)) {
+            nested.functions.push_back(&node);
+            return rust::Visit::Skip;
+        }
+        if (unsupported_item(node.kind) || node.kind == rust::Kind::ExprVerbatim) nested.unsupported = true;
+        return rust::Visit::Enter;
+    });
+    return nested;
+}
+
+}  // namespace varkle::scan

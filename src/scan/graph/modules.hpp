@@ -1,0 +1,45 @@
+#pragma once
+// The module tree of every root file: one `Module` per file module and inline module, keyed by the root path
+// followed by "::" and a module name per level, each with the bindings of its own top-level `use` items.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report.hpp"
+#include "scan/facts.hpp"
+#include "scan/parse.hpp"
+#include "sys/result.hpp"
+
+namespace varkle::scan {
+
+// Walks one root's tree depth first, pre-order, into a map shared by all roots.
+class ModuleWalker {
+public:
+    ModuleWalker(std::string root, const Parsed& parsed, std::map<std::string, Module>& result);
+
+    Result<void> visit(const std::string& path, const std::string& key, const std::vector<const rust::Node*>& items,
+                       const std::string& base, const std::string& attribute_base);
+    Result<void> visit_child(const rust::Node& item, const std::string& path, const std::string& key,
+                             const std::string& base, const std::string& attribute_base);
+    Result<void> insert(const std::string& path, const std::string& key, const std::vector<const rust::Node*>& items);
+
+private:
+    std::string root_;
+    const Parsed& parsed_;
+    std::vector<std::string> stack_;  // the root file, then the file of each file module being walked
+    std::map<std::string, Module>& result_;
+};
+
+// The modules of every root, in the given (ascending) root order. Each root's failure is recorded with
+// `Report::error`; the modules inserted before it stay and the other roots are still walked.
+std::map<std::string, Module> collect_modules(const std::vector<std::string>& roots, const Parsed& parsed,
+                                              report::Report& report);
+
+// Records "unreachable/cyclic module source omitted from traversal" once when some parsed file is the path of
+// no module.
+void validate_module_coverage(const std::map<std::string, Module>& modules, const Parsed& parsed,
+                              report::Report& report);
+
+}  // namespace varkle::scan

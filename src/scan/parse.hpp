@@ -1,0 +1,20 @@
+#pragma once
+// Parsing the captured Rust files: one syntax tree per file that parses, token counts for the metrics snapshot.
+
+#include <map>
+#include <string>
+
+#include "input/input.hpp"
+#include "report/report.hpp"
+#include "rust/syntax.hpp"
+
+namespace varkle::scan {
+
+// Corpus path -> syntax tree, for exactly the files that parsed.
+using Parsed = std::map<std::string, rust::FilePtr>;
+
+// Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
+// problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter.
+Parsed parse_sources(const input::Input& input, report::Report& report);
+
+}  // namespace varkle::scan

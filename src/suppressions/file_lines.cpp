@@ -1,0 +1,63 @@
+#include "suppressions/file_lines.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "rust/lexer.hpp"
+#include "suppressions/rust_declarations.hpp"
+#include "suppressions/tree_declarations.hpp"
+#include "treesitter/language.hpp"
+#include "treesitter/parser.hpp"
+
+namespace varkle::suppressions {
+
+namespace {
+
+treesitter::Grammar grammar_for(Language language, std::string_view path) {
+    if (language == Language::Python) return treesitter::Grammar::Python;
+    return path.ends_with(".tsx") ? treesitter::Grammar::Tsx : treesitter::Grammar::TypeScript;
+}
+
+// Every parse gets a parser of its own.
+std::optional<treesitter::Tree> parse_tree(Language language, std::string_view path, std::string_view text) {
+    treesitter::Parser parser;
+    if (!parser.set_language(treesitter::language(grammar_for(language, path)))) {
+        throw std::logic_error("embedded suppression grammar must load");
+    }
+    return parser.parse(text);
+}
+
+std::set<std::uint64_t> rust_comment_lines(std::string_view text) {
+    std::set<std::uint64_t> lines;
+    std::uint64_t line = 1;
+    rust::RawLexer lexer(text);
+    while (!lexer.at_end()) {
+        std::size_t start = lexer.offset();
+        rust::RawToken token = lexer.next();
+        if (token.kind == rust::RawKind::LineComment && token.doc == rust::DocStyle::None) lines.insert(line);
+        std::string_view token_text = text.substr(start, token.length);
+        line += static_cast<std::uint64_t>(std::ranges::count(token_text, '\n'));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::set<std::uint64_t> comment_lines(Language language, std::string_view path, std::string_view text) {
+    if (language == Language::Rust) return rust_comment_lines(text);
+    std::set<std::uint64_t> lines;
+    if (auto tree = parse_tree(language, path, text)) collect_comment_lines(tree->root(), lines);
+    return lines;
+}
+
+Declarations declarations(Language language, std::string_view path, std::string_view text) {
+    Declarations found;
+    if (language == Language::Rust) {
+        collect_rust_declarations(text, found.spans, found.skip_lines);
+    } else if (auto tree = parse_tree(language, path, text)) {
+        collect_declarations(tree->root(), language, found.spans, found.skip_lines);
+    }
+    return found;
+}
+
+}  // namespace varkle::suppressions

@@ -1,0 +1,151 @@
+#include "suppressions/parse.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "suppressions/file_lines.hpp"
+#include "suppressions/language.hpp"
+#include "suppressions/lines.hpp"
+#include "suppressions/regex.hpp"
+
+namespace varkle::suppressions {
+
+namespace {
+
+constexpr std::string_view MARKER_WORD = "varkle:";
+
+struct Target {
+    std::uint64_t line;
+    std::uint64_t column;  // bytes of leading white space + 1
+};
+
+std::string suppression_id(std::size_t number) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "S%06zu", number);
+    return buffer;
+}
+
+// The state of one call: everything outlives a file but not the call.
+class Run {
+public:
+    Run(Language language, const policy::Registry& registry)
+        : language_(language), directive_(directive_pattern(language), "directive regex") {
+        for (const policy::Rule& rule : registry.rules) rule_ids_.insert(rule.id);
+    }
+
+    void file(const std::string& path, std::string_view text) {
+        if (text.find(MARKER_WORD) == std::string_view::npos) return;
+        std::vector<std::string_view> lines = split_lines(text);
+        std::set<std::uint64_t> comments = comment_lines(language_, path, text);
+        if (comments.empty()) return;
+        Declarations found = declarations(language_, path, text);
+        for (std::uint64_t number = 1; number <= lines.size(); ++number) {
+            if (comments.contains(number)) check_line(path, lines, number, found);
+        }
+    }
+
+    ParsedSuppressions finish() { return std::move(result_); }
+
+private:
+    bool mentions_marker(std::string_view trimmed) const {
+        return passes_marker_test(language_, trimmed) && trimmed.find(MARKER_WORD) != std::string_view::npos;
+    }
+
+    void check_line(const std::string& path, const std::vector<std::string_view>& lines, std::uint64_t number,
+                    const Declarations& found) {
+        std::string_view line = lines[number - 1];
+        if (!mentions_marker(trim_leading_white_space(line))) return;
+        report::Location at{path, number, line.find(MARKER_WORD) + 1};
+        std::string where = path + ":" + std::to_string(number);
+
+        auto match = directive_.search(line);
+        if (!match) {
+            reject("invalid suppression at " + where + ": expected `varkle: ignore[exact-rule-id] -- non-empty reason`",
+                   at);
+            return;
+        }
+        std::string rule_id((*match)[1]);
+        std::string reason((*match)[2]);
+        if (!rule_ids_.contains(rule_id)) {
+            reject("unknown suppression rule at " + where + ": " + rule_id, at);
+            return;
+        }
+        std::optional<Target> target = next_declaration(lines, number, found.skip_lines);
+        if (!target) {
+            reject("misplaced suppression at " + where + ": no next declaration", at);
+            return;
+        }
+        const DeclarationSpan* declaration = resolve(found.spans, *target);
+        if (declaration == nullptr) {
+            reject("misplaced suppression at " + where + ": next declaration could not be resolved", at);
+            return;
+        }
+        if (!targeted_.emplace(path, target->line, rule_id).second) {
+            reject("duplicate suppression at " + where + ": " + rule_id + " already targets the next declaration", at);
+            return;
+        }
+        ParsedSuppression accepted;
+        accepted.suppression.suppression_id = suppression_id(result_.directives.size() + 1);
+        accepted.suppression.rule_id = std::move(rule_id);
+        accepted.suppression.reason = std::move(reason);
+        accepted.suppression.directive_location = at;
+        accepted.suppression.target_location = report::Location{path, target->line, target->column};
+        accepted.suppression.target_end_line = declaration->end_line;
+        accepted.suppression.state = "unused";
+        accepted.declaration = *declaration;
+        accepted.nested = nested_spans(found.spans, *declaration);
+        result_.directives.push_back(std::move(accepted));
+    }
+
+    // The first line after the directive that the declaration pattern matches, stepping over blank lines,
+    // further directive lines and attribute or decorator lines; anything else stops the search.
+    std::optional<Target> next_declaration(const std::vector<std::string_view>& lines, std::uint64_t directive_line,
+                                           const std::set<std::uint64_t>& skip_lines) {
+        if (!declaration_) declaration_ = std::make_unique<Regex>(declaration_pattern(language_), "declaration regex");
+        for (std::uint64_t number = directive_line + 1; number <= lines.size(); ++number) {
+            std::string_view line = lines[number - 1];
+            std::string_view trimmed = trim_leading_white_space(line);
+            if (declaration_->search(trimmed)) return Target{number, line.size() - trimmed.size() + 1};
+            if (trimmed.empty() || mentions_marker(trimmed) || skip_lines.contains(number)) continue;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // The declaration starting on the target line at or after the target column, leftmost first; on a tie
+    // the one collected first (the outer one).
+    static const DeclarationSpan* resolve(const std::vector<DeclarationSpan>& spans, Target target) {
+        const DeclarationSpan* best = nullptr;
+        for (const DeclarationSpan& span : spans) {
+            if (span.start_line != target.line || span.start_column < target.column) continue;
+            if (best == nullptr || span.start_column < best->start_column) best = &span;
+        }
+        return best;
+    }
+
+    void reject(std::string message, const report::Location& at) {
+        result_.errors.push_back(SuppressionError{std::move(message), at});
+    }
+
+    Language language_;
+    Regex directive_;
+    std::unique_ptr<Regex> declaration_;
+    std::set<std::string> rule_ids_;
+    std::set<std::tuple<std::string, std::uint64_t, std::string>> targeted_;
+    ParsedSuppressions result_;
+};
+
+}  // namespace
+
+ParsedSuppressions parse(const std::map<std::string, std::string>& files, const policy::Registry& registry) {
+    Run run(language_named(registry.language), registry);
+    for (const auto& [path, text] : files) run.file(path, text);
+    return run.finish();
+}
+
+}  // namespace varkle::suppressions

@@ -1,0 +1,93 @@
+#include "suppressions/rust_declarations.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "rust/parser.hpp"
+
+namespace varkle::suppressions {
+
+namespace {
+
+bool is_recorded_kind(rust::Kind kind) {
+    switch (kind) {
+        case rust::Kind::ItemFn:
+        case rust::Kind::ItemStruct:
+        case rust::Kind::ItemEnum:
+        case rust::Kind::ItemTrait:
+        case rust::Kind::ItemType:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The token after the item's outer attributes and visibility, where its own tokens begin.
+std::uint32_t after_prefix(const rust::Node& item) {
+    std::uint32_t at = item.first;
+    for (const rust::Child& child : item.children) {
+        bool outer_attribute = child.role == rust::Role::Attr && !child.node->has(rust::flag::Inner);
+        if ((outer_attribute || child.role == rust::Role::Vis) && child.node->last > at) at = child.node->last;
+    }
+    return at;
+}
+
+// Functions start at the first token of their signature (`const`, `async`, `unsafe`, `extern` or `fn`);
+// the other kinds at their keyword. Visibility, `default` and attributes lie before the start.
+std::uint32_t start_token(const rust::File& file, const rust::Node& item) {
+    if (item.kind == rust::Kind::ItemFn) {
+        if (const rust::Node* sig = item.child(rust::Role::Sig)) return sig->first;
+    }
+    std::string_view keyword = item.kind == rust::Kind::ItemStruct ? "struct"
+                               : item.kind == rust::Kind::ItemEnum ? "enum"
+                               : item.kind == rust::Kind::ItemTrait ? "trait"
+                               : item.kind == rust::Kind::ItemType ? "type"
+                                                                     : "fn";
+    for (std::uint32_t i = after_prefix(item); i < item.last; ++i) {
+        if (file.tokens()[i].kind == rust::TokenKind::Ident && file.token_text(i) == keyword) return i;
+    }
+    return item.first;
+}
+
+void add_attribute_lines(const rust::File& file, const rust::Node& holder, std::set<std::uint64_t>& skip_lines) {
+    for (const rust::Node* attribute : holder.all(rust::Role::Attr)) {
+        rust::Span span = file.span(*attribute);
+        for (std::uint64_t line = span.start.line; line <= span.end.line; ++line) skip_lines.insert(line);
+    }
+}
+
+void record_declaration(const rust::File& file, const rust::Node& item, std::vector<DeclarationSpan>& spans,
+                        std::set<std::uint64_t>& skip_lines) {
+    rust::Position start = file.token_span(start_token(file, item)).start;
+    rust::Position end = file.span(item).end;
+    spans.push_back({start.line, std::uint64_t{start.column} + 1, end.line, std::uint64_t{end.column} + 1});
+    // Outer attributes and doc comments before the item, and inner ones at the top of its body.
+    add_attribute_lines(file, item, skip_lines);
+    if (item.kind == rust::Kind::ItemFn) {
+        if (const rust::Node* body = item.child(rust::Role::Body)) add_attribute_lines(file, *body, skip_lines);
+    }
+}
+
+}  // namespace
+
+void collect_rust_declarations(std::string_view text, std::vector<DeclarationSpan>& spans,
+                               std::set<std::uint64_t>& skip_lines) {
+    rust::ParseResult parsed = rust::parse_file(text);
+    if (!parsed) return;
+    const rust::File& file = *parsed.file();
+    // Pre-order in source order, with an explicit stack; the parent tells associated and foreign items apart.
+    std::vector<std::pair<const rust::Node*, rust::Kind>> stack{{&file.root(), rust::Kind::File}};
+    while (!stack.empty()) {
+        auto [node, parent] = stack.back();
+        stack.pop_back();
+        bool foreign = parent == rust::Kind::ItemForeignMod;
+        bool associated_type =
+            node->kind == rust::Kind::ItemType && (parent == rust::Kind::ItemImpl || parent == rust::Kind::ItemTrait);
+        if (is_recorded_kind(node->kind) && !foreign && !associated_type) {
+            record_declaration(file, *node, spans, skip_lines);
+        }
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) stack.emplace_back(it->node, node->kind);
+    }
+}
+
+}  // namespace varkle::suppressions

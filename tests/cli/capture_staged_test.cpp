@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "input/capture_fixture.hpp"
+#include "input/git_fixture.hpp"
+#include "input/staged.hpp"
+#include "input/working_tree.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::GitRepo;
+using testing::ScopedDirectory;
+
+class StagedCapture : public ::testing::Test {
+protected:
+    GitRepo repo;
+    std::optional<ScopedDirectory> here;
+
+    void SetUp() override {
+        repo.init();
+        repo.write("policy.json", testing::rust_policy());
+        repo.write("src/lib.rs", "pub fn a() {}\n");
+        repo.write("Cargo.toml", "[package]\n");
+        here.emplace(repo.path());
+    }
+
+    Result<input::StagedCapture> capture(const std::string& policy = "policy.json",
+                                         const std::optional<std::string>& evidence = std::nullopt) {
+        return input::staged(policy, evidence, cli::SelectionOptions{});
+    }
+
+    std::string message(const std::string& policy = "policy.json",
+                        const std::optional<std::string>& evidence = std::nullopt) {
+        auto result = capture(policy, evidence);
+        return result.ok() ? "(captured)" : result.error();
+    }
+
+    void symlink(const std::string& target, const std::string& relative) {
+        std::filesystem::create_symlink(target, repo.path() + "/" + relative);
+    }
+};
+
+TEST_F(StagedCapture, CapturesTheStagedBlobs) {
+    std::string first = repo.commit_all("first");
+    repo.write("src/lib.rs", "pub fn staged() {}\n");
+    repo.write("README.md", "docs\n");
+    repo.git({"add", "src/lib.rs"});
+    repo.write("src/lib.rs", "pub fn unstaged() {}\n");  // the working copy is ignored
+    repo.write("src/untracked.rs", "fn u() {}\n");
+    auto captured = capture();
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    const input::Input& in = captured->captured.input;
+    EXPECT_EQ(in.mode, "staged_snapshot");
+    EXPECT_EQ(in.files, (input::FileMap{{"src/lib.rs", "pub fn staged() {}\n"}}));
+    EXPECT_TRUE(in.history.available);
+    ASSERT_EQ(in.history.commits.size(), 1u);
+    EXPECT_EQ(in.history.commits[0].id, first);
+    ASSERT_EQ(in.implementations.size(), 1u);
+    EXPECT_EQ(in.implementations[0].runtime_manifests, std::vector<std::string>{"Cargo.toml"});
+    EXPECT_FALSE(captured->evidence);
+}
+
+TEST_F(StagedCapture, SameDigestAsTheTreeWhenClean) {
+    repo.write("crates/x/Cargo.toml", "[package]\n");
+    repo.write("crates/x/src/main.rs", "fn main() {}\r\n");
+    repo.commit_all("clean");
+    auto staged = capture();
+    auto tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    ASSERT_TRUE(staged.ok()) << staged.error();
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    EXPECT_EQ(staged->captured.input.digest, tree->input.digest);
+    EXPECT_EQ(staged->captured.input.files, tree->input.files);
+
+    repo.write("src/lib.rs", "pub fn edited() {}\n");
+    auto edited_staged = capture();
+    auto edited_tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    ASSERT_TRUE(edited_staged.ok()) << edited_staged.error();
+    ASSERT_TRUE(edited_tree.ok()) << edited_tree.error();
+    EXPECT_EQ(edited_staged->captured.input.digest, staged->captured.input.digest);
+    EXPECT_NE(edited_tree->input.digest, tree->input.digest);
+
+    cli::SelectionOptions selectors;
+    selectors.no_default_groups = true;
+    selectors.all_groups = true;
+    auto selected = input::staged("policy.json", std::nullopt, selectors);
+    ASSERT_TRUE(selected.ok()) << selected.error();
+    EXPECT_NE(selected->captured.input.digest, staged->captured.input.digest);
+}
+
+TEST_F(StagedCapture, PolicyPathIsRepositoryRelativeFromAnySubdirectory) {
+    repo.write("config/policy.json", testing::rust_policy());
+    repo.write("deep/er/keep.txt", "");
+    repo.commit_all("config");
+    ScopedDirectory deeper(repo.path() + "/deep/er");
+    EXPECT_EQ(message("config/policy.json"), "(captured)");
+    const std::string escaping = "staged policy must be a repository-relative path without escaping components";
+    EXPECT_EQ(message("./config/policy.json"), escaping);
+    EXPECT_EQ(message(repo.path() + "/config/policy.json"), escaping);
+    EXPECT_EQ(message("../config/policy.json"), escaping);
+    EXPECT_EQ(message("config\xFF.json"), "policy path is not UTF-8");
+    // Used as written, never normalised.
+    EXPECT_EQ(message("config//policy.json"), "policy is not staged; refusing unstaged policy");
+}
+
+TEST_F(StagedCapture, PolicyMessages) {
+    repo.git({"add", "src/lib.rs", "Cargo.toml"});
+    EXPECT_EQ(message(), "policy is not staged; refusing unstaged policy");
+
+    repo.git({"add", "policy.json"});
+    repo.write("policy.json", "not json at all");  // unstaged edits are ignored
+    EXPECT_EQ(message(), "(captured)");
+
+    repo.write("broken.json", "{\xFF}");
+    repo.git({"add", "broken.json"});
+    EXPECT_EQ(message("broken.json"), "non-UTF-8 input: broken.json");
+
+    repo.write("zero.json", testing::policy_with_maximum_files(0));
+    repo.git({"add", "zero.json"});
+    EXPECT_EQ(message("zero.json"), "analysis budgets must be positive");
+
+    symlink("policy.json", "linked.json");
+    repo.git({"add", "linked.json"});
+    EXPECT_EQ(message("linked.json"), "staged policy is not a regular file");
+}
+
+TEST_F(StagedCapture, OutsideARepositoryAndWithoutGit) {
+    testing::TempDir plain;
+    {
+        ScopedDirectory elsewhere(plain.path());
+        EXPECT_EQ(message(), "Git rev-parse failed");
+        // The policy path is checked before Git is asked anything.
+        EXPECT_EQ(message("/policy.json"),
+                  "staged policy must be a repository-relative path without escaping components");
+    }
+    repo.commit_all("first");
+    testing::ScopedEnvironment no_git({{"PATH", plain.path()}});
+    EXPECT_EQ(message(), "cannot run Git: No such file or directory (os error 2)");
+    // A tree capture simply goes without history.
+    auto tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    ASSERT_TRUE(tree.ok()) << tree.error();
+    EXPECT_FALSE(tree->input.history.available);
+}
+
+TEST_F(StagedCapture, RootMessages) {
+    {
+        // The current directory is gone: its error text alone.
+        testing::TempDir doomed;
+        ScopedDirectory inside(doomed.path());
+        std::filesystem::remove(doomed.path());
+        EXPECT_EQ(message(), "No such file or directory (os error 2)");
+    }
+    repo.git({"init", "-q", "nested\xFF"});
+    ScopedDirectory inside(repo.path() + "/nested\xFF");
+    EXPECT_EQ(message(), "non-UTF-8 input: Git root");
+}
+
+TEST_F(StagedCapture, IndexMessages) {
+    repo.commit_all("first");
+    repo.write("notes\xFF.txt", "");
+    repo.git({"add", "-A"});
+    EXPECT_EQ(message(), "index contains non-UTF-8 paths");
+    repo.git({"rm", "-q", "--cached", "notes\xFF.txt"});
+    std::filesystem::remove(repo.path() + "/notes\xFF.txt");
+
+    // A conflict in a file that is not even scanned refuses the capture.
+    repo.write("notes.txt", "base\n");
+    repo.commit_all("base");
+    repo.git({"checkout", "-q", "-b", "other"});
+    repo.write("notes.txt", "other\n");
+    repo.commit_all("other");
+    repo.git({"checkout", "-q", "main"});
+    repo.write("notes.txt", "main\n");
+    repo.commit_all("main");
+    ASSERT_NE(repo.git_status({"merge", "-q", "other"}), 0);
+    EXPECT_EQ(message(), "unmerged or malformed staged snapshot");
+}
+
+TEST_F(StagedCapture, CorpusMessages) {
+    repo.commit_all("first");
+    struct Case {
+        std::string path;
+        std::string content;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a\\b.rs", "fn x() {}", "non-portable or escaping staged source path"},
+        {"src/bad.rs", "\xFF", "non-UTF-8 input: src/bad.rs"},
+        {"x/pyproject.toml", "\xFF", "non-UTF-8 input: x/pyproject.toml"},
+    };
+    for (const auto& c : cases) {
+        repo.write(c.path, c.content);
+        repo.git({"add", c.path});
+        EXPECT_EQ(message(), c.message) << c.path;
+        repo.git({"rm", "-q", "--cached", c.path});
+    }
+
+    symlink("lib.rs", "src/link.rs");
+    repo.git({"add", "src/link.rs"});
+    EXPECT_EQ(message(), "staged source is not a regular file: src/link.rs");
+    repo.git({"rm", "-q", "--cached", "src/link.rs"});
+
+    // A submodule entry named like a manifest.
+    repo.git({"update-index", "--add", "--cacheinfo", "160000," + repo.head() + ",tools/Cargo.toml"});
+    EXPECT_EQ(message(), "staged runtime manifest is not a regular file: tools/Cargo.toml");
+    repo.git({"rm", "-q", "--cached", "tools/Cargo.toml"});
+
+    // Executable sources are regular files; other languages and excluded directories are never read.
+    ASSERT_EQ(::chmod((repo.path() + "/src/lib.rs").c_str(), 0755), 0);
+    repo.write("tool.py", "\xFF");
+    repo.write("target/gen.rs", "\xFF");
+    repo.git({"add", "-f", "src/lib.rs", "tool.py", "target/gen.rs"});
+    EXPECT_EQ(message(), "(captured)");
+}
+
+TEST_F(StagedCapture, BudgetAndEmptyCorpus) {
+    repo.write("limited.json", testing::policy_with_maximum_files(1));
+    repo.commit_all("first");
+    EXPECT_EQ(message("limited.json"), "(captured)");
+    repo.write("src/more.rs", "");
+    repo.git({"add", "src/more.rs"});
+    EXPECT_EQ(message("limited.json"), "maximum_files budget exceeded");
+
+    repo.git({"rm", "-q", "--cached", "src/lib.rs", "src/more.rs"});
+    EXPECT_EQ(message(), "staged corpus contains no rust files");
+}
+
+TEST_F(StagedCapture, Evidence) {
+    repo.write("evidence/provider.json", "\xFF{raw");
+    repo.commit_all("first");
+    auto captured = capture("policy.json", "evidence/provider.json");
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    EXPECT_EQ(captured->evidence, std::optional<std::string>("\xFF{raw"));
+
+    EXPECT_EQ(message("policy.json", "evidence/absent.json"), "provider evidence is not staged");
+    EXPECT_EQ(message("policy.json", repo.path() + "/evidence/provider.json"),
+              "staged policy must be a repository-relative path without escaping components");
+    symlink("evidence/provider.json", "linked.json");
+    repo.git({"add", "linked.json"});
+    EXPECT_EQ(message("policy.json", "linked.json"), "staged provider evidence is not a regular file");
+}
+
+TEST_F(StagedCapture, IndexChangedDuringCapture) {
+    repo.commit_all("first");
+    input::PolicyReader reader = [&](const std::string& text) {
+        repo.write("late.txt", "staged meanwhile\n");
+        repo.git({"add", "late.txt"});
+        return input::read_capture_policy(text, cli::SelectionOptions{});
+    };
+    auto result = input::staged("policy.json", std::nullopt, reader);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Git index changed during snapshot capture");
+}
+
+}  // namespace
+}  // namespace varkle

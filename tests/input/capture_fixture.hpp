@@ -1,0 +1,66 @@
+#pragma once
+// Policies and helpers shared by the capture tests.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/cli.hpp"
+
+namespace varkle::testing {
+
+// The reference Rust policy, with one piece of its text replaced when asked.
+inline std::string rust_policy(const std::string& from = "", const std::string& to = "") {
+    std::string text = read_text(source_path("policies/rust-v1.json"));
+    if (text.empty()) throw std::runtime_error("reference policy missing");
+    if (!from.empty()) {
+        auto at = text.find(from);
+        if (at == std::string::npos) throw std::runtime_error("not in the reference policy: " + from);
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+inline std::string policy_with_maximum_files(int maximum) {
+    return rust_policy("\"maximum_files\": 20000", "\"maximum_files\": " + std::to_string(maximum));
+}
+
+// A chain of directories below `base` whose full path is longer than the system allows. Built and removed
+// one level at a time, since no whole path to the bottom can be used.
+class DeepDirectories {
+public:
+    DeepDirectories(const std::string& base, int levels) {
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < levels && fd >= 0; ++i) {
+            fds_.push_back(fd);
+            ::mkdirat(fd, NAME, 0755);
+            fd = ::openat(fd, NAME, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd < 0) throw std::runtime_error("cannot build deep directories");
+        fds_.push_back(fd);
+    }
+    ~DeepDirectories() {
+        ::close(fds_.back());
+        fds_.pop_back();
+        while (!fds_.empty()) {
+            ::unlinkat(fds_.back(), NAME, AT_REMOVEDIR);
+            ::close(fds_.back());
+            fds_.pop_back();
+        }
+    }
+    DeepDirectories(const DeepDirectories&) = delete;
+    DeepDirectories& operator=(const DeepDirectories&) = delete;
+
+    static constexpr const char* NAME =
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd";
+
+private:
+    std::vector<int> fds_;
+};
+
+}  // namespace varkle::testing

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "input/git.hpp"
+#include "input/history.hpp"
+#include "input/git_fixture.hpp"
+
+namespace varkle {
+namespace {
+
+using namespace std::string_literals;
+
+using input::FileMap;
+using input::History;
+using input::HistoryCommit;
+using testing::GitRepo;
+
+FileMap keys(const std::vector<std::string>& paths) {
+    FileMap files;
+    for (const auto& path : paths) files[path] = "";
+    return files;
+}
+
+TEST(History, OutsideAWorkTreeIsNotAvailable) {
+    GitRepo plain;  // never initialised
+    History history = input::captured_history(plain.path(), keys({"a.rs"}));
+    EXPECT_FALSE(history.available);
+    EXPECT_TRUE(history.commits.empty());
+}
+
+TEST(History, RepositoryWithoutCommitsIsAvailableAndEmpty) {
+    GitRepo repo;
+    repo.init();
+    repo.write("a.rs", "fn a() {}\n");
+    History history = input::captured_history(repo.path(), keys({"a.rs"}));
+    EXPECT_TRUE(history.available);
+    EXPECT_TRUE(history.commits.empty());
+}
+
+TEST(History, KeepsOnlyCommitsThatChangedCapturedSourcesNewestFirst) {
+    GitRepo repo;
+    repo.init();
+    repo.write("src/b.rs", "1");
+    repo.write("src/a.rs", "1");
+    repo.write("Cargo.toml", "[package]\n");
+    std::string first = repo.commit_all("first");
+    repo.write("Cargo.toml", "[package]\nname = \"x\"\n");
+    repo.commit_all("manifest only");
+    repo.write("tool.py", "print(1)\n");
+    repo.commit_all("other language only");
+    repo.write("src/a.rs", "2");
+    repo.write("tool.py", "print(2)\n");
+    std::string fourth = repo.commit_all("source and other language");
+    repo.git({"mv", "src/b.rs", "src/c.rs"});
+    std::string fifth = repo.commit_all("rename");
+
+    repo.write("src/a.rs", "3");  // unstaged: never part of the history
+    History history = input::captured_history(repo.path(), keys({"src/a.rs", "src/c.rs"}));
+    EXPECT_TRUE(history.available);
+    // A rename is a deletion and an addition; the deleted name is not captured any more.
+    std::vector<HistoryCommit> expected = {
+        {fifth, {"src/c.rs"}},
+        {fourth, {"src/a.rs"}},
+        {first, {"src/a.rs"}},
+    };
+    ASSERT_EQ(history.commits.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(history.commits[i].id, expected[i].id) << i;
+        EXPECT_EQ(history.commits[i].files, expected[i].files) << i;
+    }
+}
+
+TEST(History, SubdirectoryPathsAreRelativeToTheScannedRoot) {
+    GitRepo repo;
+    repo.init();
+    repo.write("crate/src/lib.rs", "1");
+    repo.write("other/x.rs", "1");
+    std::string first = repo.commit_all("both");
+    repo.write("other/x.rs", "2");
+    repo.commit_all("outside the subdirectory");
+    History history = input::captured_history(repo.path() + "/crate", keys({"src/lib.rs"}));
+    ASSERT_EQ(history.commits.size(), 1u);
+    EXPECT_EQ(history.commits[0].id, first);
+    EXPECT_EQ(history.commits[0].files, std::vector<std::string>{"src/lib.rs"});
+}
+
+TEST(History, NamesThatGitWouldQuoteAreKept) {
+    GitRepo repo;
+    repo.init();
+    const std::vector<std::string> names = {"q\"uote.rs", "back\\slash.rs", "new\nline.rs", " lead.rs",
+                                            "tab\t.rs", "\xC3\xA9t\xC3\xA9.rs", "\nstarts.rs"};
+    for (const auto& name : names) repo.write(name, "x");
+    std::string id = repo.commit_all("odd names");
+    // " lead.rs" must not be confused with "lead.rs", which the commit did not change.
+    FileMap files = keys(names);
+    files["lead.rs"] = "";
+    History history = input::captured_history(repo.path(), files);
+    ASSERT_EQ(history.commits.size(), 1u);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(history.commits[0].files, sorted);
+}
+
+TEST(History, AtMostTwoHundredCommits) {
+    GitRepo repo;
+    repo.init();
+    std::string stream;
+    for (int i = 0; i < 205; ++i) {
+        std::string content = std::to_string(i);
+        stream += "commit refs/heads/main\ncommitter Test <test@example.com> " + std::to_string(1000 + i) +
+                  " +0000\ndata 1\nx\nM 100644 inline a.rs\ndata " + std::to_string(content.size()) + "\n" +
+                  content + "\n\n";
+    }
+    repo.fast_import(stream);
+    History history = input::captured_history(repo.path(), keys({"a.rs"}));
+    ASSERT_EQ(history.commits.size(), 200u);
+    EXPECT_EQ(history.commits.front().id, repo.head());
+}
+
+TEST(History, NonUtf8OutputMakesTheHistoryUnavailable) {
+    GitRepo repo;
+    repo.init();
+    repo.write("bad\xFF.rs", "x");
+    repo.write("a.rs", "x");
+    repo.commit_all("non-UTF-8 name");
+    History history = input::captured_history(repo.path(), keys({"a.rs"}));
+    EXPECT_FALSE(history.available);
+    EXPECT_TRUE(history.commits.empty());
+}
+
+TEST(History, WithoutGitOnThePathHistoryIsUnavailable) {
+    GitRepo repo;
+    repo.init();
+    repo.write("a.rs", "x");
+    repo.commit_all("one");
+    testing::ScopedEnvironment no_git({{"PATH", repo.path() + "/no-such-directory"}});
+    EXPECT_FALSE(input::captured_history(repo.path(), keys({"a.rs"})).available);
+    auto run = input::git(repo.path(), {"rev-parse", "--show-toplevel"});
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error(), "cannot run Git: No such file or directory (os error 2)");
+}
+
+TEST(History, RunnerNamesTheFailedSubcommand) {
+    GitRepo plain;
+    auto run = input::git(plain.path(), {"rev-parse", "--show-toplevel"});
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error(), "Git rev-parse failed");
+}
+
+TEST(History, ParsesMergesAndEmptyRecords) {
+    // A merge lists no names: its record is followed directly by the next one.
+    std::string output = "\0m1\0\0c2\0\na.rs\0b.rs\0a.rs\0\0c3\0\nb.rs\0"s;
+    History history = input::parse_history(output, keys({"a.rs"}));
+    ASSERT_EQ(history.commits.size(), 1u);
+    EXPECT_EQ(history.commits[0].id, "c2");
+    EXPECT_EQ(history.commits[0].files, std::vector<std::string>{"a.rs"});
+}
+
+}  // namespace
+}  // namespace varkle

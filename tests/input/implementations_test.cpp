@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "input/implementations.hpp"
+
+namespace varkle {
+namespace {
+
+using input::FileMap;
+using input::Implementation;
+using Strings = std::vector<std::string>;
+
+FileMap keys(const Strings& paths) {
+    FileMap map;
+    for (const auto& path : paths) map[path] = "text";
+    return map;
+}
+
+Implementation owned(const std::string& id, Strings types, Strings runtimes, Strings manifests, Strings sources) {
+    return Implementation{id, id, "runtime_manifest", std::move(types), std::move(runtimes), std::move(manifests),
+                          std::move(sources)};
+}
+
+Implementation unowned(Strings sources) {
+    return Implementation{"__unowned__", std::nullopt, "unowned_source", {"unowned_source"}, {}, {}, std::move(sources)};
+}
+
+void expect_same(const std::vector<Implementation>& actual, const std::vector<Implementation>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(actual[i].id, expected[i].id);
+        EXPECT_EQ(actual[i].root, expected[i].root);
+        EXPECT_EQ(actual[i].ownership, expected[i].ownership);
+        EXPECT_EQ(actual[i].implementation_types, expected[i].implementation_types);
+        EXPECT_EQ(actual[i].runtime_types, expected[i].runtime_types);
+        EXPECT_EQ(actual[i].runtime_manifests, expected[i].runtime_manifests);
+        EXPECT_EQ(actual[i].source_files, expected[i].source_files);
+    }
+}
+
+TEST(Implementations, WithoutManifestsEverythingIsUnowned) {
+    expect_same(input::implementations(keys({"b.rs", "a/x.rs"}), {}), {unowned({"a/x.rs", "b.rs"})});
+}
+
+TEST(Implementations, TopLevelManifestOwnsEverything) {
+    expect_same(input::implementations(keys({"src/lib.rs", "main.rs"}), keys({"Cargo.toml"})),
+                {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"main.rs", "src/lib.rs"})});
+}
+
+TEST(Implementations, DeepestManifestWinsAndPrefixesAreWholeComponents) {
+    auto result = input::implementations(keys({"crates/a/src/lib.rs", "crates/ab/x.rs", "src/main.rs"}),
+                                         keys({"Cargo.toml", "crates/a/Cargo.toml"}));
+    expect_same(result, {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"crates/ab/x.rs", "src/main.rs"}),
+                         owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"},
+                               {"crates/a/src/lib.rs"})});
+}
+
+TEST(Implementations, NestedManifestOnlyLeavesTheRestUnowned) {
+    auto result = input::implementations(keys({"crates/a/lib.rs", "tools/t.rs", "a.rs"}), keys({"crates/a/Cargo.toml"}));
+    expect_same(result, {owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"}, {"crates/a/lib.rs"}),
+                         unowned({"a.rs", "tools/t.rs"})});
+}
+
+TEST(Implementations, SeveralManifestsInOneDirectoryMerge) {
+    auto result = input::implementations(keys({"web/a.ts"}), keys({"web/package.json", "web/Cargo.toml"}));
+    expect_same(result, {owned("web", {"javascript_typescript_package", "rust_cargo_project"},
+                               {"javascript_typescript", "rust"}, {"web/Cargo.toml", "web/package.json"}, {"web/a.ts"})});
+}
+
+TEST(Implementations, ManifestsWithoutSourcesProduceNothing) {
+    auto result = input::implementations(keys({"src/a.py"}), keys({"tools/x/pyproject.toml", "docs/package.json"}));
+    expect_same(result, {unowned({"src/a.py"})});
+    result = input::implementations(keys({"src/a.py"}), keys({"pyproject.toml", "tools/x/pyproject.toml"}));
+    expect_same(result, {owned(".", {"python_project"}, {"python"}, {"pyproject.toml"}, {"src/a.py"})});
+}
+
+}  // namespace
+}  // namespace varkle

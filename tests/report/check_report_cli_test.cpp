@@ -1,0 +1,99 @@
+// `varkle check` with --format json and --report on small trees of all three languages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "json/reader.hpp"
+#include "support/cli.hpp"
+
+namespace varkle::report_test {
+namespace {
+
+using testing::run_varkle;
+
+std::vector<std::string> keys_of(std::string_view text) {
+    std::vector<std::string> keys;
+    json::Reader reader(text);
+    reader.map([&](std::string key) {
+        keys.push_back(std::move(key));
+        reader.skip();
+    });
+    return keys;
+}
+
+std::string member(std::string_view text, std::string_view key) {
+    std::string found;
+    json::Reader reader(text);
+    reader.map([&](std::string name) {
+        std::string_view raw = reader.raw();
+        if (name == key) found = std::string(raw);
+    });
+    return found;
+}
+
+struct Tree {
+    std::string language;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+const Tree TREES[] = {
+    {"rust", {{"Cargo.toml", "[package]\nname = \"x\"\n"}, {"src/lib.rs", "mod m;\npub fn a() {}\n"}, {"src/m.rs", "fn b() {}\n"}}},
+    {"python", {{"pyproject.toml", "[project]\nname = \"x\"\n"}, {"pkg/a.py", "def a():\n    return 1\n"}}},
+    {"typescript", {{"package.json", "{\"name\": \"x\"}\n"}, {"src/a.ts", "export function a(): number { return 1; }\n"}}},
+};
+
+TEST(CheckReportCli, JsonOnStandardOutputAndInTheReportFile) {
+    const std::vector<std::string> top_level = {
+        "report_schema_version", "scanner_version", "rule_pack", "language", "source_mode", "scope",
+        "ownership_scope", "limitations", "history_scope", "input_sha256", "provider_evidence_sha256",
+        "implementation_sha256", "scanned_files", "excluded_directories", "policy_selection", "summary",
+        "implementation_results", "smell_results", "coverage", "guidance_catalog", "evidence_provider_catalog",
+        "suppressions", "measurements", "findings", "errors"};
+    std::vector<std::string> implementation_digests;
+    for (const Tree& tree : TREES) {
+        testing::TempDir dir;
+        for (const auto& [path, text] : tree.files) dir.write("tree/" + path, text);
+        std::string report_path = dir.path() + "/report.json";
+        std::string metrics_path = dir.path() + "/metrics.json";
+        testing::CliRun run = run_varkle(
+            {"check", "--path", dir.path() + "/tree", "--policy",
+             testing::source_path("policies/" + tree.language + "-v1.json"), "--format", "json", "--report",
+             report_path},
+            {std::nullopt, {{"VARKLE_METRICS_FILE", metrics_path}}});
+        EXPECT_EQ(run.err, "") << tree.language;
+        ASSERT_FALSE(run.out.empty()) << tree.language;
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);  // one compact line
+        std::string file = testing::read_text(report_path);
+        EXPECT_EQ(file, run.out);
+        EXPECT_EQ(keys_of(run.out), top_level);
+        EXPECT_EQ(member(run.out, "language"), "\"" + tree.language + "\"");
+        EXPECT_EQ(member(run.out, "errors"), "[]");
+        EXPECT_EQ(run.status, member(member(run.out, "summary"), "verdict") == "\"blocked_by_required_patterns\"" ? 1 : 0);
+        std::string metrics = testing::read_text(metrics_path);
+        EXPECT_NE(metrics.find("\"json_bytes\": " + std::to_string(file.size()) + ","), std::string::npos) << metrics;
+        implementation_digests.push_back(member(run.out, "implementation_sha256"));
+    }
+    EXPECT_EQ(implementation_digests[0].size(), 66u);
+    EXPECT_EQ(implementation_digests[1], implementation_digests[0]);
+    EXPECT_EQ(implementation_digests[2], implementation_digests[0]);
+}
+
+TEST(CheckReportCli, ReportPathThatCannotBeCreated) {
+    testing::TempDir dir;
+    dir.write("tree/pkg/a.py", "def a():\n    return 1\n");
+    std::string report_path = dir.path() + "/missing/report.json";
+    std::string metrics_path = dir.path() + "/metrics.json";
+    testing::CliRun run = run_varkle({"check", "--path", dir.path() + "/tree", "--policy",
+                                      testing::source_path("policies/python-v1.json"), "--report", report_path,
+                                      "--log", dir.path() + "/log.txt"},
+                                     {std::nullopt, {{"VARKLE_METRICS_FILE", metrics_path}}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "varkle: cannot create report " + report_path + ": No such file or directory (os error 2)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/log.txt"));
+    EXPECT_FALSE(std::filesystem::exists(metrics_path));
+}
+
+}  // namespace
+}  // namespace varkle::report_test

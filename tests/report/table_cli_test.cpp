@@ -1,0 +1,180 @@
+// What a person reads after `varkle check`: the table, the finding log and the hook summary, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/cli.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::read_text;
+using testing::run_varkle;
+using testing::TempDir;
+
+void replace_once(std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The shipped Rust policy with every rule off except the two function limits, set so low that any
+// function matches: a required line limit and a review-only argument limit.
+std::string function_limits_policy() {
+    std::string policy = read_text(testing::source_path("policies/rust-v1.json"));
+    for (std::size_t at = policy.find("\"mode\": \"report\""); at != std::string::npos;
+         at = policy.find("\"mode\": \"report\"", at)) {
+        policy.replace(at, 16, "\"mode\": \"off\"");
+    }
+    replace_once(policy, "\"rust.function_lines\": {\"version\": 1, \"mode\": \"off\", \"parameters\": {\"maximum\": 100}}",
+                 "\"rust.function_lines\": {\"version\": 1, \"mode\": \"required\", \"parameters\": {\"maximum\": 1}}");
+    replace_once(policy,
+                 "\"rust.function_arguments\": {\"version\": 1, \"mode\": \"off\", \"parameters\": {\"maximum\": 7}}",
+                 "\"rust.function_arguments\": {\"version\": 1, \"mode\": \"report\", \"parameters\": {\"maximum\": 0}}");
+    return policy;
+}
+
+std::string smell_rows(const std::string& long_method, const std::string& long_parameter_list) {
+    auto disabled = [](const std::string& name, const std::string& id) {
+        return name + " | " + id + " | disabled | 0 | 0 | 0 | 0 | disabled\n";
+    };
+    auto not_applicable = [](const std::string& name, const std::string& id) {
+        return name + " | " + id + " | not_applicable | 0 | 0 | 0 | 0 | not_applicable\n";
+    };
+    return "Smell pattern | Pattern ID | Result | Matches | Blocking | Ignored | Review | Coverage\n" + long_method +
+           disabled("Large Class", "large-class") + disabled("Primitive Obsession", "primitive-obsession") +
+           long_parameter_list + disabled("Data Clumps", "data-clumps") +
+           disabled("Alternative Classes with Different Interfaces", "alternative-classes-with-different-interfaces") +
+           not_applicable("Refused Bequest", "refused-bequest") +
+           disabled("Switch Statements", "switch-statements") + disabled("Temporary Field", "temporary-field") +
+           disabled("Divergent Change", "divergent-change") +
+           not_applicable("Parallel Inheritance Hierarchies", "parallel-inheritance-hierarchies") +
+           disabled("Shotgun Surgery", "shotgun-surgery") + disabled("Comments", "comments") +
+           disabled("Duplicate Code", "duplicate-code") + disabled("Data Class", "data-class") +
+           disabled("Dead Code", "dead-code") + disabled("Lazy Class", "lazy-class") +
+           disabled("Speculative Generality", "speculative-generality") +
+           disabled("Feature Envy", "feature-envy") + disabled("Inappropriate Intimacy", "inappropriate-intimacy") +
+           disabled("Incomplete Library Class", "incomplete-library-class") +
+           disabled("Message Chains", "message-chains") + disabled("Middle Man", "middle-man");
+}
+
+const std::string ROW_HEADER =
+    "Finding | Smell | Repository symbols | Metric | Value | Matches when | Threshold | Status | "
+    "Repository evidence locations\n";
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Corpus {
+    TempDir dir;
+    std::string policy;
+    explicit Corpus(const Files& files) {
+        dir.write("Cargo.toml", "[package]\nname = \"demo\"\n");
+        for (const auto& [path, text] : files) dir.write(path, text);
+        policy = dir.write("policy.json", function_limits_policy());
+    }
+    std::string path(const std::string& relative) const { return dir.path() + "/" + relative; }
+};
+
+TEST(TableCli, ParseErrorGoesToStandardErrorAfterTheTable) {
+    const Corpus corpus(Files{{"src/bad.rs", "fn broken( {\n"}});
+    const auto run = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "Scope: authored_all_cfg | source: working_tree | 1 rust files\n"
+              "Scan summary | verdict: incomplete_due_to_errors | implementations: 1 | matched patterns: 0/23 | "
+              "blocking patterns: 0 | review patterns: 0 | matched findings: 0 | blocking findings: 0 | "
+              "ignored findings: 0 | review signals: 0 | errors: 1\n"
+              "Implementation: . | root: . | ownership: runtime_manifest | types: rust_cargo_project | "
+              "runtimes: rust | manifests: Cargo.toml | 1 rust files\n" +
+                  smell_rows("Long Method | long-method | error | 0 | 0 | 0 | 0 | incomplete\n",
+                             "Long Parameter List | long-parameter-list | error | 0 | 0 | 0 | 0 | incomplete\n") +
+                  "Matched evidence for .:\n" + ROW_HEADER);
+    EXPECT_EQ(run.err, "ERROR: parse error in src/bad.rs: unclosed delimiter\n");
+}
+
+TEST(TableCli, LogReplacesTheTableByTheHookSummary) {
+    const Corpus corpus(Files{{"src/bad.rs", "fn broken( {\n"}});
+    const std::string log = corpus.path("findings.log");
+    const std::string summary =
+        "Scan summary | verdict: incomplete_due_to_errors | findings: 0 | blocking: 0 | ignored: 0 | review: 0 | "
+        "errors: 1\n";
+    const std::string expected_log =
+        "Varkle Finding Log\n" + summary +
+        "Read the Issue Index first, then jump to each exact detail line.\n"
+        "\n"
+        "Issue Index\n"
+        "E000001 | scanner_error | scanner | src/bad.rs:1:12 | detail line 8\n"
+        "\n"
+        "Error E000001\n"
+        "Status: scanner_error (unsuppressible)\n"
+        "Rule: scanner\n"
+        "Primary location: src/bad.rs:1:12\n"
+        "Error: parse error in src/bad.rs: unclosed delimiter\n"
+        "Action: inspect this complete error and its source context; a scanner error cannot be suppressed.\n"
+        "\n";
+
+    const auto alone = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log", log});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, summary + "Finding Log: " + log +
+                             "\nStart at the Issue Index, then read every referenced detail.\n");
+    EXPECT_EQ(alone.err, "");
+    EXPECT_EQ(read_text(log), expected_log);
+
+    const std::string report = corpus.path("report.json");
+    const auto with_report = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log",
+                                         log, "--format", "table", "--report", report});
+    EXPECT_EQ(with_report.status, 2);
+    EXPECT_EQ(with_report.out, summary + "Finding Log: " + log +
+                                   "\nStart at the Issue Index, then read every referenced detail.\n"
+                                   "JSON Evidence Report: " + report + "\n");
+    EXPECT_EQ(read_text(log), expected_log);
+
+    // The JSON report on standard output wins over the hook summary; the log is still written.
+    std::remove(log.c_str());
+    const auto json = run_varkle(
+        {"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log", log, "--format", "json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.out.substr(0, 1), "{");
+    EXPECT_EQ(read_text(log), expected_log);
+}
+
+// A file name may hold a line feed; every "detail line" still names the line, counted by line feeds, at which
+// its block begins.
+TEST(TableCli, LineFeedInAFileNameKeepsTheLogLineNumbersExact) {
+    const Corpus corpus(Files{{"src/we\nird.rs", "fn broken( {\n"}, {"src/z.rs", "fn other( {\n"}});
+    const std::string log = corpus.path("findings.log");
+    const auto run = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log", log});
+    EXPECT_EQ(run.status, 2);
+    const std::string action =
+        "Action: inspect this complete error and its source context; a scanner error cannot be suppressed.\n";
+    EXPECT_EQ(read_text(log),
+              "Varkle Finding Log\n"
+              "Scan summary | verdict: incomplete_due_to_errors | findings: 0 | blocking: 0 | ignored: 0 | "
+              "review: 0 | errors: 2\n"
+              "Read the Issue Index first, then jump to each exact detail line.\n"
+              "\n"
+              "Issue Index\n"
+              "E000001 | scanner_error | scanner | src/we\nird.rs:1:12 | detail line 10\n"
+              "E000002 | scanner_error | scanner | src/z.rs:1:11 | detail line 19\n"
+              "\n"
+              "Error E000001\n"          // line 10
+              "Status: scanner_error (unsuppressible)\n"
+              "Rule: scanner\n"
+              "Primary location: src/we\nird.rs:1:12\n"
+              "Error: parse error in src/we\nird.rs: unclosed delimiter\n" +
+                  action +
+                  "\n"
+                  "Error E000002\n"  // line 19
+                  "Status: scanner_error (unsuppressible)\n"
+                  "Rule: scanner\n"
+                  "Primary location: src/z.rs:1:11\n"
+                  "Error: parse error in src/z.rs: unclosed delimiter\n" +
+                  action + "\n");
+}
+
+}  // namespace
+}  // namespace varkle

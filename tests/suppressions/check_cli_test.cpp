@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/cli.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::CliRun;
+using testing::TempDir;
+
+// Runs `check` on one source file under the pack's reference policy.
+CliRun check(const std::string& language, const std::string& path, const std::string& source,
+             const std::string& format = "table") {
+    TempDir dir;
+    dir.write("policy.json", testing::read_text(testing::source_path("policies/" + language + "-v1.json")));
+    dir.write(path, source);
+    return testing::run_varkle(
+        {"check", "--path", dir.path(), "--policy", dir.path() + "/policy.json", "--format", format});
+}
+
+TEST(SuppressionsCheck, PythonDirectiveErrorsStopTheGate) {
+    const std::string source =
+        "import os\n"
+        "\n"
+        "# varkle: ignore[python.function_lines] -- generated table\n"
+        "@cache\n"
+        "def f():\n"
+        "    return 1\n"
+        "\n"
+        "# varkle: ignore[python.nope] -- r\n"
+        "def g():\n"
+        "    pass\n"
+        "\n"
+        "# varkle: see ticket 12\n"
+        "x = \"# varkle: ignore[python.function_lines] -- in a string\"\n"
+        "# varkle: ignore[python.function_lines] -- r\n"
+        "# a plain comment\n"
+        "def h():\n"
+        "    pass\n";
+    CliRun run = check("python", "src/app.py", source);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "ERROR: invalid suppression at src/app.py:12: expected `varkle: ignore[exact-rule-id] -- non-empty "
+              "reason`\n"
+              "ERROR: misplaced suppression at src/app.py:14: no next declaration\n"
+              "ERROR: unknown suppression rule at src/app.py:8: python.nope\n"
+              "ERROR: unused suppression at src/app.py:3: python.function_lines did not match a finding on the next "
+              "declaration\n");
+    CliRun json = check("python", "src/app.py", source, "json");
+    EXPECT_NE(json.out.find(
+                  "\"suppressions\":[{\"suppression_id\":\"S000001\",\"rule_id\":\"python.function_lines\","
+                  "\"reason\":\"generated table\",\"directive_location\":{\"path\":\"src/app.py\",\"line\":3,"
+                  "\"column\":3},\"target_location\":{\"path\":\"src/app.py\",\"line\":5,\"column\":1},"
+                  "\"target_end_line\":6,\"state\":\"unused\"}]"),
+              std::string::npos)
+        << json.out;
+}
+
+TEST(SuppressionsCheck, TypeScriptDirectiveErrorsStopTheGate) {
+    const std::string source =
+        "// varkle: ignore[typescript.function_lines] -- framework hook\n"
+        "@Component()\n"
+        "class Widget {\n"
+        "  // varkle: ignore[typescript.function_lines] -- a\n"
+        "  // varkle: ignore[typescript.function_lines] -- b\n"
+        "  render() {}\n"
+        "}\n"
+        "function run(x: number) {\n"
+        "  // varkle: ignore[typescript.function_lines] -- r\n"
+        "  if (x) {\n"
+        "    return;\n"
+        "  }\n"
+        "}\n";
+    CliRun run = check("typescript", "src/app.ts", source);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "ERROR: duplicate suppression at src/app.ts:5: typescript.function_lines already targets the next "
+              "declaration\n"
+              "ERROR: misplaced suppression at src/app.ts:9: next declaration could not be resolved\n"
+              "ERROR: unused suppression at src/app.ts:1: typescript.function_lines did not match a finding on the "
+              "next declaration\n"
+              "ERROR: unused suppression at src/app.ts:4: typescript.function_lines did not match a finding on the "
+              "next declaration\n");
+}
+
+TEST(SuppressionsCheck, RustDirectiveErrorsStopTheGate) {
+    const std::string source =
+        "// varkle: ignore[rust.function_lines] -- r\n"
+        "impl S {}\n"
+        "//// varkle: ignore[rust.function_lines] -- r\n"
+        "fn a() {}\n"
+        "/// varkle: not a directive\n"
+        "// varkle: ignore[rust.type_fields] -- wide by design\n"
+        "#[derive(Debug)]\n"
+        "pub struct S {\n"
+        "    x: u8,\n"
+        "}\n";
+    CliRun run = check("rust", "src/lib.rs", source);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "ERROR: invalid suppression at src/lib.rs:3: expected `varkle: ignore[exact-rule-id] -- non-empty "
+              "reason`\n"
+              "ERROR: misplaced suppression at src/lib.rs:1: no next declaration\n"
+              "ERROR: unused suppression at src/lib.rs:6: rust.type_fields did not match a finding on the next "
+              "declaration\n");
+}
+
+}  // namespace
+}  // namespace varkle
