@@ -11,7 +11,6 @@
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/report.hpp"
-#include "scan/facts.hpp"
 
 namespace varkle::scan {
 

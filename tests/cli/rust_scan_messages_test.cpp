@@ -91,6 +91,7 @@ TEST(RustScanCli, ModuleMessages) {
          {"ambiguous import binding: y", "unreachable/cyclic module source omitted from traversal"}},
         {{{"src/lib.rs", "mod x {}\n#[cfg(test)]\nmod x {}\n"}},
          {"ambiguous authored module: src/lib.rs::x; active-cfg analysis is not implemented"}},
+        {{{"src/lib.rs", "#[path = 1] mod h;\n"}}, {"src/lib.rs: unsupported module path attribute"}},
         {{{"src/lib.rs", "use {self};\n"}},
          {"invalid self import", "unreachable/cyclic module source omitted from traversal"}},
         {{{"src/lib.rs", "#[path = r\"imp/os.rs\"] mod os;\nmod m { mod n; }\n"}, {"src/imp/os.rs", ""}, {"src/m/n.rs", ""}},
@@ -125,6 +126,28 @@ TEST(RustScanCli, NestingLimitAndParseError) {
     ASSERT_EQ(scan.errors.size(), 1u);
     EXPECT_EQ(scan.errors[0].rfind("parse error in src/z.rs: ", 0), 0u) << scan.errors[0];
     EXPECT_EQ(scan.status, 2);
+}
+
+TEST(RustScanCli, DeclarationMessagesKeepTheEarlierMeasurements) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"struct S;\nenum S {}\n", "ambiguous authored type: src/lib.rs::S"},
+        {"enum S {}\nstruct S;\n", "ambiguous authored type: src/lib.rs::S; active-cfg analysis is pending"},
+        {"type A = u8;\ntype A = u16;\nstruct S;\n", "ambiguous type alias: src/lib.rs::A"},
+        {"macro m() {}\nstruct S;\n", "unsupported item syntax in src/lib.rs"},
+    };
+    for (const auto& [text, error] : cases) {
+        TempDir tree;
+        crate(tree, {{"src/lib.rs", text}});
+        Scan scan = check(tree);
+        EXPECT_EQ(scan.errors, std::vector<std::string>{error}) << text;
+        EXPECT_EQ(scan.status, 2);
+    }
+    TempDir tree;
+    crate(tree, {{"src/lib.rs", "struct S;\nenum S { A }\nstruct T;\n"}});
+    EXPECT_EQ(check(tree).measurements,
+              (std::vector<std::string>{"rust.type_fields src/lib.rs::S src/lib.rs:1:8 0",
+                                        "rust.enum_variants src/lib.rs::S src/lib.rs:2:6 1",
+                                        "rust.type_fields src/lib.rs::S::A src/lib.rs:2:10 0"}));
 }
 
 TEST(RustScanCli, DeclarationMetrics) {

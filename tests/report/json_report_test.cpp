@@ -168,6 +168,21 @@ TEST(JsonReport, StreamedDocumentAndFailingWrites) {
     ASSERT_TRUE(report::write_json(report, never_fails).ok());
     EXPECT_EQ(never_fails.written, whole);
 
+    // A document larger than one chunk: what was written before the failure stays, nothing after it.
+    policy::Registry registry = test_registry();
+    policy::Policy policy = test_policy(registry, Mode::Report);
+    report::Report large = make_report(registry, policy);
+    for (std::uint64_t line = 1; line <= 2000; ++line) {
+        large.maximum(policy, "t.long", "function_" + std::to_string(line), {"a.rs", line, 1}, 1, "lines");
+    }
+    large.finish();
+    std::string large_whole = report::json_document(large);
+    FailingSink fails_later(1);
+    ASSERT_FALSE(report::write_json(large, fails_later).ok());
+    EXPECT_FALSE(fails_later.written.empty());
+    EXPECT_LT(fails_later.written.size(), large_whole.size());
+    EXPECT_EQ(large_whole.compare(0, fails_later.written.size(), fails_later.written), 0);
+
     FailingSink fails(0);
     Result<void> result = report::write_json(report, fails);
     ASSERT_FALSE(result.ok());

@@ -106,6 +106,7 @@ TEST(ScanDeclarations, TypeFactsSlotsAndAliases) {
     EXPECT_EQ(alias_module, "src/lib.rs");
     EXPECT_EQ(scan::syntax(alias_type), "Vec < u8 >");
     EXPECT_TRUE(facts.functions.empty());
+    EXPECT_EQ(scan::syntax(scan::NodeRef{}), "");
 }
 
 struct FailureCase {

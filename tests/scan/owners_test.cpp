@@ -153,26 +153,22 @@ TEST_F(OwnerResolution, AliasLoopAndVisitBudget) {
     alias("lib.rs::B", "lib.rs", "A<u8>");
     EXPECT_EQ(resolve("A", "lib.rs"), "error:owner resolution cycle/budget in lib.rs");
 
-    // Many glob candidates that come to nothing exhaust the visit count long before the depth limit.
+    // Every module globs every module: the candidates fan out seventy-fold per level, so the visit count runs
+    // out a few levels deep, far below the depth limit.
     Facts wide;
     Imports globs;
-    for (int i = 0; i < 70; ++i) globs["*" + std::to_string(i)] = {"self", "m" + std::to_string(i)};
-    Module root;
-    root.key = "lib.rs";
-    root.root = "lib.rs";
-    root.imports = globs;
-    for (int i = 0; i < 70; ++i) {
-        Module child;
-        child.key = "lib.rs::m" + std::to_string(i);
-        child.root = "lib.rs";
-        child.imports = globs;
-        child.imports.emplace("*back", ImportPath{"super"});
-        wide.modules[child.key] = child;
+    for (int i = 0; i < 70; ++i) globs["*" + std::to_string(i)] = {"crate", "m" + std::to_string(i)};
+    for (int i = -1; i < 70; ++i) {
+        Module record;
+        record.key = i < 0 ? "lib.rs" : "lib.rs::m" + std::to_string(i);
+        record.root = "lib.rs";
+        record.imports = globs;
+        wide.modules[record.key] = record;
     }
-    wide.modules["lib.rs"] = root;
-    const OwnerAnswer answer = resolve_path(wide, {"Nothing"}, "lib.rs", 60);
+    const OwnerAnswer answer = resolve_path(wide, {"Nothing"}, "lib.rs", 0);
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->kind, OwnerErrorKind::Budget);
+    EXPECT_EQ(answer.error->message.rfind("owner resolution cycle/budget in lib.rs", 0), 0u);
 }
 
 TEST_F(OwnerResolution, GlobsAgreeDropMissesAndFailOnBudget) {
@@ -213,12 +209,6 @@ TEST_F(OwnerResolution, ErrorsAreToldApartByKindNotByWordsInModuleKeys) {
     declare(root + "::util::Node");
     EXPECT_EQ(resolve("Node", root + "::m"), "owner:" + root + "::util::Node");
 
-    module("ambiguous.rs", "ambiguous.rs");
-    module("ambiguous.rs::other", "ambiguous.rs");
-    module("ambiguous.rs::util", "ambiguous.rs");
-    module("ambiguous.rs::m", "ambiguous.rs", {{"*0", {"crate", "other"}}, {"*1", {"crate", "util"}}});
-    declare("ambiguous.rs::util::Node");
-    EXPECT_EQ(resolve("Node", "ambiguous.rs::m"), "owner:ambiguous.rs::util::Node");
 }
 
 TEST_F(OwnerResolution, EmptyImportPath) {

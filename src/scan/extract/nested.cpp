@@ -19,8 +19,9 @@ bool unsupported_item(rust::Kind kind) {
     }
 }
 
-// Function members of impls, traits and extern blocks are ItemFn nodes too, but they are not function items.
-bool member_function(const rust::Node* parent) {
+// Members of impls, traits and extern blocks are item nodes too (ItemFn, ItemType, ...), but they are not items
+// of their own: methods are not function items, and a foreign type is not a type alias.
+bool member(const rust::Node* parent) {
     return parent != nullptr && (parent->kind == rust::Kind::ItemImpl || parent->kind == rust::Kind::ItemTrait ||
                                  parent->kind == rust::Kind::ItemForeignMod);
 }
@@ -31,11 +32,13 @@ Nested nested_functions(const rust::Node& body) {
     Nested nested;
     rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
         if (&node == &body) return rust::Visit::Enter;
-        if (node.kind == rust::Kind::ItemFn && !member_function(parent)) {
+        if (node.kind == rust::Kind::ItemFn && !member(parent)) {
             nested.functions.push_back(&node);
             return rust::Visit::Skip;
         }
-        if (unsupported_item(node.kind) || node.kind == rust::Kind::ExprVerbatim) nested.unsupported = true;
+        if ((unsupported_item(node.kind) && parent->kind != rust::Kind::ItemForeignMod) ||
+            node.kind == rust::Kind::ExprVerbatim)
+            nested.unsupported = true;
         return rust::Visit::Enter;
     });
     return nested;

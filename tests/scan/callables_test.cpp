@@ -1,0 +1,210 @@
+// The callable pass: symbols, records, parameter slots, owners, nested functions and the pass's errors.
+
+#include <gtest/gtest.h>
+
+#include "scan/extract/callables.hpp"
+#include "scan/extract/types.hpp"
+#include "scan/location.hpp"
+#include "scan/scan_fixture.hpp"
+
+namespace varkle::scan_test {
+namespace {
+
+const std::vector<std::string> CALLABLE_RULES = {"rust.function_arguments", "rust.function_lines"};
+
+// The stages up to the callable pass, then the pass itself.
+struct Extracted {
+    Staged staged;
+    scan::Facts& facts() { return staged.facts; }
+    report::Report& report() { return staged.report; }
+};
+
+Extracted extract(const Corpus& corpus, const input::Input& input) {
+    Extracted e{stage(corpus)};
+    EXPECT_TRUE(e.staged.declared.ok()) << e.staged.declared.error();
+    scan::functions(e.staged.facts, input, e.staged.report);
+    return e;
+}
+Extracted extract(const Corpus& corpus) { return extract(corpus, corpus.input()); }
+
+std::vector<std::string> symbols(const scan::Facts& facts) {
+    std::vector<std::string> out;
+    for (const auto& f : facts.functions) out.push_back(f.symbol + (f.owner ? " owner=" + *f.owner : ""));
+    return out;
+}
+
+const scan::Function& function_named(const scan::Facts& facts, const std::string& symbol) {
+    for (const auto& f : facts.functions)
+        if (f.symbol == symbol) return f;
+    throw std::runtime_error("no function " + symbol);
+}
+
+TEST(ScanCallables, SymbolsOfFreeTraitImplAndNestedFunctions) {
+    Corpus corpus(Files{{"src/lib.rs",
+                         "pub struct Node;\n"
+                         "pub trait Show { fn show(&self); fn twice(&self) { self.show(); } }\n"
+                         "impl Node { pub fn new() -> Self { Node } }\n"
+                         "impl Show for Node { fn show(&self) {} }\n"
+                         "impl Show for &Node { fn show(&self) {} }\n"
+                         "impl std::fmt::Debug for char { fn fmt(&self) {} }\n"
+                         "impl<T> Show for Vec<T> { fn show(&self) {} }\n"
+                         "fn outer() {\n"
+                         "    fn inner() {\n"
+                         "        fn deep() {}\n"
+                         "    }\n"
+                         "    let _ = || { fn inner() {} };\n"
+                         "    /*\xC3\xA9*/ fn late() {}\n"
+                         "}\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()),
+              std::vector<std::string>{"unresolved local impl owner in src/lib.rs: Vec"});
+    EXPECT_EQ(symbols(e.facts()), (std::vector<std::string>{
+        "src/lib.rs::Show::show",
+        "src/lib.rs::Show::twice",
+        "src/lib.rs::Node::new owner=src/lib.rs::Node",
+        "src/lib.rs::Node[Show]::show owner=src/lib.rs::Node",
+        "src/lib.rs::impl(& Node)[Show]::show",
+        "src/lib.rs::impl(char)[std :: fmt :: Debug]::fmt",
+        "src/lib.rs::impl(Vec < T >)[Show]::show",
+        "src/lib.rs::outer",
+        "src/lib.rs::outer::inner@9:7",
+        "src/lib.rs::outer::inner@9:7::deep@10:11",
+        "src/lib.rs::outer::inner@12:20",
+        "src/lib.rs::outer::late@13:13",
+    }));
+    const scan::Function& late = function_named(e.facts(), "src/lib.rs::outer::late@13:13");
+    EXPECT_EQ(where(late.location), "src/lib.rs:13:14");
+    EXPECT_EQ(late.module, "src/lib.rs");
+    EXPECT_EQ(e.facts().types.at("src/lib.rs::Node").functions, (std::vector<std::uint64_t>{2, 3}));
+}
+
+TEST(ScanCallables, RecordsSlotsAndMetrics) {
+    Corpus corpus(Files{{"src/lib.rs",
+                         "pub trait T {\n"
+                         "    fn req(&self, n: u8) -> u8;\n"
+                         "}\n"
+                         "pub fn f(&self, a: bool, (b, c): (bool, bool), _: char, mut m: u8, r @ 1..=2: u8) {\n"
+                         "    a\n"
+                         "}\n"
+                         "fn only_self(self) {}\n"
+                         "fn none() {\n"
+                         "    // comment\n"
+                         "    1\n"
+                         "}\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()), std::vector<std::string>{});
+    EXPECT_EQ(measurement_lines(e.report(), CALLABLE_RULES), (std::vector<std::string>{
+        "rust.function_arguments src/lib.rs::T::req src/lib.rs:2:8 2",
+        "rust.function_arguments src/lib.rs::f src/lib.rs:4:8 6",
+        "rust.function_lines src/lib.rs::f src/lib.rs:4:8 1",
+        "rust.function_arguments src/lib.rs::only_self src/lib.rs:7:4 1",
+        "rust.function_lines src/lib.rs::only_self src/lib.rs:7:4 0",
+        "rust.function_arguments src/lib.rs::none src/lib.rs:8:4 0",
+        "rust.function_lines src/lib.rs::none src/lib.rs:8:4 1",
+    }));
+
+    const scan::Facts& facts = e.facts();
+    ASSERT_EQ(facts.functions.size(), 4u);
+    ASSERT_EQ(facts.slots.size(), 4u);  // no declaration slots: the corpus has no struct or enum
+    const scan::Function& req = facts.functions[0];
+    EXPECT_FALSE(req.body);
+    EXPECT_FALSE(req.body_bytes);
+    EXPECT_EQ(req.lines, 0u);
+    EXPECT_EQ(scan::syntax(facts.slots[0].types.at(0)), "u8");
+
+    const scan::Slots& f = facts.slots[1];
+    EXPECT_EQ(f.symbol, "src/lib.rs::f");
+    std::vector<std::string> types;
+    for (const auto& type : f.types) types.push_back(scan::syntax(type));
+    EXPECT_EQ(types, (std::vector<std::string>{"bool", "(bool , bool)", "char", "u8", "u8"}));
+    EXPECT_EQ(f.named, (std::vector<std::pair<std::string, std::string>>{{"a", "bool"}, {"m", "u8"}, {"r", "u8"}}));
+    EXPECT_TRUE(facts.slots[2].types.empty());
+
+    const scan::Function& none = facts.functions[3];
+    EXPECT_EQ(none.lines, 1u);
+    EXPECT_EQ(none.comments, 1u);
+    ASSERT_TRUE(none.body_bytes);
+    const std::string& text = corpus.input().files.at("src/lib.rs");
+    EXPECT_EQ(text.substr(none.body_bytes->first, none.body_bytes->second - none.body_bytes->first),
+              "\n    // comment\n    1\n");
+}
+
+TEST(ScanCallables, UnsupportedLocalSyntaxIsReportedOncePerBody) {
+    Corpus corpus(Files{{"src/lib.rs",
+                         "fn two_structs() { struct A; struct B; }\n"
+                         "fn local_mod() { mod m { fn hidden() {} } }\n"
+                         "fn empty_statement() { let x = 1;; }\n"
+                         "fn if_semi(x: bool) { if x {}; }\n"
+                         "fn local_impl() { impl A { fn method() { fn kept() {} } } }\n"
+                         "fn quiet() { const C: u8 = { fn in_const() -> u8 { 1 } in_const() }; use std::fmt;\n"
+                         "    extern \"C\" { type Opaque; fn foreign(); static S: u8; }\n"
+                         "}\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()), (std::vector<std::string>{
+        "unsupported local declaration/verbatim syntax in src/lib.rs::two_structs",
+        "unsupported local declaration/verbatim syntax in src/lib.rs::local_mod",
+        "unsupported local declaration/verbatim syntax in src/lib.rs::empty_statement",
+        "unsupported local declaration/verbatim syntax in src/lib.rs::local_impl",
+    }));
+    EXPECT_EQ(symbols(e.facts()), (std::vector<std::string>{
+        "src/lib.rs::two_structs",
+        "src/lib.rs::local_mod",
+        "src/lib.rs::local_mod::hidden@2:28",
+        "src/lib.rs::empty_statement",
+        "src/lib.rs::if_semi",
+        "src/lib.rs::local_impl",
+        "src/lib.rs::local_impl::kept@5:44",
+        "src/lib.rs::quiet",
+        "src/lib.rs::quiet::in_const@6:32",
+    }));
+}
+
+TEST(ScanCallables, OwnersAcrossFilesAndOwnerErrors) {
+    Corpus corpus(Files{{"src/lib.rs",
+                         "mod more;\n"
+                         "pub struct S;\n"
+                         "impl S { fn a(&self) { 1 } }\n"
+                         "impl dyn Missing {}\n"},
+                        {"src/more.rs",
+                         "use super::S;\n"
+                         "impl S {\n"
+                         "    fn b(&self) {\n"
+                         "        2;\n"
+                         "        3\n"
+                         "    }\n"
+                         "}\n"
+                         "impl Nope { fn c() {} }\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()), (std::vector<std::string>{
+        "unsupported impl target in src/lib.rs: dyn Missing",
+        "unresolved local impl owner in src/lib.rs::more: Nope",
+    }));
+    EXPECT_EQ(symbols(e.facts()), (std::vector<std::string>{
+        "src/lib.rs::S::a owner=src/lib.rs::S",
+        "src/lib.rs::S::b owner=src/lib.rs::S",
+        "src/lib.rs::more::impl(Nope)::c",
+    }));
+    scan::record_type_metrics(e.facts(), corpus.input().policy, e.report());
+    EXPECT_EQ(measurement_lines(e.report(), {"rust.type_functions", "rust.type_function_lines"}),
+              (std::vector<std::string>{
+                  "rust.type_functions src/lib.rs::S src/lib.rs:2:12 2",
+                  "rust.type_function_lines src/lib.rs::S src/lib.rs:2:12 3",
+              }));
+}
+
+TEST(ScanCallables, BodiesOutsideTheFileTextAreDroppedWithTheirNestedFunctions) {
+    Corpus corpus(Files{{"src/lib.rs", "fn first() {}\nfn second() { fn inner() {} }\n"}});
+    input::Input input = corpus.input();
+    input.files["src/lib.rs"].resize(20);  // cuts the second body short
+    Extracted e = extract(corpus, input);
+    EXPECT_EQ(error_lines(e.report()), std::vector<std::string>{"src/lib.rs: invalid source span"});
+    EXPECT_EQ(symbols(e.facts()), std::vector<std::string>{"src/lib.rs::first"});
+    EXPECT_EQ(e.facts().slots.size(), 1u);
+    EXPECT_EQ(measurement_lines(e.report(), CALLABLE_RULES), (std::vector<std::string>{
+        "rust.function_arguments src/lib.rs::first src/lib.rs:1:4 0",
+        "rust.function_lines src/lib.rs::first src/lib.rs:1:4 0",
+    }));
+}
+
+}  // namespace
+}  // namespace varkle::scan_test
