@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "evidence/apply.hpp"
+#include "evidence/digest.hpp"
+#include "evidence/parse.hpp"
+#include "evidence/validate.hpp"
 #include "input/staged.hpp"
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
@@ -54,13 +58,34 @@ Result<report::Report> scan(const input::CapturedInput& captured) {
     return fail("unsupported registry language: " + language);
 }
 
-Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& evidence) {
-    // Provider evidence files are not read yet: refuse them rather than ignore what the user supplied.
-    if (evidence) return fail("provider evidence files are not supported yet");
+struct LoadedEvidence {
+    std::optional<evidence::EvidenceBundle> bundle;
+    std::string digest;  // empty without an evidence file
+};
+
+// Evidence is parsed and validated completely before any scanning starts.
+Result<LoadedEvidence> load_evidence(const std::optional<std::string>& bytes, const input::CapturedInput& captured) {
+    LoadedEvidence loaded;
+    if (!bytes) return loaded;
+    auto parsed = evidence::parse(*bytes);
+    if (!parsed.ok()) return fail(parsed.error());
+    if (auto valid = evidence::validate(*parsed, captured.input, captured.registry); !valid.ok())
+        return fail(valid.error());
+    loaded.digest = evidence::digest(*bytes);
+    loaded.bundle = std::move(*parsed);
+    return loaded;
+}
+
+Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes) {
+    auto loaded = load_evidence(bytes, captured);
+    if (!loaded.ok()) return fail(loaded.error());
     auto scanned = scan(captured);
     if (!scanned.ok()) return scanned;
     report::Report& report = *scanned;
-    report.set_provider_evidence_digest("");
+    report.set_provider_evidence_digest(loaded->digest);
+    // No built-in collector exists yet: rules without supplied evidence record nothing.
+    evidence::NoCollectors collectors;
+    evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     report::attach_sources(report, captured.input.files);
     report.finish();

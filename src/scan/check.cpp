@@ -2,6 +2,7 @@
 
 #include "metrics/metrics.hpp"
 #include "report/start.hpp"
+#include "scan/extract/callables.hpp"
 #include "scan/extract/declarations.hpp"
 #include "scan/extract/types.hpp"
 #include "scan/graph/modules.hpp"
@@ -37,6 +38,8 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         return report;
     }
 
+    // Callables, with their owners and body line counts; their errors are recorded and do not stop the scan.
+    functions(facts, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
     return report;

@@ -116,9 +116,8 @@ private:
             while (count < path.size() && path[count] == "super") ++count;
             Step<std::string> prefix = super_prefix(count, module, root);
             if (!prefix.ok()) return forward<Start>(prefix);
-            return Step<Start>{
-                Start{false, {}, prefix.value, ImportPath(path.begin() + static_cast<std::ptrdiff_t>(count), path.end())},
-                {}};
+            ImportPath rest(path.begin() + static_cast<std::ptrdiff_t>(count), path.end());
+            return Step<Start>{Start{false, {}, prefix.value, std::move(rest)}, {}};
         }
         if (record != nullptr) {
             if (auto import = record->imports.find(first); import != record->imports.end()) {
@@ -142,7 +141,8 @@ private:
 
     static Step<std::string> parent_module(const std::string& prefix, const std::string& root,
                                            const std::string& module) {
-        if (prefix == root) return failure<std::string>(OwnerErrorKind::SuperEscape, "super escapes source root: " + module);
+        if (prefix == root)
+            return failure<std::string>(OwnerErrorKind::SuperEscape, "super escapes source root: " + module);
         const std::size_t separator = prefix.rfind("::");
         if (separator == std::string::npos)
             return failure<std::string>(OwnerErrorKind::InvalidParent, "invalid module parent");

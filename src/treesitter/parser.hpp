@@ -35,8 +35,11 @@ public:
 
     // False when the grammar's ABI does not fit the runtime.
     bool set_language(const TSLanguage* language);
-    // Parses UTF-8 text without a previous tree; empty when the parser gives no tree (no language set).
-    // Syntax errors do not prevent a tree: they appear as ERROR and MISSING nodes in it.
+    // Parses UTF-8 text without a previous tree. Syntax errors do not prevent a tree: they appear as ERROR and
+    // MISSING nodes in it. Empty when no language is set, or when the parse exceeds its step budget: the
+    // runtime's error recovery can cycle without end on some malformed input, so a parse may take a fixed
+    // number of steps plus a number proportional to the text's size (far above what real code needs) and is
+    // abandoned beyond that. The budget counts steps, not time, so the outcome is the same on every run.
     std::optional<Tree> parse(std::string_view text);
 
 private:

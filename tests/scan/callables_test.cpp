@@ -135,6 +135,7 @@ TEST(ScanCallables, UnsupportedLocalSyntaxIsReportedOncePerBody) {
                          "fn local_mod() { mod m { fn hidden() {} } }\n"
                          "fn empty_statement() { let x = 1;; }\n"
                          "fn if_semi(x: bool) { if x {}; }\n"
+                         "fn after_item() { fn g() {}; }\n"
                          "fn local_impl() { impl A { fn method() { fn kept() {} } } }\n"
                          "fn quiet() { const C: u8 = { fn in_const() -> u8 { 1 } in_const() }; use std::fmt;\n"
                          "    extern \"C\" { type Opaque; fn foreign(); static S: u8; }\n"
@@ -144,6 +145,7 @@ TEST(ScanCallables, UnsupportedLocalSyntaxIsReportedOncePerBody) {
         "unsupported local declaration/verbatim syntax in src/lib.rs::two_structs",
         "unsupported local declaration/verbatim syntax in src/lib.rs::local_mod",
         "unsupported local declaration/verbatim syntax in src/lib.rs::empty_statement",
+        "unsupported local declaration/verbatim syntax in src/lib.rs::after_item",
         "unsupported local declaration/verbatim syntax in src/lib.rs::local_impl",
     }));
     EXPECT_EQ(symbols(e.facts()), (std::vector<std::string>{
@@ -152,10 +154,12 @@ TEST(ScanCallables, UnsupportedLocalSyntaxIsReportedOncePerBody) {
         "src/lib.rs::local_mod::hidden@2:28",
         "src/lib.rs::empty_statement",
         "src/lib.rs::if_semi",
+        "src/lib.rs::after_item",
+        "src/lib.rs::after_item::g@5:21",
         "src/lib.rs::local_impl",
-        "src/lib.rs::local_impl::kept@5:44",
+        "src/lib.rs::local_impl::kept@6:44",
         "src/lib.rs::quiet",
-        "src/lib.rs::quiet::in_const@6:32",
+        "src/lib.rs::quiet::in_const@7:32",
     }));
 }
 

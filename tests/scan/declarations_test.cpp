@@ -52,7 +52,7 @@ TEST(ScanDeclarations, MeasurementsInModuleAndSourceOrder) {
         "rust.type_function_lines src/lib.rs::Empty src/lib.rs:7:10 0",
         "rust.type_functions src/lib.rs::N\xC3\xBC src/lib.rs:5:14 0",
         "rust.type_function_lines src/lib.rs::N\xC3\xBC src/lib.rs:5:14 0",
-        "rust.type_functions src/lib.rs::Pair src/lib.rs:4:12 0",
+        "rust.type_functions src/lib.rs::Pair src/lib.rs:4:12 1",
         "rust.type_function_lines src/lib.rs::Pair src/lib.rs:4:12 0",
         "rust.type_functions src/lib.rs::inner::S src/lib.rs:2:16 0",
         "rust.type_function_lines src/lib.rs::inner::S src/lib.rs:2:16 0",

@@ -229,6 +229,19 @@ std::string unversioned(const std::string& directory) {
     return directory;
 }
 
+// The callable pass records owner-resolution and unsupported-syntax errors without stopping the scan; its own
+// real-crate test checks those, so this one looks only at what stops a scan.
+bool callable_pass_error(const std::string& message) {
+    static const char* const prefixes[] = {
+        "unsupported impl target in ",      "owner resolution cycle/budget in ", "empty type path",
+        "super escapes source root: ",      "empty resolved type path",          "ambiguous glob owner in ",
+        "unresolved local impl owner in ",  "unsupported local declaration/verbatim syntax in ",
+    };
+    for (const char* prefix : prefixes)
+        if (message.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
     if (!fs::is_directory(REGISTRY)) GTEST_SKIP() << REGISTRY << " is absent; run scripts/rust-corpus";
     std::vector<std::string> crates;
@@ -245,7 +258,8 @@ TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         report::Report report = scan::check(captured->input, captured->registry);
         std::vector<std::string> errors;
-        for (const auto& error : report.errors) errors.push_back(error.message);
+        for (const auto& error : report.errors)
+            if (!callable_pass_error(error.message)) errors.push_back(error.message);
         std::vector<std::string> expected;
         for (const Expected& e : EXPECTED) {
             if (e.crate == unversioned(crate)) expected.push_back(e.error);

@@ -13,7 +13,6 @@
 
 namespace varkle::suppressions::testing {
 
-
 inline policy::Registry pack(const std::string& language, const std::vector<std::string>& rule_ids) {
     policy::Registry registry;
     registry.language = language;
@@ -25,7 +24,6 @@ inline policy::Registry pack(const std::string& language, const std::vector<std:
     return registry;
 }
 
-
 inline std::string at(const report::Location& location) {
     return location.path + ":" + std::to_string(location.line) + ":" + std::to_string(location.column);
 }
@@ -35,10 +33,11 @@ inline std::string span_text(const DeclarationSpan& span) {
            std::to_string(span.end_line) + ":" + std::to_string(span.end_column);
 }
 
-
 inline std::vector<std::string> describe(const ParsedSuppressions& parsed) {
     std::vector<std::string> lines;
-    for (const SuppressionError& error : parsed.errors) lines.push_back("error " + at(error.location) + " " + error.message);
+    for (const SuppressionError& error : parsed.errors) {
+        lines.push_back("error " + at(error.location) + " " + error.message);
+    }
     for (const ParsedSuppression& directive : parsed.directives) {
         const report::Suppression& s = directive.suppression;
         std::string line = s.suppression_id + " " + s.rule_id + " @" + std::to_string(s.directive_location.line) + ":" +
@@ -51,8 +50,8 @@ inline std::vector<std::string> describe(const ParsedSuppressions& parsed) {
     return lines;
 }
 
-inline std::vector<std::string> parse_one(const std::string& language, const std::string& path, const std::string& text,
-                                   const std::vector<std::string>& rule_ids) {
+inline std::vector<std::string> parse_one(const std::string& language, const std::string& path,
+                                          const std::string& text, const std::vector<std::string>& rule_ids) {
     return describe(parse({{path, text}}, pack(language, rule_ids)));
 }
 

@@ -72,6 +72,21 @@ TEST(TreeSitterParser, GrammarsAndOwnership) {
     EXPECT_FALSE(bare.parse("x\n").has_value());
 }
 
+TEST(TreeSitterParser, AbandonsACyclingRecovery) {
+    // The TSX grammar's error recovery never finishes on this input.
+    const std::string cycling = "[*/ass\n\xc2\x85//:a.b]--r";
+    Parser tsx;
+    ASSERT_TRUE(tsx.set_language(language(Grammar::Tsx)));
+    EXPECT_FALSE(tsx.parse(cycling).has_value());
+    // The parser starts afresh afterwards.
+    auto next = tsx.parse("let a = 1;\n");
+    ASSERT_TRUE(next.has_value());
+    EXPECT_FALSE(ts_node_has_error(next->root()));
+    // The TypeScript grammar recovers from the same text.
+    Tree recovered = parse(Grammar::TypeScript, cycling);
+    EXPECT_TRUE(ts_node_has_error(recovered.root()));
+}
+
 TEST(TreeSitterColumns, CountsCharactersOfTheLine) {
     const std::string text = "a = 1\ns = \"\xc3\xa9\xe2\x82\xac\" + b\n";  // é (2 bytes) and € (3 bytes)
     Tree tree = parse(Grammar::Python, text);

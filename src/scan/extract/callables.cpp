@@ -131,7 +131,8 @@ void function(Facts& facts, const Module& module, const std::string& symbol, con
 
     report.maximum(input.policy, "rust.function_arguments", symbol, where, signature_inputs(signature),
                    "signature inputs including receiver");
-    if (body != nullptr) report.maximum(input.policy, "rust.function_lines", symbol, where, counts->lines, "body code lines");
+    if (body != nullptr)
+        report.maximum(input.policy, "rust.function_lines", symbol, where, counts->lines, "body code lines");
 
     facts.slots.push_back(parameter_slots(symbol, where, file, signature));
     const std::uint64_t index = facts.functions.size();

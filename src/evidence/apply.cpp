@@ -1,0 +1,79 @@
+#include "evidence/apply.hpp"
+
+#include <map>
+#include <string>
+
+#include "evidence/validate.hpp"
+#include "evidence_evaluators/evaluate.hpp"
+#include "input/digest.hpp"
+
+namespace varkle::evidence {
+namespace {
+
+json::Value identity(std::string_view name, std::string_view version, std::string_view configuration) {
+    json::Value value = json::Value::object();
+    value.set("configuration_sha256", configuration);
+    value.set("name", name);
+    value.set("version", version);
+    return value;
+}
+
+json::Value payload(const json::Value& provider, bool complete, const Observation& observation) {
+    json::Value measurements = json::Value::object();
+    for (const auto& [key, value] : observation.measurements) measurements.set(key, json::Value(value));
+    json::Value evidence = json::Value::object();
+    evidence.set("complete", complete);
+    evidence.set("measurements", std::move(measurements));
+    evidence.set("provider", provider);
+    evidence.set("provider_evidence", observation.evidence);
+    return evidence;
+}
+
+}  // namespace
+
+json::Value provider_identity(const Provider& provider) {
+    return identity(provider.name, provider.version, provider.configuration_sha256);
+}
+
+json::Value built_in_identity(std::string_view rule_id) {
+    return identity("varkle-built-in", report::SCANNER_VERSION,
+                    input::digest({"varkle-built-in-collectors-v1", rule_id}));
+}
+
+void apply_observation(const policy::Rule& rule, const json::Value& provider, bool complete,
+                       const Observation& observation, const input::Input& input, report::Report& report) {
+    auto evaluation = evidence_evaluators::evaluate(rule.id, observation.measurements, input.policy);
+    if (!evaluation.ok()) {
+        report.rule_error(rule.id, evaluation.error());
+        return;
+    }
+    report::FindingRelations relations{payload(provider, complete, observation), observation.related_symbols,
+                                       observation.related_locations};
+    report.finding_with_relations(input.policy, rule.id, observation.symbol, observation.location,
+                                  evaluation->metric, std::move(evaluation->observed), evaluation->comparison,
+                                  std::move(evaluation->threshold), evaluation->matched, std::move(relations));
+}
+
+void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& input, const policy::Registry& registry,
+           report::Report& report, Collectors& collectors) {
+    std::map<std::string, const RuleEvidence*, std::less<>> supplied;
+    if (bundle)
+        for (const RuleEvidence& entry : bundle->providers) supplied.emplace(entry.rule_id, &entry);
+    for (const policy::Rule& rule : registry.rules) {
+        if (!collector_rule(rule) || !input.policy.enabled(rule.id)) continue;
+        if (auto entry = supplied.find(rule.id); entry != supplied.end()) {
+            const RuleEvidence& evidence = *entry->second;
+            json::Value provider = provider_identity(evidence.provider);
+            for (const Observation& observation : evidence.observations)
+                apply_observation(rule, provider, evidence.complete, observation, input, report);
+            continue;
+        }
+        json::Value provider = built_in_identity(rule.id);
+        auto collected = collectors.collect_with(rule, [&](Observation observation) {
+            apply_observation(rule, provider, true, observation, input, report);
+        });
+        if (!collected.ok()) report.rule_error(rule.id, collected.error());
+    }
+}
+
+}  // namespace varkle::evidence

@@ -1,0 +1,28 @@
+#pragma once
+// What evidence application needs of the built-in collectors: run one rule's collector and hand over its
+// observations one by one, or say why it could not.
+
+#include <functional>
+
+#include "evidence/bundle.hpp"
+#include "policy/registry.hpp"
+#include "sys/result.hpp"
+
+namespace varkle::evidence {
+
+using Emit = std::function<void(Observation)>;
+
+class Collectors {
+public:
+    virtual ~Collectors() = default;
+    // Calls `emit` once per observation, in the collector's order. A message makes a rule error.
+    virtual Result<void> collect_with(const policy::Rule& rule, const Emit& emit) = 0;
+};
+
+// Collects nothing and never fails: every rule without supplied evidence records nothing.
+class NoCollectors final : public Collectors {
+public:
+    Result<void> collect_with(const policy::Rule& rule, const Emit& emit) override;
+};
+
+}  // namespace varkle::evidence

@@ -1,0 +1,44 @@
+#include "similarity/join.hpp"
+
+#include <algorithm>
+
+#include "metrics/metrics.hpp"
+#include "similarity/features.hpp"
+
+namespace varkle::similarity {
+
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenList> lists, std::uint64_t minimum_tokens,
+                                                     std::uint64_t similarity, std::uint64_t maximum_pairs,
+                                                     const OverlapTest& overlaps) {
+    const std::vector<Fingerprint> prints = fingerprints(lists);
+    const OrderedFeatures ordered = ordered_features(lists, prints, minimum_tokens);
+    const auto& features = ordered.records;
+
+    std::vector<std::uint64_t> eligible;
+    std::uint64_t expanded = 0;
+    for (std::uint64_t index = 0; index < features.size(); ++index) {
+        expanded += features[index].size();
+        if (!features[index].empty()) eligible.push_back(index);
+    }
+    // Shorter lists first: every record then meets only earlier records that are at most as long.
+    std::sort(eligible.begin(), eligible.end(), [&features](std::uint64_t a, std::uint64_t b) {
+        if (features[a].size() != features[b].size()) return features[a].size() < features[b].size();
+        return a < b;
+    });
+    metrics::add(metrics::Counter::EligibleFingerprints, eligible.size());
+    metrics::add(metrics::Counter::ExpandedFeatures, expanded);
+
+    JoinState state(lists.size(), ordered.feature_count);
+    for (std::uint64_t right : eligible) {
+        begin_record(state);
+        collect_candidates(state, right, features, similarity, overlaps);
+        record_filter_metrics(state);
+        if (auto verified = verify_candidates(state, right, prints, similarity, maximum_pairs); !verified) {
+            return fail(verified.error());
+        }
+        index_record(state, right, features, similarity);
+    }
+    return std::move(state.matches);
+}
+
+}  // namespace varkle::similarity

@@ -1,0 +1,91 @@
+#include "similarity/join_state.hpp"
+
+#include <algorithm>
+
+#include "metrics/metrics.hpp"
+#include "similarity/threshold.hpp"
+#include "similarity/verification.hpp"
+
+namespace varkle::similarity {
+
+JoinState::JoinState(std::uint64_t records, std::uint64_t feature_count)
+    : postings(feature_count), candidates(records), seen(records), rejected_by_length(records) {}
+
+std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
+    return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
+           std::to_string(maximum_pairs);
+}
+
+void begin_record(JoinState& state) {
+    state.candidates.begin();
+    state.seen.begin();
+    state.rejected_by_length.begin();
+}
+
+void collect_candidates(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+                        std::uint64_t similarity, const OverlapTest& overlaps) {
+    const auto& probe = features[right];
+    const std::uint64_t right_size = probe.size();
+    const std::uint64_t probed = std::min(probing_prefix_length(right_size, similarity), right_size);
+    std::uint64_t visited = 0;
+    for (std::uint64_t position = 0; position < probed; ++position) {
+        for (const Posting& entry : state.postings[probe[position]]) {
+            ++visited;
+            if (overlaps(entry.record, right)) continue;
+            state.seen.insert(entry.record);
+            const std::uint64_t left_size = features[entry.record].size();
+            switch (candidate_decision(left_size, right_size, entry.position, position, similarity)) {
+                case CandidateDecision::Possible:
+                    state.candidates.insert(entry.record);
+                    break;
+                case CandidateDecision::RejectedByLength:
+                    state.rejected_by_length.insert(entry.record);
+                    break;
+                case CandidateDecision::RejectedByPosition:
+                    break;
+            }
+        }
+    }
+    // Summed here rather than per entry: the totals are the same and the loop stays free of atomics.
+    metrics::add(metrics::Counter::PrefixLookups, probed);
+    metrics::add(metrics::Counter::PostingEntriesVisited, visited);
+}
+
+void record_filter_metrics(const JoinState& state) {
+    std::uint64_t by_position = 0;
+    for (std::uint64_t left : state.seen.touched) {
+        if (!state.candidates.contains(left) && !state.rejected_by_length.contains(left)) ++by_position;
+    }
+    metrics::add(metrics::Counter::UniqueCandidates, state.candidates.touched.size());
+    metrics::add(metrics::Counter::RejectedByLength, state.rejected_by_length.touched.size());
+    metrics::add(metrics::Counter::RejectedByPosition, by_position);
+}
+
+Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<const Fingerprint> prints,
+                               std::uint64_t similarity, std::uint64_t maximum_pairs) {
+    auto& lefts = state.candidates.touched;
+    std::sort(lefts.begin(), lefts.end());
+    for (std::uint64_t left : lefts) {
+        // Charged before the test, so the comparison that breaks the budget is counted too.
+        ++state.comparisons;
+        metrics::add(metrics::Counter::ExactComparisons, 1);
+        if (state.comparisons > maximum_pairs) return fail(pair_budget_error(state.comparisons, maximum_pairs));
+        if (auto overlap = exact_similarity(prints[left], prints[right], similarity)) {
+            metrics::add(metrics::Counter::MatchingPairs, 1);
+            state.matches.push_back({left, right, overlap->intersection, overlap->union_size});
+        }
+    }
+    return {};
+}
+
+void index_record(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+                  std::uint64_t similarity) {
+    const auto& record = features[right];
+    const std::uint64_t size = record.size();
+    const std::uint64_t indexed = std::min(indexed_prefix_length(size, similarity), size);
+    for (std::uint64_t position = 0; position < indexed; ++position) {
+        state.postings[record[position]].push_back({right, position});
+    }
+}
+
+}  // namespace varkle::similarity

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "similarity/features.hpp"
+#include "similarity/fingerprints.hpp"
+#include "similarity/support.hpp"
+
+namespace varkle::similarity {
+namespace {
+
+using testing::lists;
+using testing::tokens;
+using Ids = std::vector<std::uint64_t>;
+
+std::vector<OccurrenceFeature> all_features(const FeatureIds& ids) {
+    std::vector<OccurrenceFeature> result;
+    for (std::uint64_t id = 0; id < ids.feature_count(); ++id) result.push_back(ids.feature(id));
+    return result;
+}
+
+TEST(SimilarityFingerprints, ThreeListsOfLetters) {
+    const auto input = lists({"a b a b a b", "a b a b d", "d c a"});
+
+    const auto texts = token_ids(input);
+    EXPECT_EQ(texts, (std::vector<std::string_view>{"a", "b", "c", "d"}));
+
+    const auto prints = fingerprints(input);
+    ASSERT_EQ(prints.size(), 3u);
+    EXPECT_EQ(prints[0], (Fingerprint{{{{0, 1, 0, 1}, 2}, {{1, 0, 1, 0}, 1}}, 3}));
+    EXPECT_EQ(prints[1], (Fingerprint{{{{0, 1, 0, 1}, 1}, {{1, 0, 1, 3}, 1}}, 2}));
+    EXPECT_EQ(prints[2], (Fingerprint{{}, 0}));
+
+    const auto ids = feature_ids(input, prints, 4);
+    EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
+                                     {{0, 1, 0, 1}, 0}, {{0, 1, 0, 1}, 1}, {{1, 0, 1, 0}, 0}, {{1, 0, 1, 3}, 0}}));
+    EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
+    EXPECT_EQ(ids.id({{0, 1, 0, 1}, 1}), 1u);
+    EXPECT_EQ(ids.id({{0, 1, 0, 1}, 2}), std::nullopt);
+    EXPECT_EQ(ids.id({{2, 2, 2, 2}, 0}), std::nullopt);
+
+    const auto ordered = ordered_features(input, prints, 4);
+    EXPECT_EQ(ordered.records, (std::vector<Ids>{{1, 2, 0}, {3, 0}, {}}));
+    EXPECT_EQ(ordered.feature_count, 4u);
+}
+
+TEST(SimilarityFingerprints, HigherMinimumLeavesOnlyTheLongestList) {
+    const auto input = lists({"a b a b a b", "a b a b d", "d c a"});
+    const auto prints = fingerprints(input);
+    const auto ids = feature_ids(input, prints, 6);
+    EXPECT_EQ(all_features(ids),
+              (std::vector<OccurrenceFeature>{{{0, 1, 0, 1}, 0}, {{0, 1, 0, 1}, 1}, {{1, 0, 1, 0}, 0}}));
+    EXPECT_EQ(ids.frequencies, (Ids{1, 1, 1}));
+    const auto ordered = ordered_features(input, prints, 6);
+    EXPECT_EQ(ordered.records, (std::vector<Ids>{{0, 1, 2}, {}, {}}));
+    EXPECT_EQ(ordered.feature_count, 3u);
+    // The fingerprints themselves never depend on the minimum.
+    EXPECT_EQ(prints[1].size, 2u);
+}
+
+TEST(SimilarityFingerprints, RepeatedShinglesBecomeOccurrences) {
+    const auto input = lists({"a a a a a a", "a a a a b"});
+    const auto prints = fingerprints(input);
+    EXPECT_EQ(prints[0], (Fingerprint{{{{0, 0, 0, 0}, 3}}, 3}));
+    EXPECT_EQ(prints[1], (Fingerprint{{{{0, 0, 0, 0}, 1}, {{0, 0, 0, 1}, 1}}, 2}));
+    const auto ids = feature_ids(input, prints, 4);
+    EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
+                                     {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 1}, {{0, 0, 0, 0}, 2}, {{0, 0, 0, 1}, 0}}));
+    EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
+    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{1, 2, 0}, {3, 0}}));
+}
+
+TEST(SimilarityFingerprints, FrequenciesFallWithTheOccurrenceNumber) {
+    // Counts 3, 1 and 2 of one shingle: (s,0) in all three lists, (s,1) in two, (s,2) in one.
+    const auto input = lists({"x x x x x x", "x x x x", "x x x x x"});
+    const auto prints = fingerprints(input);
+    const auto ids = feature_ids(input, prints, 4);
+    EXPECT_EQ(ids.frequencies, (Ids{3, 2, 1}));
+    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{2, 1, 0}, {0}, {1, 0}}));
+}
+
+TEST(SimilarityFingerprints, ShortAndEmptyLists) {
+    EXPECT_TRUE(fingerprints(std::vector<TokenList>{}).empty());
+    const auto none = ordered_features(std::vector<TokenList>{}, std::vector<Fingerprint>{}, 4);
+    EXPECT_TRUE(none.records.empty());
+    EXPECT_EQ(none.feature_count, 0u);
+
+    // Empty, exactly four tokens, three tokens (whose texts still take ids and shift the others).
+    const auto input = lists({"", "m n o p", "a b c"});
+    EXPECT_EQ(token_ids(input), (std::vector<std::string_view>{"a", "b", "c", "m", "n", "o", "p"}));
+    const auto prints = fingerprints(input);
+    EXPECT_EQ(prints[0], (Fingerprint{{}, 0}));
+    EXPECT_EQ(prints[1], (Fingerprint{{{{3, 4, 5, 6}, 1}}, 1}));
+    EXPECT_EQ(prints[2], (Fingerprint{{}, 0}));
+    const auto ordered = ordered_features(input, prints, 4);
+    EXPECT_EQ(ordered.records, (std::vector<Ids>{{}, {0}, {}}));
+    EXPECT_EQ(ordered.feature_count, 1u);
+}
+
+TEST(SimilarityFingerprints, QualifyingOnlyByTheMinimum) {
+    const auto input = lists({"a b c", "a b c d e", "a b c d"});
+    const auto prints = fingerprints(input);
+    // Minimum 2: the three-token list qualifies but has no window, so it adds nothing.
+    const auto low = ordered_features(input, prints, 2);
+    EXPECT_EQ(low.records, (std::vector<Ids>{{}, {1, 0}, {0}}));
+    EXPECT_EQ(feature_ids(input, prints, 2).frequencies, (Ids{2, 1}));
+    // Minimum 5: the four-token list is one short, keeps its fingerprint and adds to no frequency.
+    const auto high = ordered_features(input, prints, 5);
+    EXPECT_EQ(high.records, (std::vector<Ids>{{}, {0, 1}, {}}));
+    EXPECT_EQ(feature_ids(input, prints, 5).frequencies, (Ids{1, 1}));
+    EXPECT_EQ(prints[2].size, 1u);
+}
+
+TEST(SimilarityFingerprints, TextsCompareAsBytes) {
+    const TokenList list = {"ab", "a", "B", "b", "A", "a"};
+    EXPECT_EQ(token_ids(std::vector<TokenList>{list}), (std::vector<std::string_view>{"A", "B", "a", "ab", "b"}));
+}
+
+TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
+    const auto input = lists({"p q r s p q r s t", "u v w x y", "p q r s p q r s t", "q r s t u v"});
+    const auto prints = fingerprints(input);
+    const auto ordered = ordered_features(input, prints, 4);
+    EXPECT_EQ(prints[0], prints[2]);
+    EXPECT_EQ(ordered.records[0], ordered.records[2]);
+
+    const std::vector<TokenList> reversed(input.rbegin(), input.rend());
+    const auto reversed_prints = fingerprints(reversed);
+    const auto reversed_ordered = ordered_features(reversed, reversed_prints, 4);
+    EXPECT_EQ(reversed_ordered.feature_count, ordered.feature_count);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        EXPECT_EQ(reversed_prints[input.size() - 1 - i], prints[i]);
+        EXPECT_EQ(reversed_ordered.records[input.size() - 1 - i], ordered.records[i]);
+    }
+}
+
+}  // namespace
+}  // namespace varkle::similarity
