@@ -139,8 +139,8 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
         if (!written.ok()) return fail(written.error());
     }
     std::uint64_t stdout_bytes = 0;
-    bool json = options.format && *options.format == "json";
-    if (options.log_path && !json) {
+    if (report::standard_output_choice(options.log_path.has_value(), options.format) ==
+        report::StandardOutput::hook_summary) {
         report::print_hook_summary(report, *options.log_path, options.report_path);
     } else {
         auto printed = print_report(report, options.format);

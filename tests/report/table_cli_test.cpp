@@ -176,5 +176,66 @@ TEST(TableCli, LineFeedInAFileNameKeepsTheLogLineNumbersExact) {
                   action + "\n");
 }
 
+// A blocking finding, a suppressed one, a review signal and an unused suppression (an error) in one run.
+const Files FINDINGS_CORPUS{
+    {"src/lib.rs",
+     "mod util;\n\npub fn parse(a: u8) -> u8 {\n    let b = a;\n    b\n}\n\n"
+     "// varkle: ignore[rust.function_lines] -- generated lookup table\n"
+     "pub fn table() -> u8 {\n    let c = 1;\n    c\n}\n"},
+    {"src/util.rs", "// varkle: ignore[rust.function_arguments] -- kept for the old callers\npub fn none() {}\n"},
+};
+
+std::string expected(const std::string& name) {
+    return read_text(testing::source_path("tests/report/table_cli_expected/" + name));
+}
+
+TEST(TableCli, FindingsSuppressedFindingsAndErrorsInTheTable) {
+    const Corpus corpus(FINDINGS_CORPUS);
+    const auto run = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, expected("findings_table.txt"));
+    EXPECT_EQ(run.err,
+              "ERROR: unused suppression at src/util.rs:1: rust.function_arguments did not match a finding on the "
+              "next declaration\n");
+}
+
+TEST(TableCli, FindingsSuppressedFindingsAndErrorsInTheLog) {
+    const Corpus corpus(FINDINGS_CORPUS);
+    const std::string log = corpus.path("findings.log");
+    const std::string report = corpus.path("report.json");
+    const auto run =
+        run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log", log, "--report", report});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "Scan summary | verdict: incomplete_due_to_errors | findings: 3 | blocking: 1 | ignored: 1 | review: 1 | "
+              "errors: 1\n"
+              "Finding Log: " + log + "\n"
+              "Start at the Issue Index, then read every referenced detail.\n"
+              "JSON Evidence Report: " + report + "\n");
+    EXPECT_EQ(run.err, "");
+    const std::string text = read_text(log);
+    EXPECT_EQ(text, expected("findings.log"));
+
+    // Every "detail line N" of the index names the line at which its block begins.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t feed = text.find('\n', at);
+        lines.push_back(text.substr(at, feed - at));
+        at = feed + 1;
+    }
+    const std::string marker = " | detail line ";
+    std::size_t indexed = 0;
+    for (const std::string& line : lines) {
+        const std::size_t at = line.rfind(marker);
+        if (at == std::string::npos) continue;
+        const std::size_t number = std::stoul(line.substr(at + marker.size()));
+        const std::string id = line.substr(0, line.find(' '));
+        ASSERT_LE(number, lines.size());
+        EXPECT_EQ(lines[number - 1], (id[0] == 'E' ? "Error " : "Finding ") + id);
+        ++indexed;
+    }
+    EXPECT_EQ(indexed, 4u);
+}
+
 }  // namespace
 }  // namespace varkle
