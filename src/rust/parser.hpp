@@ -37,7 +37,10 @@ private:
 
 ParseResult parse_file(std::string_view text);
 
-// Nesting of expressions, types, patterns, blocks and items beyond this depth is refused.
-inline constexpr int kMaxSyntaxDepth = 256;
+// Nesting of expressions, types, patterns, blocks and items beyond this depth is refused. One level of
+// source nesting can take several parsing steps (a closure with a block body takes five), so the bound is
+// set well above the delimiter bound: real files nested a few dozen closures or generic types deep must parse,
+// while the deepest accepted input still needs well under a megabyte of stack.
+inline constexpr int kMaxSyntaxDepth = 1024;
 
 }  // namespace varkle::rust

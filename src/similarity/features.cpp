@@ -2,11 +2,90 @@
 
 #include <algorithm>
 
+#include "similarity/shingle_key.hpp"
+
 namespace varkle::similarity {
 namespace {
 
 bool qualifies(const TokenList& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
+}
+
+// One run of a qualifying list while the features are numbered; Key is the shingle itself or its packed form.
+template <typename Key>
+struct Entry {
+    Key key;
+    std::uint64_t count;
+    std::uint64_t* run_id;  // where the id of (shingle, 0) goes
+};
+
+// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
+template <typename Key, typename ToKey, typename ToShingle>
+void number_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+                     std::uint64_t minimum_tokens, bool with_map, ToKey to_key, ToShingle to_shingle,
+                     FeatureIds& ids) {
+    std::size_t total = 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        if (qualifies(lists[index], minimum_tokens)) total += prints[index].runs.size();
+    }
+    std::vector<Entry<Key>> entries;
+    entries.reserve(total);
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        if (!qualifies(lists[index], minimum_tokens)) continue;
+        const auto& runs = prints[index].runs;
+        ids.run_ids[index].resize(runs.size());
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            entries.push_back({to_key(runs[run].shingle), runs[run].count, &ids.run_ids[index][run]});
+        }
+    }
+    // Largest count first within a shingle, so that the lists still holding (s, k) are a prefix of its group.
+    std::sort(entries.begin(), entries.end(), [](const Entry<Key>& a, const Entry<Key>& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.count > b.count;
+    });
+
+    std::size_t group = 0;
+    while (group < entries.size()) {
+        std::size_t end = group;
+        const std::uint64_t first_id = ids.frequencies.size();
+        while (end < entries.size() && entries[end].key == entries[group].key) {
+            *entries[end].run_id = first_id;
+            ++end;
+        }
+        if (with_map) {
+            ids.shingles.push_back(to_shingle(entries[group].key));
+            ids.first_ids.push_back(first_id);
+        }
+        std::size_t holders = end - group;
+        for (std::uint64_t k = 0; k < entries[group].count; ++k) {
+            while (entries[group + holders - 1].count <= k) --holders;
+            ids.frequencies.push_back(holders);
+        }
+        group = end;
+    }
+    if (with_map) ids.first_ids.push_back(ids.frequencies.size());
+}
+
+FeatureIds numbered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+                             std::uint64_t minimum_tokens, bool with_map) {
+    // A list holds (s, k) exactly when its count of s exceeds k, so the frequencies of one shingle follow
+    // from the counts that the qualifying lists give it; the features themselves are never spelled out.
+    FeatureIds ids;
+    ids.run_ids.resize(lists.size());
+    bool packable = true;
+    for (std::size_t index = 0; index < lists.size() && packable; ++index) {
+        if (!qualifies(lists[index], minimum_tokens)) continue;
+        for (const auto& run : prints[index].runs) {
+            for (std::uint64_t id : run.shingle) packable = packable && id < PACKABLE_TOKEN_IDS;
+        }
+    }
+    if (packable) {
+        number_features<ShingleKey>(lists, prints, minimum_tokens, with_map, pack, unpack, ids);
+    } else {
+        auto same = [](const Shingle& shingle) { return shingle; };
+        number_features<Shingle>(lists, prints, minimum_tokens, with_map, same, same, ids);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -27,61 +106,13 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
 
 FeatureIds feature_ids(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
                        std::uint64_t minimum_tokens) {
-    // A list holds (s, k) exactly when its count of s exceeds k, so the frequencies of one shingle follow
-    // from the counts that the qualifying lists give it; the features themselves are never spelled out.
-    FeatureIds ids;
-    ids.run_ids.resize(lists.size());
-    struct Entry {
-        Shingle shingle;
-        std::uint64_t count;
-        std::uint64_t* run_id;  // where the id of (shingle, 0) goes
-    };
-    std::vector<Entry> entries;
-    std::size_t total = 0;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (qualifies(lists[index], minimum_tokens)) total += prints[index].runs.size();
-    }
-    entries.reserve(total);
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        const auto& runs = prints[index].runs;
-        ids.run_ids[index].resize(runs.size());
-        for (std::size_t run = 0; run < runs.size(); ++run) {
-            entries.push_back({runs[run].shingle, runs[run].count, &ids.run_ids[index][run]});
-        }
-    }
-    // Largest count first within a shingle, so the lists still holding (s, k) are a prefix of the group.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        for (std::size_t i = 0; i < a.shingle.size(); ++i) {
-            if (a.shingle[i] != b.shingle[i]) return a.shingle[i] < b.shingle[i];
-        }
-        return a.count > b.count;
-    });
-
-    std::size_t group = 0;
-    while (group < entries.size()) {
-        std::size_t end = group;
-        const std::uint64_t first_id = ids.frequencies.size();
-        while (end < entries.size() && entries[end].shingle == entries[group].shingle) {
-            *entries[end].run_id = first_id;
-            ++end;
-        }
-        ids.shingles.push_back(entries[group].shingle);
-        ids.first_ids.push_back(first_id);
-        std::size_t holders = end - group;
-        for (std::uint64_t k = 0; k < entries[group].count; ++k) {
-            while (entries[group + holders - 1].count <= k) --holders;
-            ids.frequencies.push_back(holders);
-        }
-        group = end;
-    }
-    ids.first_ids.push_back(ids.frequencies.size());
-    return ids;
+    return numbered_features(lists, prints, minimum_tokens, true);
 }
 
 OrderedFeatures ordered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
                                  std::uint64_t minimum_tokens) {
-    const FeatureIds ids = feature_ids(lists, prints, minimum_tokens);
+    // The shingle map is only for lookups by feature; ordering needs the run ids and frequencies alone.
+    const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
     const auto& frequency = ids.frequencies;
 
     OrderedFeatures result;

@@ -26,11 +26,14 @@ std::string directive_pattern(Language language) {
 std::string declaration_pattern(Language language) {
     switch (language) {
         case Language::Rust:
-            return R"(^(?:(?:pub(?:\([^)]*\))?|async|unsafe|const|extern(?:\s+"[^"]+")?)\s+)*(?:fn|struct|enum|trait|type)\b)";
+            return R"(^(?:(?:pub(?:\([^)]*\))?|async|unsafe|const|extern(?:\s+"[^"]+")?)\s+)*)"
+                   R"((?:fn|struct|enum|trait|type)\b)";
         case Language::Python:
             return R"(^(?:async\s+)?(?:def|class)\s+[A-Za-z_])";
         case Language::TypeScript:
-            return R"(^(?:(?:export|default|declare|abstract|public|private|protected|static|readonly|async|get|set|override)\s+)*(?:(?:class|function|interface|type|enum|namespace)\s+[A-Za-z_$]|(?:constructor|[A-Za-z_$][A-Za-z0-9_$]*)\s*(?:<[^>]+>)?\s*\())";
+            return R"(^(?:(?:export|default|declare|abstract|public|private|protected|static|readonly|async|get|)"
+                   R"(set|override)\s+)*(?:(?:class|function|interface|type|enum|namespace)\s+[A-Za-z_$]|)"
+                   R"((?:constructor|[A-Za-z_$][A-Za-z0-9_$]*)\s*(?:<[^>]+>)?\s*\())";
     }
     throw std::logic_error("validated language");
 }

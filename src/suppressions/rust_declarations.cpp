@@ -86,7 +86,9 @@ void collect_rust_declarations(std::string_view text, std::vector<DeclarationSpa
         if (is_recorded_kind(node->kind) && !foreign && !associated_type) {
             record_declaration(file, *node, spans, skip_lines);
         }
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) stack.emplace_back(it->node, node->kind);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+            stack.emplace_back(it->node, node->kind);
+        }
     }
 }
 

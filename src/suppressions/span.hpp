@@ -22,6 +22,7 @@ struct DeclarationSpan {
 };
 
 // Every span of `spans`, in list order, that differs from `declaration` and starts inside it.
-std::vector<DeclarationSpan> nested_spans(const std::vector<DeclarationSpan>& spans, const DeclarationSpan& declaration);
+std::vector<DeclarationSpan> nested_spans(const std::vector<DeclarationSpan>& spans,
+                                          const DeclarationSpan& declaration);
 
 }  // namespace varkle::suppressions

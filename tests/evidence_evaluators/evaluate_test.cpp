@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <limits>
 #include <string>
 
@@ -154,6 +156,49 @@ TEST_F(EvidenceEvaluators, LargestValuesCompareExactly) {
     auto above = run("function_crap", {{"numerator", top}, {"denominator", top / 5 - 1}});
     ASSERT_TRUE(above.ok());
     EXPECT_TRUE(above->matched);
+}
+
+// Every collector rule of every built-in pack finds its kind and the parameters its evaluator reads.
+TEST(EvidenceEvaluatorsPacks, EveryCollectorRuleCanBeEvaluated) {
+    const std::map<std::string, Measurements> valid = {
+        {"alternative_interfaces", {{"first_tokens", 1}, {"second_tokens", 1}, {"intersection", 1}, {"union", 1}}},
+        {"dependency_contract", {{"forbidden_accesses", 1}}},
+        {"divergent_change", {{"changes", 1}, {"responsibilities", 1}}},
+        {"foreign_accesses", {{"foreign_accesses", 1}, {"total_accesses", 1}}},
+        {"forwarding_share", {{"forwarders", 1}, {"methods", 1}}},
+        {"function_crap", {{"numerator", 1}, {"denominator", 1}}},
+        {"library_capabilities", {{"failures", 1}}},
+        {"navigation_chains", {{"transitions", 1}}},
+        {"nominal_slot_contract", {{"mismatches", 1}}},
+        {"parallel_inheritance", {{"parallel_pairs", 1}}},
+        {"port_conformance", {{"failures", 1}}},
+        {"primitive_slots", {{"raw_slots", 1}, {"total_slots", 1}}},
+        {"refused_bequest", {{"inherited_members", 1}, {"unused_members", 1}}},
+        {"repeated_dispatch", {{"sites", 1}, {"arms_per_site", 1}}},
+        {"shotgun_surgery", {{"owners", 1}}},
+        {"temporary_fields", {{"fields", 1}, {"methods", 1}, {"uses", 1}, {"possible_uses", 1}}},
+        {"unused_code", {{"findings", 1}}},
+        {"unused_type_parameters", {{"findings", 1}}},
+    };
+    const std::map<std::string, std::size_t> collector_rules = {{"rust-v1", 11}, {"python-v1", 18}, {"typescript-v1", 18}};
+    for (const auto& [pack, count] : collector_rules) {
+        auto registry = policy::registry(pack);
+        ASSERT_TRUE(registry.ok()) << registry.error();
+        testing::PolicyText text;
+        text.pack = pack;
+        auto policy = policy::parse(text.text(), *registry);
+        ASSERT_TRUE(policy.ok()) << policy.error();
+        std::size_t seen = 0;
+        for (const policy::Rule& rule : registry->rules) {
+            if (std::find(rule.inputs.begin(), rule.inputs.end(), "authored_source") != rule.inputs.end()) continue;
+            ++seen;
+            std::string suffix = rule.id.substr(rule.id.find('.') + 1);
+            ASSERT_TRUE(valid.contains(suffix)) << rule.id;
+            auto evaluation = evaluate(rule.id, valid.at(suffix), *policy);
+            EXPECT_TRUE(evaluation.ok()) << rule.id << ": " << evaluation.error();
+        }
+        EXPECT_EQ(seen, count) << pack;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "support/cli.hpp"
@@ -10,14 +11,79 @@ namespace {
 using testing::CliRun;
 using testing::TempDir;
 
-// Runs `check` on one source file under the pack's reference policy.
-CliRun check(const std::string& language, const std::string& path, const std::string& source,
-             const std::string& format = "table") {
+std::string reference_policy(const std::string& language) {
+    return testing::read_text(testing::source_path("policies/" + language + "-v1.json"));
+}
+
+// Runs `check` on one source file under the given policy text.
+CliRun check_with(const std::string& policy, const std::string& path, const std::string& source,
+                  const std::string& format = "table") {
     TempDir dir;
-    dir.write("policy.json", testing::read_text(testing::source_path("policies/" + language + "-v1.json")));
+    dir.write("policy.json", policy);
     dir.write(path, source);
     return testing::run_varkle(
         {"check", "--path", dir.path(), "--policy", dir.path() + "/policy.json", "--format", format});
+}
+
+// The same under the pack's reference policy.
+CliRun check(const std::string& language, const std::string& path, const std::string& source,
+             const std::string& format = "table") {
+    return check_with(reference_policy(language), path, source, format);
+}
+
+// The Rust reference policy with `rust.function_arguments` required at a maximum of one.
+std::string strict_arguments_policy() {
+    std::string policy = reference_policy("rust");
+    const std::string from =
+        R"("rust.function_arguments": {"version": 1, "mode": "report", "parameters": {"maximum": 7}})";
+    const std::string to =
+        R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 1}})";
+    std::size_t at = policy.find(from);
+    if (at == std::string::npos) throw std::runtime_error("reference policy changed");
+    return policy.replace(at, from.size(), to);
+}
+
+TEST(SuppressionsCheck, AcceptedDirectiveLetsTheGatePass) {
+    const std::string function = "pub fn add(a: u8, b: u8) -> u8 {\n    a + b\n}\n";
+    const std::string directive = "// varkle: ignore[rust.function_arguments] -- mirrors the C signature\n";
+
+    CliRun blocked = check_with(strict_arguments_policy(), "src/lib.rs", function);
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.out.find("verdict: blocked_by_required_patterns"), std::string::npos) << blocked.out;
+
+    CliRun passed = check_with(strict_arguments_policy(), "src/lib.rs", directive + function);
+    EXPECT_EQ(passed.status, 0);
+    EXPECT_EQ(passed.err, "");
+    EXPECT_NE(passed.out.find("verdict: passed_with_ignored_findings"), std::string::npos) << passed.out;
+    EXPECT_NE(passed.out.find("blocking findings: 0 | ignored findings: 1"), std::string::npos) << passed.out;
+
+    CliRun json = check_with(strict_arguments_policy(), "src/lib.rs", directive + function, "json");
+    const std::string suppression =
+        "{\"suppression_id\":\"S000001\",\"rule_id\":\"rust.function_arguments\",\"reason\":\"mirrors the C "
+        "signature\",\"directive_location\":{\"path\":\"src/lib.rs\",\"line\":1,\"column\":4},"
+        "\"target_location\":{\"path\":\"src/lib.rs\",\"line\":2,\"column\":1},\"target_end_line\":4,"
+        "\"state\":\"used\"}";
+    EXPECT_NE(json.out.find("\"status\":\"ignored_match\",\"blocking\":false,\"suppression\":" + suppression),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"suppressions\":[" + suppression + "]"), std::string::npos) << json.out;
+}
+
+TEST(SuppressionsCheck, NestedFunctionIsNotOwnedByTheOuterDirective) {
+    const std::string source =
+        "// varkle: ignore[rust.function_arguments] -- outer only\n"
+        "pub fn outer(a: u8) -> u8 {\n"
+        "    fn inner(a: u8, b: u8) -> u8 {\n"
+        "        a + b\n"
+        "    }\n"
+        "    inner(a, a)\n"
+        "}\n";
+    CliRun run = check_with(strict_arguments_policy(), "src/lib.rs", source);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "ERROR: unused suppression at src/lib.rs:1: rust.function_arguments did not match a finding on the "
+              "next declaration\n");
+    EXPECT_NE(run.out.find("blocking findings: 1"), std::string::npos) << run.out;
 }
 
 TEST(SuppressionsCheck, PythonDirectiveErrorsStopTheGate) {

@@ -59,14 +59,17 @@ TEST(SuppressionsPython, AcceptedForms) {
         {"# varkle: ignore[python.large_class] -- r\n\n@dataclass\nclass A:\n    x: int\n",
          {"S000001 python.large_class @1:3 -> 4:1 span 4:1-5:11 end 5"}},
         // Two rules stacked above one declaration.
-        {"# varkle: ignore[python.large_class] -- a\n# varkle: ignore[python.long_function] -- b\nclass A:\n    x: int\n",
+        {"# varkle: ignore[python.large_class] -- a\n"
+         "# varkle: ignore[python.long_function] -- b\nclass A:\n    x: int\n",
          {"S000001 python.large_class @1:3 -> 3:1 span 3:1-4:11 end 4",
           "S000002 python.long_function @2:3 -> 3:1 span 3:1-4:11 end 4"}},
         // A file with syntax errors still yields its comments and declarations.
         {"def broken(:\n    pass\n# varkle: ignore[python.long_function] -- r\ndef f(): pass\n",
          {"S000001 python.long_function @3:3 -> 4:1 span 4:1-4:14 end 4"}},
         // Not directives: inside a string, and after code.
-        {"s = \"\"\"\n# varkle: ignore[python.long_function] -- r\n\"\"\"\nx = 1  # varkle: later\ndef f(): pass\n", {}},
+        {"s = \"\"\"\n# varkle: ignore[python.long_function] -- r\n\"\"\"\n"
+         "x = 1  # varkle: later\ndef f(): pass\n",
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(py(c.text), c.expected) << c.text;
 }

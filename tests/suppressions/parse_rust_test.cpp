@@ -40,6 +40,9 @@ TEST(SuppressionsRust, StepsOverAttributesAndDocComments) {
         {"// varkle: ignore[rust.function_lines] -- r\n/// Docs.\n#[inline]\n#[cfg(all(\n    unix,\n))]\n"
          "pub(crate) const unsafe fn g() {}\n",
          {"S000001 rust.function_lines @1:4 -> 7:1 span 7:12-7:34 end 7"}},
+        // Every line of a block doc comment is an attribute line.
+        {"// varkle: ignore[rust.large_type] -- r\n/** Docs\n    more. */\nstruct S;\n",
+         {"S000001 rust.large_type @1:4 -> 4:1 span 4:1-4:10 end 4"}},
         // Two rules stacked above a derived struct; a further directive line is stepped over.
         {"// varkle: ignore[rust.large_type] -- a\n// varkle: ignore[rust.function_lines] -- b\n"
          "#[derive(Debug)]\npub struct S {\n    a: u8,\n}\n",

@@ -24,7 +24,8 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
     };
     const std::vector<Case> cases{
         // A class that opens with its decorators starts at its `class` line.
-        {"a.ts", "// varkle: ignore[typescript.large_class] -- framework entity\n@Entity()\nclass User {\n  id = 1;\n}\n",
+        {"a.ts",
+         "// varkle: ignore[typescript.large_class] -- framework entity\n@Entity()\nclass User {\n  id = 1;\n}\n",
          {"S000001 typescript.large_class @1:4 -> 3:1 span 3:1-5:2 end 5"}},
         {"a.ts", "// varkle: ignore[typescript.large_class] -- r\n@A() @B()\nexport abstract class User {}\n",
          {"S000001 typescript.large_class @1:4 -> 3:1 span 3:8-3:30 end 3"}},
@@ -42,13 +43,15 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
         {"a.ts", "// varkle: ignore[typescript.long_function] -- r\nsetup(\"/\", (req) => {\n  return 1;\n});\n",
          {"S000001 typescript.long_function @1:4 -> 2:1 span 2:12-4:2 end 4"}},
         // The TSX grammar reads ".tsx" files.
-        {"v.tsx", "// varkle: ignore[typescript.long_function] -- r\nexport function View() {\n  return <div>{1}</div>;\n}\n",
+        {"v.tsx",
+         "// varkle: ignore[typescript.long_function] -- r\nexport function View() {\n  return <div>{1}</div>;\n}\n",
          {"S000001 typescript.long_function @1:4 -> 2:1 span 2:8-4:2 end 4"}},
         // Indented four spaces.
         {"a.ts", "namespace N {\n    // varkle: ignore[typescript.long_function] -- r\n    function f() {}\n}\n",
          {"S000001 typescript.long_function @2:8 -> 3:5 span 3:5-3:20 end 3"}},
         // A line that opens an `if` looks like a call to the declaration pattern but starts no declaration.
-        {"a.ts", "function f(x: number) {\n  // varkle: ignore[typescript.long_function] -- r\n  if (x) {\n    return;\n  }\n}\n",
+        {"a.ts",
+         "function f(x: number) {\n  // varkle: ignore[typescript.long_function] -- r\n  if (x) {\n    return;\n  }\n}\n",
          {"error a.ts:2:6 misplaced suppression at a.ts:2: next declaration could not be resolved"}},
         // An ordinary comment between directive and declaration stops the search.
         {"a.ts", "// varkle: ignore[typescript.long_function] -- r\n// see above\nfunction f() {}\n",
@@ -64,7 +67,8 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
 
 TEST(SuppressionsTypeScript, GrammarFollowsTheFileExtension) {
     // A type assertion in TypeScript, the start of an element in TSX.
-    const std::string text = "// varkle: ignore[typescript.long_function] -- r\nwrap(<any>function () {\n  return 1;\n});\n";
+    const std::string text =
+        "// varkle: ignore[typescript.long_function] -- r\nwrap(<any>function () {\n  return 1;\n});\n";
     for (const std::string path : {"a.ts", "a.mts", "a.cts"}) {
         EXPECT_EQ(ts(text, path), (Lines{"S000001 typescript.long_function @1:4 -> 2:1 span 2:11-4:2 end 4"})) << path;
     }
@@ -78,7 +82,8 @@ TEST(SuppressionsTypeScript, NumbersAcceptedDirectivesAcrossFilesInPathOrder) {
         "// varkle: ignore[typescript.nope] -- b\nfunction g() {}\n"
         "// varkle: ignore[typescript.long_function] -- c\r\nfunction h() {}\r\n";
     const std::string one = "interface I {\n  // varkle: ignore[typescript.long_function] -- d\n  m(): void;\n}\n";
-    auto parsed = parse({{"b.ts", one}, {"a.ts", two}, {"c.ts", "const varkle = 'varkle:';\n"}}, pack("typescript", RULES));
+    auto parsed =
+        parse({{"b.ts", one}, {"a.ts", two}, {"c.ts", "const varkle = 'varkle:';\n"}}, pack("typescript", RULES));
     EXPECT_EQ(describe(parsed),
               (Lines{"error a.ts:3:4 unknown suppression rule at a.ts:3: typescript.nope",
                      "S000001 typescript.long_function @1:4 -> 2:1 span 2:1-2:16 end 2",

@@ -1,0 +1,149 @@
+// Hostile trees and arguments through the built program: sources nested far beyond any real file, special
+// files and odd names in the tree, and arguments that are empty or not UTF-8. Every run ends with its exact
+// message or report; none crashes or hangs.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "json/reader.hpp"
+#include "json/value.hpp"
+#include "support/cli.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::TempDir;
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string policy() { return testing::source_path("policies/rust-v1.json"); }
+
+testing::CliRun check(const TempDir& tree) {
+    return testing::run_varkle({"check", "--path", tree.path(), "--policy", policy(), "--format", "json"});
+}
+
+struct Report {
+    std::vector<std::string> errors;
+    std::vector<std::string> files;
+};
+
+Report report_of(const testing::CliRun& run) {
+    Report report;
+    auto document = json::parse(run.out);
+    if (!document.ok()) {
+        ADD_FAILURE() << "no JSON report: " << document.error() << "\n" << run.err;
+        return report;
+    }
+    for (const auto& e : *document->find("errors")->array_items()) report.errors.push_back(*e.string());
+    for (const auto& f : *document->find("scanned_files")->array_items()) report.files.push_back(*f.string());
+    return report;
+}
+
+TEST(HostileCheck, DeepSourcesAreParseErrorsAndLongChainsScan) {
+    TempDir tree;
+    tree.write("src/main.rs", "fn main() {}\n");
+    tree.write("src/chain.rs", "pub fn f() -> u64 { " + repeat("1 + ", 100000) + "1 }\n");
+    tree.write("src/parens.rs", "pub fn g() { let _ = " + repeat("(", 100000) + repeat(")", 100000) + "; }\n");
+    tree.write("src/types.rs", "pub type T = " + repeat("&", 100000) + "u8;\n");
+    tree.write("src/closures.rs", "pub fn h() { let _c = " + repeat("|| { ", 150) + "1" + repeat(" }", 150) + "; }\n");
+    auto run = check(tree);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "");
+    Report report = report_of(run);
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 "parse error in src/parens.rs: delimiters nested too deeply",
+                                 "parse error in src/types.rs: syntax nested too deeply",
+                             }));
+    EXPECT_EQ(report.files, (std::vector<std::string>{"src/chain.rs", "src/closures.rs", "src/main.rs",
+                                                      "src/parens.rs", "src/types.rs"}));
+}
+
+TEST(HostileCheck, OddNamesAreCapturedAsWritten) {
+    TempDir tree;
+    tree.write("src/main.rs", "fn main() {}\n");
+    tree.write("src/new\nline.rs", "");
+    tree.write("src/quo\"te.rs", "");
+    tree.write("src/tab\tx.rs", "");
+    tree.write("src/\x01.rs", "");
+    tree.write("src/\xFF/notes.txt", "");  // a non-UTF-8 directory without sources is walked and ignored
+    std::filesystem::create_directory_symlink(".", tree.path() + "/src/loop");
+    std::filesystem::create_symlink("a", tree.path() + "/src/b");
+    std::filesystem::create_symlink("b", tree.path() + "/src/a");
+    auto run = check(tree);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(report_of(run).files, (std::vector<std::string>{"src/\x01.rs", "src/main.rs", "src/new\nline.rs",
+                                                              "src/quo\"te.rs", "src/tab\tx.rs"}));
+}
+
+TEST(HostileCheck, SocketNamedLikeASourceIsRefused) {
+    TempDir tree;
+    tree.write("a.rs", "fn a() {}\n");
+    const std::string socket_path = tree.path() + "/s.rs";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto run = check(tree);
+    ::close(fd);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "varkle: cannot read s.rs: not a regular file\n");
+}
+
+TEST(HostileCheck, RootThatIsASymlinkLoop) {
+    TempDir dir;
+    std::filesystem::create_symlink("b", dir.path() + "/a");
+    std::filesystem::create_symlink("a", dir.path() + "/b");
+    auto run = testing::run_varkle({"check", "--path", dir.path() + "/a", "--policy", policy()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "varkle: cannot open source root: Too many levels of symbolic links (os error 40)\n");
+}
+
+struct ArgumentCase {
+    std::vector<std::string> args;
+    std::string err;
+};
+
+TEST(HostileCheck, EmptyAndNonUtf8Arguments) {
+    TempDir tree;
+    tree.write("a.rs", "fn a() {}\n");
+    const std::string p = policy();
+    const std::vector<ArgumentCase> cases = {
+        {{""}, "varkle: unknown command; use --help\n"},
+        {{"\xFF"}, "varkle: unknown command; use --help\n"},
+        {{"check", "\xFF"}, "varkle: missing value for \xFF\n"},
+        {{"check", "\xFF", "x"}, "varkle: unknown, repeated or invalid option: \xFF\n"},
+        {{"check", "--path", "", "--policy", p}, "varkle: cannot open source root: No such file or directory (os error 2)\n"},
+        {{"check", "--path", tree.path(), "--policy", ""}, "varkle: cannot read policy: No such file or directory (os error 2)\n"},
+        {{"check", "--path", tree.path(), "--policy", p, "--group", ""}, "varkle: invalid value for --group\n"},
+        {{"check", "--path", tree.path(), "--policy", p, "--group", "\xFF"}, "varkle: unknown policy group: \xFF\n"},
+        {{"policy", "show", "--policy", p, "--format", ""}, "varkle: unknown, repeated or invalid option: --format\n"},
+        {{"contracts", "validate", "--policy", "\xFF"}, "varkle: cannot read policy: No such file or directory (os error 2)\n"},
+        {{"rules", "--rule-pack", ""}, "varkle: unsupported rule pack: \n"},
+        {{"rules", "--rule-pack", "rust-v1\xFF"}, "varkle: unsupported rule pack: rust-v1\xFF\n"},
+    };
+    for (const ArgumentCase& c : cases) {
+        auto run = testing::run_varkle(c.args);
+        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.out, "") << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+}  // namespace
+}  // namespace varkle
