@@ -1,6 +1,7 @@
 #include "scan/check.hpp"
 
 #include "metrics/metrics.hpp"
+#include "patterns/check.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/extract/declarations.hpp"
@@ -42,6 +43,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     functions(facts, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
+    patterns::check(facts, input.policy, report);
     return report;
 }
 
