@@ -68,7 +68,8 @@ bool unescape(std::string_view body, bool allow_continuation, std::string& out, 
                 if (i + 2 > body.size()) return false;
                 const int hi = hex_value(body[i]);
                 const int lo = hex_value(body[i + 1]);
-                if (hi < 0 || lo < 0) return false;
+                // Character and string literals take only ASCII from a hex escape; `\x80` and up are invalid.
+                if (hi < 0 || lo < 0 || hi > 7) return false;
                 append_utf8(out, static_cast<char32_t>(hi * 16 + lo));
                 i += 2;
                 break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rust/lexer.hpp"
+#include "rust/literal.hpp"
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
 #include "rust/walk.hpp"
@@ -156,6 +157,26 @@ TEST(RustHostileSyntax, UnterminatedConstructs) {
         EXPECT_EQ(result.error().position.line, 1u) << c.source;
         EXPECT_EQ(result.error().position.column, c.column) << c.source;
     }
+}
+
+// Escapes that Rust refuses give no value, so a `#[path = "..."]` holding one is not taken as a file name.
+TEST(RustHostileSyntax, OutOfRangeEscapesHaveNoStringValue) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\"\\x7f\"", "\x7F"},
+        {"\"\\x80\"", "invalid escape in string literal"},
+        {"\"\\xff.rs\"", "invalid escape in string literal"},
+        {"\"\\u{D800}\"", "invalid escape in string literal"},
+        {"\"\\u{110000}\"", "invalid escape in string literal"},
+        {"\"\\u{1234567}\"", "invalid escape in string literal"},
+        {"\"\\u{}\"", "invalid escape in string literal"},
+        {"\"\\u{10FFFF}\"", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [literal, expected] : cases) {
+        auto value = string_value(literal);
+        EXPECT_EQ(value ? *value : value.error(), expected) << literal;
+    }
+    EXPECT_FALSE(read_literal("'\\x80'").ok());
+    EXPECT_TRUE(read_literal("'\\x7f'").ok());
 }
 
 // Mangled copies of a small file: every outcome is a tree or a message, and the token count covers any bytes.

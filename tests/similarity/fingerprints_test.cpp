@@ -2,6 +2,7 @@
 
 #include "similarity/features.hpp"
 #include "similarity/fingerprints.hpp"
+#include "similarity/shingle_key.hpp"
 #include "similarity/support.hpp"
 
 namespace varkle::similarity {
@@ -129,6 +130,33 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
         EXPECT_EQ(reversed_prints[input.size() - 1 - i], prints[i]);
         EXPECT_EQ(reversed_ordered.records[input.size() - 1 - i], ordered.records[i]);
     }
+}
+
+TEST(SimilarityFingerprints, PackedShinglesSortLikeTheirIds) {
+    const std::uint64_t top = PACKABLE_TOKEN_IDS - 1;
+    const std::vector<Shingle> ascending = {
+        {0, 0, 0, 0}, {0, 0, 0, top}, {0, 0, 1, 0}, {0, top, top, top}, {1, 0, 0, 0}, {top, 0, 0, 0}, {top, top, top, top}};
+    for (std::size_t i = 0; i < ascending.size(); ++i) {
+        EXPECT_EQ(unpack(pack(ascending[i])), ascending[i]);
+        if (i > 0) {
+            EXPECT_LT(pack(ascending[i - 1]), pack(ascending[i]));
+        }
+    }
+}
+
+TEST(SimilarityFingerprints, FeaturesOfIdsBeyondThePackedRange) {
+    // Ids this large need over 2^32 distinct texts; fingerprints made by hand reach the unpacked path.
+    const std::uint64_t big = std::uint64_t{1} << 40;
+    const std::vector<TokenList> input(2, tokens("t t t t t"));
+    const std::vector<Fingerprint> prints = {
+        {{{{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 1}}, 2},
+        {{{{1, 2, 3, 4}, 2}, {{big, 0, 0, 1}, 1}}, 3},
+    };
+    const auto ids = feature_ids(input, prints, 4);
+    EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
+                                     {{1, 2, 3, 4}, 0}, {{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 0}, {{big, 0, 0, 1}, 0}}));
+    EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
+    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{2, 0}, {1, 3, 0}}));
 }
 
 }  // namespace

@@ -144,12 +144,12 @@ Pairs brute_force(const std::vector<TokenList>& input, std::uint64_t minimum_tok
     return result;
 }
 
-std::vector<TokenList> random_lists(std::mt19937_64& engine) {
-    // Few distinct texts and short lists, so that many pairs share windows and many reach the thresholds.
+std::vector<TokenList> random_lists(std::mt19937_64& engine, std::uint64_t longest) {
+    // Few distinct texts, so that many pairs share windows and many reach the thresholds.
     const std::uint64_t alphabet = 2 + engine() % 4;
     std::vector<TokenList> result(2 + engine() % 14);
     for (auto& list : result) {
-        const std::uint64_t length = engine() % 16;
+        const std::uint64_t length = engine() % (longest + 1);
         for (std::uint64_t t = 0; t < length; ++t) list.push_back(std::string(1, static_cast<char>('a' + engine() % alphabet)));
     }
     // Some near copies of an earlier list.
@@ -167,7 +167,7 @@ TEST(SimilarityJoin, AgreesWithComparingEveryPair) {
     std::uint64_t reported = 0;
     const std::uint64_t similarities[] = {1, 2500, 5000, 6667, 8000, 9000, 9999, 10000};
     for (int round = 0; round < 400; ++round) {
-        const auto input = random_lists(engine);
+        const auto input = random_lists(engine, round % 2 == 0 ? 15 : 60);
         const std::uint64_t similarity = similarities[engine() % std::size(similarities)];
         const std::uint64_t minimum_tokens = 1 + engine() % 8;
         // A symmetric exclusion on some pairs, as both callers use.
