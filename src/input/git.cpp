@@ -5,8 +5,11 @@ namespace varkle::input {
 Result<sys::ProcessResult> start_git(const std::string& directory, const std::vector<std::string>& arguments) {
     sys::ProcessRequest request;
     request.program = "git";
-    request.arguments.reserve(arguments.size() + 1);
+    request.arguments.reserve(arguments.size() + 3);
     request.arguments.push_back("--no-replace-objects");
+    // A repository's configured file-system monitor is a command of its own; reading the index must not run it.
+    request.arguments.push_back("-c");
+    request.arguments.push_back("core.fsmonitor=false");
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
     request.directory = directory;
     return sys::run_process(request);

@@ -140,7 +140,7 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     if (::stat(resolved_root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return fail("--path must be a source directory");
 
-    auto policy_bytes = sys::read_file(policy_path);
+    auto policy_bytes = sys::read_named_file(policy_path);
     if (!policy_bytes) return fail("cannot read policy: " + policy_bytes.error());
     auto policy_text = text(std::move(*policy_bytes), "policy");
     if (!policy_text) return fail(policy_text.error());

@@ -37,7 +37,7 @@ Result<Captured> capture(const CheckOptions& options) {
         if (!captured.ok()) return fail(captured.error());
         std::optional<std::string> evidence;
         if (options.evidence_path) {
-            auto bytes = sys::read_file(*options.evidence_path);
+            auto bytes = sys::read_named_file(*options.evidence_path);
             if (!bytes.ok()) return fail("cannot read provider evidence: " + bytes.error());
             evidence = std::move(*bytes);
         }

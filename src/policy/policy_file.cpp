@@ -8,7 +8,7 @@
 namespace varkle::policy {
 
 Result<std::string> read_policy_text(const std::string& path) {
-    auto bytes = sys::read_file(path);
+    auto bytes = sys::read_named_file(path);
     if (!bytes) return fail("cannot read policy: " + bytes.error());
     auto text = input::text(std::move(*bytes), "policy");
     if (!text) return fail("cannot read policy: " + text.error());

@@ -29,18 +29,9 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-Result<std::string> read_file(const std::string& path) {
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check then refuses it.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) return fail(last_os_error());
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
-    if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
-    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+Result<std::string> read_descriptor(Descriptor& fd, const struct stat& info) {
     std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -52,6 +43,29 @@ Result<std::string> read_file(const std::string& path) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check then refuses it.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return fail(last_os_error());
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
+    if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    return read_descriptor(fd, info);
+}
+
+Result<std::string> read_named_file(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return fail(last_os_error());
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
+    if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return fail("not a regular file");
+    return read_descriptor(fd, info);
 }
 
 Result<void> write_file(const std::string& path, std::string_view bytes) {

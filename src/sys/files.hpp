@@ -13,6 +13,10 @@ namespace varkle::sys {
 // On failure the message is the OS error text (no context words).
 Result<std::string> read_file(const std::string& path);
 
+// Reads a file the user named on the command line (a policy, an evidence file). Besides regular files it reads
+// pipes and character devices to their end, so `--policy <(...)` works; directories are still refused.
+Result<std::string> read_named_file(const std::string& path);
+
 // Creates the file or replaces its contents. On failure the message is the OS error text.
 Result<void> write_file(const std::string& path, std::string_view bytes);
 
