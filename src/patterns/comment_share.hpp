@@ -1,4 +1,5 @@
 #pragma once
+// "rust.comment_share": function bodies in which ordinary comment-only lines take a high share.
 
 #include "policy/policy.hpp"
 #include "report/report.hpp"

@@ -1,7 +1,125 @@
 #include "patterns/data_clumps.hpp"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "json/value.hpp"
+
 namespace varkle::patterns {
 
-void clumps(const scan::Facts&, const policy::Policy&, report::Report&) {}
+namespace {
+
+constexpr std::string_view RULE = "rust.data_clumps";
+constexpr std::string_view BUDGET_EXCEEDED = "maximum_group_combinations budget exceeded";
+
+// Charges one subset against the budget and keeps a copy of it.
+Result<void> produce(const SlotGroup& subset, std::vector<SlotGroup>& produced, std::uint64_t& budget) {
+    if (budget == 0) return fail(std::string(BUDGET_EXCEEDED));
+    --budget;
+    produced.push_back(subset);
+    return {};
+}
+
+json::Value group_json(const SlotGroup& group) {
+    json::Value slots = json::Value::array();
+    for (const auto& [name, type] : group) slots.push(json::Value::Array{json::Value(name), json::Value(type)});
+    return slots;
+}
+
+void record(const scan::Facts& facts, const policy::Policy& policy, report::Report& report, const SlotGroup& group,
+            const std::set<std::size_t>& support, std::uint64_t k, std::uint64_t d) {
+    const scan::Slots* first = nullptr;
+    json::Value supporters = json::Value::array();
+    report::FindingRelations relations;
+    for (std::size_t index : support) {
+        const scan::Slots& slots = facts.slots[index];
+        supporters.push(slots.symbol);
+        if (first == nullptr) {
+            first = &slots;
+            continue;
+        }
+        relations.symbols.push_back(slots.symbol);
+        relations.locations.push_back(slots.location);
+    }
+    json::Value observed = json::Value::object();
+    observed.set("declarations", static_cast<std::uint64_t>(support.size()));
+    observed.set("slots", k);
+    json::Value threshold = json::Value::object();
+    threshold.set("minimum_declarations", d);
+    threshold.set("minimum_group_size", k);
+    relations.evidence = json::Value::object();
+    relations.evidence.set("slots", group_json(group));
+    relations.evidence.set("supporting_symbols", std::move(supporters));
+    relations.evidence.set("type_interpretation", "exact_syntax");
+    report.finding_with_relations(policy, RULE, first->symbol, first->location, "repeated named syntax group",
+                                  std::move(observed), "both >=", std::move(threshold), true,
+                                  std::move(relations));
+}
+
+}  // namespace
+
+// Iterative rather than recursive: a declaration with very many named slots must not deepen the stack.
+Result<void> combinations(const std::vector<NamedPair>& pairs, std::uint64_t k, std::size_t start,
+                          SlotGroup& subset, std::vector<SlotGroup>& produced, std::uint64_t& budget) {
+    if (subset.size() >= k) return subset.size() == k ? produce(subset, produced, budget) : Result<void>{};
+    const std::uint64_t needed = k - subset.size();
+    const std::uint64_t available = start < pairs.size() ? pairs.size() - start : 0;
+    if (needed > available) return {};
+    const std::size_t base = subset.size();
+    const std::size_t count = static_cast<std::size_t>(needed);
+    // positions[j]: the pair chosen for slot base + j; slot j ranges up to pairs.size() - count + j.
+    std::vector<std::size_t> positions(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        positions[j] = start + j;
+        subset.push_back(pairs[positions[j]]);
+    }
+    Result<void> outcome;
+    while (true) {
+        outcome = produce(subset, produced, budget);
+        if (!outcome) break;
+        std::size_t j = count;
+        while (j > 0 && positions[j - 1] == pairs.size() - count + (j - 1)) --j;
+        if (j == 0) break;
+        --j;
+        ++positions[j];
+        subset[base + j] = pairs[positions[j]];
+        for (std::size_t next = j + 1; next < count; ++next) {
+            positions[next] = positions[next - 1] + 1;
+            subset[base + next] = pairs[positions[next]];
+        }
+    }
+    subset.resize(base);
+    return outcome;
+}
+
+void clumps(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
+    if (!policy.enabled(RULE)) return;
+    const std::uint64_t k = policy.parameter(RULE, "minimum_group_size");
+    const std::uint64_t d = policy.parameter(RULE, "minimum_declarations");
+    std::uint64_t budget = policy.limits.maximum_group_combinations;
+
+    std::map<SlotGroup, std::set<std::size_t>> groups;
+    // A file reached under several module keys declares each population once per key: the first record stands
+    // for the physical declaration.
+    std::set<report::Location> seen;
+    for (std::size_t i = 0; i < facts.slots.size(); ++i) {
+        const scan::Slots& slots = facts.slots[i];
+        if (!seen.insert(slots.location).second) continue;
+        std::vector<NamedPair> named = slots.named;
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        if (named.size() < k) continue;
+        SlotGroup subset;
+        std::vector<SlotGroup> produced;
+        if (!combinations(named, k, 0, subset, produced, budget)) {
+            report.error(std::string(BUDGET_EXCEEDED));
+            return;
+        }
+        for (auto& group : produced) groups[std::move(group)].insert(i);
+    }
+    for (const auto& [group, support] : groups)
+        if (support.size() >= d) record(facts, policy, report, group, support, k, d);
+}
 
 }  // namespace varkle::patterns

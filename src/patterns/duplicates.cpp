@@ -1,7 +1,141 @@
 #include "patterns/duplicates.hpp"
 
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "json/value.hpp"
+#include "metrics/metrics.hpp"
+#include "patterns/tokens.hpp"
+#include "similarity/join.hpp"
+
 namespace varkle::patterns {
 
-void duplicates(const scan::Facts&, const policy::Policy&, report::Report&) {}
+namespace {
+
+constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
+constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
+constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
+
+// 10000 x intersection >= basis points x union, without rounding or overflow.
+bool similar_enough(std::uint64_t intersection, std::uint64_t union_size, std::uint64_t basis_points) {
+    __extension__ using wide = unsigned __int128;
+    return static_cast<wide>(intersection) * 10000 >= static_cast<wide>(basis_points) * union_size;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> duplicate_thresholds(const policy::Policy& policy) {
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> loosest;
+    for (std::string_view rule : RULES) {
+        if (!policy.enabled(rule)) continue;
+        std::uint64_t tokens = policy.parameter(rule, "minimum_tokens");
+        std::uint64_t similarity = policy.parameter(rule, "minimum_similarity_basis_points");
+        if (!loosest)
+            loosest.emplace(tokens, similarity);
+        else
+            loosest = {std::min(loosest->first, tokens), std::min(loosest->second, similarity)};
+    }
+    return loosest;
+}
+
+std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts) {
+    std::vector<const scan::Function*> population;
+    std::set<report::Location> kept;
+    for (const scan::Function& function : facts.functions) {
+        if (!function.body) continue;
+        if (kept.insert(function.location).second) population.push_back(&function);
+    }
+    return population;
+}
+
+bool overlapping_bodies(const scan::Function& first, const scan::Function& second) {
+    if (first.location.path != second.location.path || !first.body_bytes || !second.body_bytes) return false;
+    return first.body_bytes->first < second.body_bytes->second && second.body_bytes->first < first.body_bytes->second;
+}
+
+std::tuple<const scan::Function*, const scan::Function*, std::array<std::uint64_t, 2>> ordered_pair(
+    const scan::Function& first, const scan::Function& second, std::uint64_t first_count,
+    std::uint64_t second_count) {
+    if (first.symbol <= second.symbol) return {&first, &second, {first_count, second_count}};
+    return {&second, &first, {second_count, first_count}};
+}
+
+bool duplicate_rule_applies(std::string_view rule_id, std::string_view alternative_rule_id,
+                            const scan::Function& first, const scan::Function& second) {
+    if (rule_id != alternative_rule_id) return true;
+    // Interface texts are built only for methods of two different local types.
+    if (!first.owner || !second.owner || *first.owner == *second.owner) return false;
+    return interface(first) != interface(second);
+}
+
+void report_duplicate(const policy::Policy& policy, std::string_view rule_id, const scan::Function& first,
+                      const scan::Function& second, const DuplicateEvidence& evidence, report::Report& report) {
+    std::uint64_t minimum_tokens = policy.parameter(rule_id, "minimum_tokens");
+    std::uint64_t basis_points = policy.parameter(rule_id, "minimum_similarity_basis_points");
+    if (evidence.token_counts[0] < minimum_tokens || evidence.token_counts[1] < minimum_tokens) return;
+    if (!similar_enough(evidence.intersection, evidence.union_size, basis_points)) return;
+
+    json::Value observed = json::Value::object();
+    observed.set("intersection", evidence.intersection);
+    observed.set("union", evidence.union_size);
+    json::Value threshold = json::Value::object();
+    threshold.set("minimum_similarity_basis_points", basis_points);
+    threshold.set("minimum_tokens", minimum_tokens);
+    json::Value counts = json::Value::array();
+    counts.push(evidence.token_counts[0]);
+    counts.push(evidence.token_counts[1]);
+    json::Value details = json::Value::object();
+    details.set("normalization", "syntax_tokens_v1_not_semantic_equivalence");
+    details.set("other_location", report::to_json(second.location));
+    details.set("token_counts", std::move(counts));
+
+    report::FindingRelations relations;
+    relations.evidence = std::move(details);
+    relations.symbols.push_back(second.symbol);
+    relations.locations.push_back(second.location);
+    report.finding_with_relations(policy, rule_id, first.symbol, first.location,
+                                  "normalized 4-token multiset Jaccard", std::move(observed), ">=",
+                                  std::move(threshold), true, std::move(relations));
+}
+
+void compare_duplicates(const scan::Function& left, const scan::Function& right, std::uint64_t left_count,
+                        std::uint64_t right_count, std::uint64_t intersection, std::uint64_t union_size,
+                        const policy::Policy& policy, report::Report& report) {
+    auto [first, second, counts] = ordered_pair(left, right, left_count, right_count);
+    DuplicateEvidence evidence{counts, intersection, union_size};
+    for (std::string_view rule : RULES)
+        if (policy.enabled(rule) && duplicate_rule_applies(rule, ALTERNATIVE_INTERFACES, *first, *second))
+            report_duplicate(policy, rule, *first, *second, evidence, report);
+}
+
+void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
+    auto thresholds = duplicate_thresholds(policy);
+    if (!thresholds) return;
+
+    std::vector<const scan::Function*> population = duplicate_functions(facts);
+    std::vector<similarity::TokenList> lists;
+    lists.reserve(population.size());
+    std::uint64_t total = 0;
+    for (const scan::Function* function : population) {
+        lists.push_back(normalized_tokens(*function));
+        total += lists.back().size();
+    }
+    metrics::add(metrics::Counter::NormalizedTokens, total);
+
+    auto pairs = similarity::exact_jaccard_pairs(
+        lists, thresholds->first, thresholds->second, policy.limits.maximum_pairs,
+        [&population](std::uint64_t left, std::uint64_t right) {
+            return overlapping_bodies(*population[left], *population[right]);
+        });
+    if (!pairs.ok()) {
+        for (std::string_view rule : RULES)
+            if (policy.enabled(rule)) report.rule_error(rule, pairs.error());
+        return;
+    }
+    for (const similarity::SimilarPair& pair : *pairs)
+        compare_duplicates(*population[pair.left], *population[pair.right], lists[pair.left].size(),
+                           lists[pair.right].size(), pair.intersection, pair.union_size, policy, report);
+}
 
 }  // namespace varkle::patterns

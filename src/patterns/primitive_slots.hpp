@@ -1,4 +1,6 @@
 #pragma once
+// "rust.primitive_slots": slot populations (fields of a struct or variant, parameters of a callable) spelled
+// mostly with primitive and string types.
 
 #include "policy/policy.hpp"
 #include "report/report.hpp"
@@ -7,5 +9,8 @@
 namespace varkle::patterns {
 
 void primitives(const scan::Facts& facts, const policy::Policy& policy, report::Report& report);
+
+// The written type, behind any references, is a bare primitive or string path (no alias is resolved).
+bool raw(const scan::NodeRef& type);
 
 }  // namespace varkle::patterns

@@ -1,7 +1,125 @@
 #include "patterns/type_shapes.hpp"
 
+#include <set>
+
+#include "patterns/parameter.hpp"
+#include "patterns/type_shapes_syntax.hpp"
+
 namespace varkle::patterns {
 
-void types(const scan::Facts&, const policy::Policy&, report::Report&) {}
+namespace {
+
+json::Value object(std::initializer_list<std::pair<const char*, json::Value>> members) {
+    json::Value value = json::Value::object();
+    for (const auto& [key, member] : members) value.set(key, member);
+    return value;
+}
+
+}  // namespace
+
+TypeMetrics type_metrics(const scan::TypeFacts& type, const scan::Facts& facts) {
+    TypeMetrics metrics;
+    for (const std::uint64_t index : type.functions) {
+        const scan::Function& function = facts.functions[index];
+        metrics.functions.push_back(&function);
+        if (has_receiver(function)) metrics.receivers.push_back(&function);
+        if (!accessor(function)) ++metrics.operations;
+        metrics.lines += function.lines;
+    }
+    return metrics;
+}
+
+void data_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
+                const policy::Policy& policy, report::Report& report) {
+    constexpr std::string_view rule = "rust.data_class";
+    if (!policy.enabled(rule)) return;
+    const std::uint64_t minimum_fields = parameter(policy, rule, "minimum_fields");
+    const std::uint64_t maximum_operations = parameter(policy, rule, "maximum_operations");
+    const bool matched = type.field_count >= minimum_fields && metrics.operations <= maximum_operations;
+    report.finding(policy, rule, symbol, type.location, "fields and non-accessor operations",
+                   object({{"fields", type.field_count}, {"operations", metrics.operations}}),
+                   "fields >= and operations <=",
+                   object({{"maximum_operations", maximum_operations}, {"minimum_fields", minimum_fields}}), matched,
+                   object({{"accessor_definition", "strict_source_shape"}, {"enum_fields", "maximum_per_variant"}}));
+}
+
+void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
+                const policy::Policy& policy, report::Report& report) {
+    constexpr std::string_view rule = "rust.lazy_class";
+    if (!policy.enabled(rule)) return;
+    const std::uint64_t maximum_fields = parameter(policy, rule, "maximum_fields");
+    const std::uint64_t maximum_functions = parameter(policy, rule, "maximum_functions");
+    const std::uint64_t maximum_lines = parameter(policy, rule, "maximum_lines");
+    const std::uint64_t functions = metrics.functions.size();
+    const bool matched =
+        type.field_count <= maximum_fields && functions <= maximum_functions && metrics.lines <= maximum_lines;
+    report.finding(policy, rule, symbol, type.location, "fields/functions/code lines",
+                   object({{"fields", type.field_count}, {"functions", functions}, {"lines", metrics.lines}}),
+                   "all <=",
+                   object({{"maximum_fields", maximum_fields},
+                           {"maximum_functions", maximum_functions},
+                           {"maximum_lines", maximum_lines}}),
+                   matched, object({{"scope", "source_authored_members"}}));
+}
+
+void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
+                      const policy::Policy& policy, report::Report& report) {
+    constexpr std::string_view rule = "rust.forwarding_share";
+    if (!policy.enabled(rule) || metrics.receivers.empty()) return;
+    std::uint64_t forwarded = 0;
+    for (const scan::Function* function : metrics.receivers)
+        if (forwarding(*function)) ++forwarded;
+    const std::uint64_t methods = metrics.receivers.size();
+    const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
+    const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
+    const bool matched = methods >= minimum_methods && share_at_least(forwarded, methods, percent);
+    report.finding(policy, rule, symbol, type.location, "syntactic forwarding share",
+                   object({{"forwarding", forwarded}, {"methods", methods}}), "methods and share >=",
+                   object({{"minimum_methods", minimum_methods}, {"minimum_share_percent", percent}}), matched,
+                   object({{"resolved_type_equivalence", "not_checked"}}));
+}
+
+void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
+                      const policy::Policy& policy, report::Report& report) {
+    constexpr std::string_view rule = "rust.temporary_fields";
+    if (!policy.enabled(rule) || type.is_enum || metrics.receivers.empty()) return;
+    std::vector<std::set<std::string>> uses;
+    for (const scan::Function* function : metrics.receivers) uses.push_back(field_uses(*function));
+    const std::uint64_t maximum_use_percent = parameter(policy, rule, "maximum_use_percent");
+    const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
+    const std::uint64_t minimum_fields = parameter(policy, rule, "minimum_fields");
+    const std::uint64_t methods = metrics.receivers.size();
+
+    json::Value counts = json::Value::array();
+    std::uint64_t low_use = 0;
+    for (const auto& [name, field_type] : type.fields) {
+        if (!optional(field_type)) continue;
+        std::uint64_t count = 0;
+        for (const auto& used : uses) count += used.count(name);
+        if (!share_at_most(count, methods, maximum_use_percent)) continue;
+        ++low_use;
+        counts.push(json::Value(json::Value::Array{json::Value(name), json::Value(count)}));
+    }
+    const bool matched = low_use >= minimum_fields && methods >= minimum_methods;
+    report.finding(policy, rule, symbol, type.location, "low-use optional syntax fields",
+                   object({{"fields", low_use}, {"methods", methods}}), "field/method minima and use <=",
+                   object({{"maximum_use_percent", maximum_use_percent},
+                           {"minimum_fields", minimum_fields},
+                           {"minimum_methods", minimum_methods}}),
+                   matched,
+                   object({{"access_scope", "direct_receiver_projections"},
+                           {"field_use_counts", std::move(counts)},
+                           {"option_interpretation", "spelled_syntax"}}));
+}
+
+void types(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
+    for (const auto& [key, type] : facts.types) {
+        const TypeMetrics metrics = type_metrics(type, facts);
+        data_class(key, type, metrics, policy, report);
+        lazy_class(key, type, metrics, policy, report);
+        forwarding_share(key, type, metrics, policy, report);
+        temporary_fields(key, type, metrics, policy, report);
+    }
+}
 
 }  // namespace varkle::patterns

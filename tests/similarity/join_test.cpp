@@ -79,6 +79,8 @@ TEST(SimilarityJoin, IdenticalListsAtEverySimilarity) {
         SCOPED_TRACE(s);
         EXPECT_EQ(join(input, s, 1), (Pairs{{0, 1, 4, 4}}));
     }
+    // Beyond 10000 no pair can qualify; the call still succeeds.
+    EXPECT_EQ(join(input, 10001, 1), Pairs{});
 }
 
 TEST(SimilarityJoin, FullSimilarityWantsEqualMultisets) {

@@ -1,0 +1,96 @@
+// The Rust road of one small corpus through the built program: the size metrics, then the pattern families in
+// their fixed order, thirteen measurements and one finding.
+
+#include <gtest/gtest.h>
+
+#include "json/reader.hpp"
+#include "json/value.hpp"
+#include "json/writer.hpp"
+#include "support/cli.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::TempDir;
+
+std::string text_of(const json::Value* value) {
+    if (value == nullptr) return "?";
+    if (value->string()) return *value->string();
+    return json::compact(*value);
+}
+
+TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
+    TempDir tree;
+    tree.write("Cargo.toml", "[package]\nname = \"road\"\n");
+    tree.write("src/lib.rs", "mod shapes;\n");
+    tree.write("src/shapes.rs",
+               "pub enum Shape { Circle(f64), Square(f64) }\n"
+               "impl Shape {\n"
+               "pub fn area(&self) -> f64 {\n"
+               "match self { Shape::Circle(r) => 3.0 * r * r, Shape::Square(s) => s * s }\n"
+               "}\n"
+               "}\n");
+    TempDir out;
+    const std::string metrics = out.path() + "/metrics.json";
+    const auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
+                                          testing::source_path("policies/rust-v1.json"), "--format", "json"},
+                                         testing::CliOptions{std::nullopt, {{"VARKLE_METRICS_FILE", metrics}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto document = json::parse(run.out);
+    ASSERT_TRUE(document.ok()) << document.error() << "\n" << run.err;
+    EXPECT_EQ(json::compact(*document->find("errors")), "[]");
+
+    std::vector<std::string> lines;
+    for (const auto& m : *document->find("measurements")->array_items()) {
+        const json::Value* at = m.find("location");
+        lines.push_back(text_of(m.find("rule_id")) + " " + text_of(m.find("symbol")) + " " + text_of(at->find("path")) +
+                        ":" + text_of(at->find("line")) + ":" + text_of(at->find("column")) + " " +
+                        text_of(m.find("evaluation")) + " " + text_of(m.find("evidence")));
+    }
+    const std::string source = R"({"scope":"source_authored"})";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+        "rust.enum_variants src/lib.rs::shapes::Shape src/shapes.rs:1:10 {\"matched\":false,\"observed\":2} " + source,
+        "rust.type_fields src/lib.rs::shapes::Shape::Circle src/shapes.rs:1:18 {\"matched\":false,\"observed\":1} " +
+            source,
+        "rust.type_fields src/lib.rs::shapes::Shape::Square src/shapes.rs:1:31 {\"matched\":false,\"observed\":1} " +
+            source,
+        "rust.function_arguments src/lib.rs::shapes::Shape::area src/shapes.rs:3:8 {\"matched\":false,\"observed\":1} " +
+            source,
+        "rust.function_lines src/lib.rs::shapes::Shape::area src/shapes.rs:3:8 {\"matched\":false,\"observed\":1} " +
+            source,
+        "rust.type_functions src/lib.rs::shapes::Shape src/shapes.rs:1:10 {\"matched\":false,\"observed\":1} " + source,
+        "rust.type_function_lines src/lib.rs::shapes::Shape src/shapes.rs:1:10 {\"matched\":false,\"observed\":1} " +
+            source,
+        "rust.primitive_slots src/lib.rs::shapes::Shape::Circle src/shapes.rs:1:18 "
+        R"({"matched":false,"observed":{"raw":1,"total":1}} )"
+        R"({"type_interpretation":"spelled_syntax_not_alias_or_type_resolution"})",
+        "rust.primitive_slots src/lib.rs::shapes::Shape::Square src/shapes.rs:1:31 "
+        R"({"matched":false,"observed":{"raw":1,"total":1}} )"
+        R"({"type_interpretation":"spelled_syntax_not_alias_or_type_resolution"})",
+        "rust.data_class src/lib.rs::shapes::Shape src/shapes.rs:1:10 "
+        R"({"matched":false,"observed":{"fields":1,"operations":1}} )"
+        R"({"accessor_definition":"strict_source_shape","enum_fields":"maximum_per_variant"})",
+        "rust.lazy_class src/lib.rs::shapes::Shape src/shapes.rs:1:10 "
+        R"({"matched":true,"observed":{"fields":1,"functions":1,"lines":1}} {"scope":"source_authored_members"})",
+        "rust.forwarding_share src/lib.rs::shapes::Shape src/shapes.rs:1:10 "
+        R"({"matched":false,"observed":{"forwarding":0,"methods":1}} {"resolved_type_equivalence":"not_checked"})",
+        "rust.comment_share src/lib.rs::shapes::Shape::area src/shapes.rs:3:8 "
+        R"({"matched":false,"observed":{"code_lines":1,"comment_lines":0}} {"denominator":1,"doc_comments":"excluded"})",
+    }));
+
+    const auto& findings = *document->find("findings")->array_items();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(text_of(findings[0].find("rule_id")), "rust.lazy_class");
+    EXPECT_EQ(text_of(findings[0].find("symbol")), "src/lib.rs::shapes::Shape");
+    EXPECT_EQ(text_of(findings[0].find("status")), "indicator");
+
+    // The duplicate pass only tokenises the one body; a single list pairs with nothing.
+    const auto counters = json::parse(testing::read_text(metrics));
+    ASSERT_TRUE(counters.ok()) << counters.error();
+    EXPECT_EQ(text_of(counters->find("normalized_tokens")), "31");
+    EXPECT_EQ(text_of(counters->find("functions")), "1");
+    EXPECT_EQ(text_of(counters->find("matching_pairs")), "0");
+}
+
+}  // namespace
+}  // namespace varkle
