@@ -2,16 +2,19 @@
 
 #include <utility>
 
+#include "suppressions/finding_index.hpp"
+
 namespace varkle::suppressions {
 
 void apply(report::Report& report, ParsedSuppressions parsed) {
     for (SuppressionError& error : parsed.errors) report.error_at(std::move(error.message), std::move(error.location));
 
+    FindingIndex index(report.findings);
     for (ParsedSuppression& directive : parsed.directives) {
         report::Suppression& suppression = directive.suppression;
         bool used = false;
-        for (report::Finding& finding : report.findings) {
-            if (!directive.owns(finding.rule_id, finding.location)) continue;
+        for (std::size_t owned : index.owned_by(directive)) {
+            report::Finding& finding = report.findings[owned];
             used = true;
             finding.status = "ignored_match";
             finding.blocking = false;

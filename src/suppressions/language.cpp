@@ -17,6 +17,10 @@ bool passes_marker_test(Language language, std::string_view trimmed_line) {
     return trimmed_line.starts_with(comment_marker(language));
 }
 
+bool mentions_marker(Language language, std::string_view trimmed_line) {
+    return passes_marker_test(language, trimmed_line) && trimmed_line.find(MARKER_WORD) != std::string_view::npos;
+}
+
 std::string directive_pattern(Language language) {
     std::string marker = language == Language::Python ? "\\#" : "//";
     return "^\\s*" + marker +

@@ -8,6 +8,9 @@ namespace varkle::suppressions {
 
 enum class Language { Rust, Python, TypeScript };
 
+// The word every directive carries after its comment marker.
+inline constexpr std::string_view MARKER_WORD = "varkle:";
+
 // The registry's language name; any other name is a defect (std::logic_error "validated language").
 Language language_named(std::string_view name);
 
@@ -16,6 +19,9 @@ std::string_view comment_marker(Language language);
 
 // The trimmed line begins with the marker (and, for "//", holds at least its two bytes).
 bool passes_marker_test(Language language, std::string_view trimmed_line);
+
+// The trimmed line passes the marker test and holds the marker word anywhere: a directive, valid or not.
+bool mentions_marker(Language language, std::string_view trimmed_line);
 
 // The directive pattern, anchored at both ends; group 1 is the rule id, group 2 the reason.
 std::string directive_pattern(Language language);

@@ -8,21 +8,16 @@
 #include <tuple>
 #include <vector>
 
+#include "suppressions/declaration_lines.hpp"
 #include "suppressions/file_lines.hpp"
 #include "suppressions/language.hpp"
 #include "suppressions/lines.hpp"
 #include "suppressions/regex.hpp"
+#include "suppressions/span_index.hpp"
 
 namespace varkle::suppressions {
 
 namespace {
-
-constexpr std::string_view MARKER_WORD = "varkle:";
-
-struct Target {
-    std::uint64_t line;
-    std::uint64_t column;  // bytes of leading white space + 1
-};
 
 std::string suppression_id(std::size_t number) {
     char buffer[32];
@@ -44,22 +39,26 @@ public:
         std::set<std::uint64_t> comments = comment_lines(language_, path, text);
         if (comments.empty()) return;
         Declarations found = declarations(language_, path, text);
+        if (!declaration_) declaration_ = std::make_unique<Regex>(declaration_pattern(language_), "declaration regex");
+        FileIndex index{DeclarationLines(language_, *declaration_, lines, found.skip_lines), SpanIndex(found.spans)};
         for (std::uint64_t number = 1; number <= lines.size(); ++number) {
-            if (comments.contains(number)) check_line(path, lines, number, found);
+            if (comments.contains(number)) check_line(path, lines, number, index);
         }
     }
 
     ParsedSuppressions finish() { return std::move(result_); }
 
 private:
-    bool mentions_marker(std::string_view trimmed) const {
-        return passes_marker_test(language_, trimmed) && trimmed.find(MARKER_WORD) != std::string_view::npos;
-    }
+    // What the directives of one file look up.
+    struct FileIndex {
+        DeclarationLines targets;
+        SpanIndex spans;
+    };
 
     void check_line(const std::string& path, const std::vector<std::string_view>& lines, std::uint64_t number,
-                    const Declarations& found) {
+                    FileIndex& index) {
         std::string_view line = lines[number - 1];
-        if (!mentions_marker(trim_leading_white_space(line))) return;
+        if (!mentions_marker(language_, trim_leading_white_space(line))) return;
         report::Location at{path, number, line.find(MARKER_WORD) + 1};
         std::string where = path + ":" + std::to_string(number);
 
@@ -75,12 +74,14 @@ private:
             reject("unknown suppression rule at " + where + ": " + rule_id, at);
             return;
         }
-        std::optional<Target> target = next_declaration(lines, number, found.skip_lines);
+        std::optional<Target> target = index.targets.after(number);
         if (!target) {
             reject("misplaced suppression at " + where + ": no next declaration", at);
             return;
         }
-        const DeclarationSpan* declaration = resolve(found.spans, *target);
+        // The declaration starting on the target line at or after the target column, leftmost first; on a
+        // tie the one collected first (the outer one).
+        const DeclarationSpan* declaration = index.spans.first_at(target->line, target->column);
         if (declaration == nullptr) {
             reject("misplaced suppression at " + where + ": next declaration could not be resolved", at);
             return;
@@ -98,34 +99,8 @@ private:
         accepted.suppression.target_end_line = declaration->end_line;
         accepted.suppression.state = "unused";
         accepted.declaration = *declaration;
-        accepted.nested = nested_spans(found.spans, *declaration);
+        accepted.nested = index.spans.nested_in(*declaration);
         result_.directives.push_back(std::move(accepted));
-    }
-
-    // The first line after the directive that the declaration pattern matches, stepping over blank lines,
-    // further directive lines and attribute or decorator lines; anything else stops the search.
-    std::optional<Target> next_declaration(const std::vector<std::string_view>& lines, std::uint64_t directive_line,
-                                           const std::set<std::uint64_t>& skip_lines) {
-        if (!declaration_) declaration_ = std::make_unique<Regex>(declaration_pattern(language_), "declaration regex");
-        for (std::uint64_t number = directive_line + 1; number <= lines.size(); ++number) {
-            std::string_view line = lines[number - 1];
-            std::string_view trimmed = trim_leading_white_space(line);
-            if (declaration_->search(trimmed)) return Target{number, line.size() - trimmed.size() + 1};
-            if (trimmed.empty() || mentions_marker(trimmed) || skip_lines.contains(number)) continue;
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
-    // The declaration starting on the target line at or after the target column, leftmost first; on a tie
-    // the one collected first (the outer one).
-    static const DeclarationSpan* resolve(const std::vector<DeclarationSpan>& spans, Target target) {
-        const DeclarationSpan* best = nullptr;
-        for (const DeclarationSpan& span : spans) {
-            if (span.start_line != target.line || span.start_column < target.column) continue;
-            if (best == nullptr || span.start_column < best->start_column) best = &span;
-        }
-        return best;
     }
 
     void reject(std::string message, const report::Location& at) {

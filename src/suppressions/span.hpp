@@ -3,7 +3,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <vector>
 
 namespace varkle::suppressions {
 
@@ -20,9 +19,5 @@ struct DeclarationSpan {
     // The position lies at or after the start and before the end.
     bool contains(std::uint64_t line, std::uint64_t column) const;
 };
-
-// Every span of `spans`, in list order, that differs from `declaration` and starts inside it.
-std::vector<DeclarationSpan> nested_spans(const std::vector<DeclarationSpan>& spans,
-                                          const DeclarationSpan& declaration);
 
 }  // namespace varkle::suppressions
