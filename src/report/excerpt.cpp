@@ -1,6 +1,9 @@
 #include "report/excerpt.hpp"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "report/report.hpp"
@@ -46,49 +49,62 @@ SourceLine shown_line(std::string_view line, std::uint64_t number, std::size_t f
     return shown;
 }
 
-}  // namespace
+// Byte offsets where the lines of a text begin; lines end at line feeds only (a carriage return stays part of
+// its line).
+std::vector<std::size_t> line_starts(std::string_view text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        starts.push_back(at + 1);
+    return starts;
+}
 
-std::optional<SourceExcerpt> source_excerpt(const SourceFiles& files, const Location& location) {
-    const auto file = files.find(location.path);
-    if (file == files.end() || location.line == 0) return std::nullopt;
-    const std::string_view text = file->second;
-
-    // Lines end at line feeds only; a carriage return stays part of its line.
+std::optional<SourceExcerpt> excerpt_at(std::string_view text, const std::vector<std::size_t>& starts,
+                                        const Location& location) {
+    if (location.line == 0 || location.line > starts.size()) return std::nullopt;
     const std::uint64_t first = location.line > CONTEXT ? location.line - CONTEXT : 1;
-    std::size_t at = 0;
-    for (std::uint64_t number = 1; number < first; ++number) {
-        const std::size_t feed = text.find('\n', at);
-        if (feed == std::string_view::npos) return std::nullopt;
-        at = feed + 1;
-    }
-
+    const std::uint64_t last = std::min<std::uint64_t>(location.line + CONTEXT, starts.size());
     SourceExcerpt excerpt;
     excerpt.path = location.path;
     excerpt.focus_line = location.line;
     excerpt.focus_column = location.column;
-    for (std::uint64_t number = first; number - location.line <= CONTEXT || number < location.line; ++number) {
-        const std::size_t feed = text.find('\n', at);
-        const std::string_view line = text.substr(at, feed == std::string_view::npos ? feed : feed - at);
+    for (std::uint64_t number = first; number <= last; ++number) {
+        const std::size_t at = starts[number - 1];
+        const std::size_t end = number < starts.size() ? starts[number] - 1 : text.size();
+        const std::string_view line = text.substr(at, end - at);
         std::size_t focus = 0;
         if (number == location.line && location.column > 0) {
             focus = static_cast<std::size_t>(std::min<std::uint64_t>(location.column - 1, line.size()));
         }
         excerpt.lines.push_back(shown_line(line, number, focus));
-        if (feed == std::string_view::npos) break;
-        at = feed + 1;
     }
-    if (excerpt.lines.back().line < location.line) return std::nullopt;
     return excerpt;
 }
 
+}  // namespace
+
+std::optional<SourceExcerpt> source_excerpt(const SourceFiles& files, const Location& location) {
+    const auto file = files.find(location.path);
+    if (file == files.end() || location.line == 0) return std::nullopt;
+    return excerpt_at(file->second, line_starts(file->second), location);
+}
+
 void attach_sources(Report& report, const SourceFiles& files) {
+    // Line starts are found once per file, however many findings point into it.
+    std::map<std::string, std::vector<std::size_t>, std::less<>> starts_of;
+    auto excerpt = [&](const Location& location) -> std::optional<SourceExcerpt> {
+        const auto file = files.find(location.path);
+        if (file == files.end() || location.line == 0) return std::nullopt;
+        auto cached = starts_of.find(location.path);
+        if (cached == starts_of.end()) cached = starts_of.emplace(location.path, line_starts(file->second)).first;
+        return excerpt_at(file->second, cached->second, location);
+    };
     for (Finding& finding : report.findings) {
         if (!finding.evaluation.matched) continue;
-        finding.source_excerpt = source_excerpt(files, finding.location);
+        finding.source_excerpt = excerpt(finding.location);
         finding.related_source_excerpts.clear();
         const std::size_t tried = std::min(finding.related_locations.size(), MAX_RELATED_EXCERPTS);
         for (std::size_t i = 0; i < tried; ++i) {
-            if (auto related = source_excerpt(files, finding.related_locations[i])) {
+            if (auto related = excerpt(finding.related_locations[i])) {
                 finding.related_source_excerpts.push_back(std::move(*related));
             }
         }
