@@ -12,14 +12,7 @@ namespace {
 
 constexpr const char* RULE = "rust.comment_share";
 
-std::vector<std::string> comment_lines(const report::Report& report) {
-    std::vector<std::string> lines;
-    for (const auto& m : report.measurements)
-        if (m.rule_id == RULE)
-            lines.push_back(m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
-                            (m.matched ? " matched" : " unmatched"));
-    return lines;
-}
+std::vector<std::string> comment_lines(const report::Report& report) { return rule_lines(report, RULE); }
 
 // A function of `code` code lines and `comments` comment-only lines, each on its own line.
 std::string function(const std::string& name, int code, int comments) {

@@ -13,15 +13,7 @@ namespace {
 
 constexpr const char* RULE = "rust.primitive_slots";
 
-// "symbol path:line:column observed matched" for every measurement of the rule, in recording order.
-std::vector<std::string> primitive_lines(const report::Report& report) {
-    std::vector<std::string> lines;
-    for (const auto& m : report.measurements)
-        if (m.rule_id == RULE)
-            lines.push_back(m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
-                            (m.matched ? " matched" : " unmatched"));
-    return lines;
-}
+std::vector<std::string> primitive_lines(const report::Report& report) { return rule_lines(report, RULE); }
 
 TEST(PatternPrimitiveSlots, CountsRawSlotsPerPopulationInSlotOrder) {
     Corpus corpus(Files{{"src/lib.rs",

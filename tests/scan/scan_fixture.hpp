@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/working_tree.hpp"
+#include "json/writer.hpp"
 #include "report/report.hpp"
 #include "report/start.hpp"
 #include "scan/check.hpp"
@@ -77,6 +78,16 @@ inline std::vector<std::string> error_lines(const report::Report& report) {
 
 inline std::string where(const report::Location& location) {
     return location.path + ":" + std::to_string(location.line) + ":" + std::to_string(location.column);
+}
+
+// "symbol path:line:column observed-json matched|unmatched" for every measurement of one rule, in recording order.
+inline std::vector<std::string> rule_lines(const report::Report& report, const std::string& rule) {
+    std::vector<std::string> lines;
+    for (const auto& m : report.measurements)
+        if (m.rule_id == rule)
+            lines.push_back(m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
+                            (m.matched ? " matched" : " unmatched"));
+    return lines;
 }
 
 // "rule symbol path:line:column observed" for the measurements of the given rules, in recording order.
