@@ -49,15 +49,6 @@ SourceLine shown_line(std::string_view line, std::uint64_t number, std::size_t f
     return shown;
 }
 
-// Byte offsets where the lines of a text begin; lines end at line feeds only (a carriage return stays part of
-// its line).
-std::vector<std::size_t> line_starts(std::string_view text) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
-        starts.push_back(at + 1);
-    return starts;
-}
-
 std::optional<SourceExcerpt> excerpt_at(std::string_view text, const std::vector<std::size_t>& starts,
                                         const Location& location) {
     if (location.line == 0 || location.line > starts.size()) return std::nullopt;
@@ -81,6 +72,13 @@ std::optional<SourceExcerpt> excerpt_at(std::string_view text, const std::vector
 }
 
 }  // namespace
+
+std::vector<std::size_t> line_starts(std::string_view text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        starts.push_back(at + 1);
+    return starts;
+}
 
 std::optional<SourceExcerpt> source_excerpt(const SourceFiles& files, const Location& location) {
     const auto file = files.find(location.path);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "input/input.hpp"
 #include "report/model/finding.hpp"
@@ -20,6 +22,10 @@ inline constexpr std::size_t MAX_RELATED_EXCERPTS = 5; // related locations for 
 
 // Relative path -> whole file text, as captured.
 using SourceFiles = input::FileMap;
+
+// Byte offsets where the lines of a text begin; lines end at line feeds only (a carriage return stays part of
+// its line), so a text ending in a line feed has a last, empty line.
+std::vector<std::size_t> line_starts(std::string_view text);
 
 // The excerpt around a location, or nothing when its path is not captured or its line is not a line of
 // that file.
