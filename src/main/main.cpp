@@ -13,5 +13,10 @@ int main(int argc, char** argv) {
         varkle::sys::write_stderr("varkle: " + status.error() + "\n");
         return 2;
     }
+    // Output that was lost is a failure of the command, whatever the command found.
+    if (auto lost = varkle::sys::stdout_failure()) {
+        varkle::sys::write_stderr("varkle: " + *lost + "\n");
+        return 2;
+    }
     return *status;
 }
