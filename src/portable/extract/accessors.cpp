@@ -16,14 +16,14 @@ bool setter_matches(TSNode assignment, const std::string& parameter, const Extra
 
 void update_accessor(TSNode node, AccessorState& accessor, const ExtractionState& state) {
     if (accessor.constructor || accessor.matched || !accessor.sole_statement_id) return;
-    if (node_id(node) == *accessor.sole_statement_id && state.kinds.has(node, RETURN_STATEMENT)) {
+    if (node_id(node) == *accessor.sole_statement_id && state.is(0, RETURN_STATEMENT)) {
         const TSNode returned = ts_node_named_child(node, 0);
         if (!ts_node_is_null(returned) && receiver_field(returned, state)) {
             accessor.matched = true;
             return;
         }
     }
-    if (accessor.assignment_seen || !state.kinds.has(node, ACCESSOR_ASSIGNMENT) ||
+    if (accessor.assignment_seen || !state.is(0, ACCESSOR_ASSIGNMENT) ||
         !contains(accessor.sole_statement_range, node)) {
         return;
     }

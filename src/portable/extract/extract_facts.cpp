@@ -12,20 +12,15 @@ namespace varkle::portable::extract {
 
 namespace {
 
-bool is_function(TSNode node, const ExtractionState& state) {
-    const TSSymbol symbol = ts_node_symbol(node);
-    if (state.kinds.has(symbol, FUNCTION)) return true;
-    return state.kinds.has(symbol, CLASS_METHOD) && state.kinds.has(state.ancestor(1), CLASS_BODY);
+bool is_function(const ExtractionState& state) {
+    return state.is(0, FUNCTION) || (state.is(0, CLASS_METHOD) && state.is(1, CLASS_BODY));
 }
 
 // The class node that owns the current node directly, or a null node.
 TSNode direct_class_owner(const ExtractionState& state) {
-    const TSNode parent = state.ancestor(1);
-    if (state.syntax() == Syntax::TypeScript) {
-        return state.kinds.has(parent, CLASS_BODY) ? state.ancestor(2) : TSNode{};
-    }
-    if (state.kinds.has(parent, BLOCK)) return state.ancestor(2);
-    if (state.kinds.has(parent, DECORATED_DEFINITION) && state.kinds.has(state.ancestor(2), BLOCK)) {
+    if (state.syntax() == Syntax::TypeScript) return state.is(1, CLASS_BODY) ? state.ancestor(2) : TSNode{};
+    if (state.is(1, BLOCK)) return state.ancestor(2);
+    if (state.is(1, DECORATED_DEFINITION) && state.is(2, BLOCK)) {
         return state.ancestor(3);
     }
     return TSNode{};
@@ -39,7 +34,7 @@ std::optional<std::size_t> direct_class_index(const ExtractionState& state) {
 }
 
 void start_class(TSNode node, ExtractionState& state) {
-    if (!state.needs.classes || !state.kinds.has(node, CLASS)) return;
+    if (!state.needs.classes || !state.is(0, CLASS)) return;
     if (ts_node_is_null(ts_node_child_by_field_id(node, state.kinds.fields().body))) return;
     ActiveClass active;
     active.node_id = node_id(node);
@@ -76,7 +71,7 @@ void start_function(TSNode node, bool function, ExtractionState& state) {
 }
 
 void record_typescript_signature(TSNode node, ExtractionState& state) {
-    if (!state.needs.classes || state.syntax() != Syntax::TypeScript || !state.kinds.has(node, SIGNATURE)) return;
+    if (!state.needs.classes || state.syntax() != Syntax::TypeScript || !state.is(0, SIGNATURE)) return;
     const std::optional<std::size_t> owner = direct_class_index(state);
     if (!owner) return;
     ActiveClass& active = state.classes[*owner];
@@ -91,23 +86,27 @@ void record_comment(TSNode node, ExtractionState& state) {
 }
 
 void record_body_leaf(TSNode leaf, ExtractionState& state) {
-    const TSSymbol symbol = ts_node_symbol(leaf);
-    const bool substantive = !state.kinds.has(symbol, DELIMITER);
+    const bool substantive = !state.is(0, DELIMITER);
     const std::uint32_t start = ts_node_start_byte(leaf);
     const std::uint32_t end = ts_node_end_byte(leaf);
+    const NodeRows rows = node_rows(leaf);
+    const std::string* token = nullptr;
     for (ActiveFunction& function : state.functions) {
         if (!function.body_range) continue;
         FunctionBodyMetrics& metrics = function.metrics;
-        if (function.metric_needs.comments && substantive) extend_node_rows(leaf, metrics.callable_code_rows);
+        if (function.metric_needs.comments && substantive) metrics.callable_code_rows.add(rows.first, rows.last);
         if (start < function.body_range->start || end > function.body_range->end) continue;
-        if (function.metric_needs.lines && substantive) extend_node_rows(leaf, metrics.body_code_rows);
-        if (function.metric_needs.tokens) metrics.tokens.push_back(state.kinds.token(symbol));
+        if (function.metric_needs.lines && substantive) metrics.body_code_rows.add(rows.first, rows.last);
+        if (function.metric_needs.tokens) {
+            if (token == nullptr) token = &state.kinds.token(ts_node_symbol(leaf));
+            metrics.tokens.push_back(*token);
+        }
     }
 }
 
 void update_metrics(TSNode node, ExtractionState& state) {
     if (state.functions.empty()) return;
-    if (state.kinds.has(node, COMMENT)) {
+    if (state.is(0, COMMENT)) {
         record_comment(node, state);
     } else if (ts_node_child_count(node) == 0) {
         record_body_leaf(node, state);
@@ -115,7 +114,7 @@ void update_metrics(TSNode node, ExtractionState& state) {
 }
 
 void enter_node(TSNode node, ExtractionState& state) {
-    const bool function = is_function(node, state);
+    const bool function = is_function(state);
     ++state.stats.syntax_nodes;
     if (function) ++state.stats.functions;
     start_class(node, state);
@@ -181,7 +180,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
                         const policy::Registry& registry, const RuleNeeds& needs) {
     const TSNode root = tree.root();
     const GrammarKinds& kinds = grammar_kinds(ts_node_language(root), *language_row(registry.language));
-    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, 0, 0, {}};
+    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.
     treesitter::Cursor owner(root);
@@ -189,15 +188,18 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     for (;;) {
         const TSNode node = ts_tree_cursor_current_node(cursor);
         state.ancestors.push_back(node);
+        state.ancestor_roles.push_back(kinds.roles(ts_node_symbol(node)));
         enter_node(node, state);
         if (ts_tree_cursor_goto_first_child(cursor)) continue;
         exit_node(node, state);
         state.ancestors.pop_back();
+        state.ancestor_roles.pop_back();
         bool moved = false;
         while (!state.ancestors.empty() && !(moved = ts_tree_cursor_goto_next_sibling(cursor))) {
             ts_tree_cursor_goto_parent(cursor);
             exit_node(state.ancestors.back(), state);
             state.ancestors.pop_back();
+            state.ancestor_roles.pop_back();
         }
         if (!moved) break;
     }

@@ -17,7 +17,7 @@ bool blocked_assignment_identifier(const AssignmentTarget& target, const Extract
     for (std::size_t up = 1;; ++up) {
         const TSNode ancestor = state.ancestor(up);
         if (ts_node_is_null(ancestor) || !contains(target.range, ancestor)) return false;
-        if (state.kinds.has(ancestor, BLOCKING)) return true;
+        if (state.is(up, BLOCKING)) return true;
     }
 }
 
@@ -27,12 +27,12 @@ void update_python_field(TSNode node, ExtractionState& state) {
     if (!contains(target.range, node)) return;
     std::string_view name;
     if (target.receiver) {
-        if (!state.kinds.has(node, ATTRIBUTE) || !receiver_field(node, state)) return;
+        if (!state.is(0, ATTRIBUTE) || !receiver_field(node, state)) return;
         const TSNode attribute = ts_node_child_by_field_id(node, state.kinds.fields().attribute);
         if (ts_node_is_null(attribute)) return;
         name = state.text(attribute);
     } else {
-        if (!state.kinds.has(node, FIELD_NAME) || blocked_assignment_identifier(target, state)) return;
+        if (!state.is(0, FIELD_NAME) || blocked_assignment_identifier(target, state)) return;
         name = state.text(node);
     }
     if (!name.empty()) state.classes[target.class_index].fields.emplace(name);
@@ -54,14 +54,13 @@ void update_typescript_field(TSNode node, ExtractionState& state) {
     if (state.classes.empty()) return;
     ActiveClass& active = state.classes.back();
     const Fields& fields = state.kinds.fields();
-    const TSNode parent = state.ancestor(1);
-    if (state.kinds.has(node, PUBLIC_FIELD) && state.kinds.has(parent, CLASS_BODY) &&
+    if (state.is(0, PUBLIC_FIELD) && state.is(1, CLASS_BODY) &&
         node_id(state.ancestor(2)) == active.node_id) {
         const TSNode name = ts_node_child_by_field_id(node, fields.name);
         if (!ts_node_is_null(name)) active.fields.emplace(state.text(name));
     }
     if (direct_method_of_innermost_class(state) && state.functions.back().symbol == "constructor" &&
-        state.kinds.has(parent, FORMAL_PARAMETERS) && parameter_property(node, state)) {
+        state.is(1, FORMAL_PARAMETERS) && parameter_property(node, state)) {
         TSNode name = ts_node_child_by_field_id(node, fields.name);
         if (ts_node_is_null(name)) name = ts_node_child_by_field_id(node, fields.pattern);
         if (!ts_node_is_null(name)) active.fields.emplace(state.text(name));
@@ -71,7 +70,7 @@ void update_typescript_field(TSNode node, ExtractionState& state) {
 }  // namespace
 
 void start_python_assignment(TSNode node, ExtractionState& state) {
-    if (state.syntax() != Syntax::Python || !state.kinds.has(node, FIELD_ASSIGNMENT) || state.classes.empty()) {
+    if (state.syntax() != Syntax::Python || !state.is(0, FIELD_ASSIGNMENT) || state.classes.empty()) {
         return;
     }
     const ActiveClass& innermost = state.classes.back();

@@ -54,6 +54,7 @@ public:
         return symbol < roles_.size() && (roles_[symbol] & role) != 0;
     }
     bool has(TSNode node, std::uint32_t role) const { return has(ts_node_symbol(node), role); }
+    std::uint32_t roles(TSSymbol symbol) const { return symbol < roles_.size() ? roles_[symbol] : 0; }
     // The token a leaf of this kind becomes in a function's token list.
     const std::string& token(TSSymbol symbol) const;
 

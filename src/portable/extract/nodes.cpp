@@ -72,12 +72,17 @@ std::size_t RowSet::count_without(const RowSet& other) const {
     return count;
 }
 
-void extend_node_rows(TSNode node, RowSet& rows) {
+NodeRows node_rows(TSNode node) {
     const TSPoint start = ts_node_start_point(node);
     const TSPoint end = ts_node_end_point(node);
     std::uint32_t last = end.column > 0 ? end.row : end.row - (end.row > 0 ? 1 : 0);
     if (last < start.row) last = start.row;
-    rows.add(start.row, last);
+    return NodeRows{start.row, last};
+}
+
+void extend_node_rows(TSNode node, RowSet& rows) {
+    const NodeRows touched = node_rows(node);
+    rows.add(touched.first, touched.last);
 }
 
 }  // namespace varkle::portable::extract

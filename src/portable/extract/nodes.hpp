@@ -39,8 +39,13 @@ private:
     std::vector<std::uint32_t> rows_;
 };
 
-// Adds the rows a node touches: from its start row to its end row, the end row only when the node ends after
+// The rows a node touches: from its start row to its end row, the end row only when the node ends after
 // column 0 of it; always the start row.
+struct NodeRows {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;  // inclusive
+};
+NodeRows node_rows(TSNode node);
 void extend_node_rows(TSNode node, RowSet& rows);
 
 }  // namespace varkle::portable::extract

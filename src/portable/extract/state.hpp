@@ -82,6 +82,7 @@ struct ExtractionState {
     // The nodes from the root down to the current one: the walk's own parent links (asking the runtime for a
     // node's parent walks down from the root).
     std::vector<TSNode> ancestors;
+    std::vector<std::uint32_t> ancestor_roles;  // the kinds' roles of each node of `ancestors`
 
     std::vector<std::pair<std::uint64_t, FunctionFact>> completed_functions;
     std::vector<std::pair<std::uint64_t, ClassFact>> completed_classes;
@@ -96,6 +97,10 @@ struct ExtractionState {
     // The current node's ancestor `up` levels above it (1: its parent); a null node above the root.
     TSNode ancestor(std::size_t up) const {
         return up < ancestors.size() ? ancestors[ancestors.size() - 1 - up] : TSNode{};
+    }
+    // Whether the current node's ancestor `up` levels above it (0: the node itself) has the role.
+    bool is(std::size_t up, std::uint32_t role) const {
+        return up < ancestor_roles.size() && (ancestor_roles[ancestor_roles.size() - 1 - up] & role) != 0;
     }
     std::string_view text(TSNode node) const { return node_text(source, node); }
 };
