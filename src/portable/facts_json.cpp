@@ -141,7 +141,8 @@ Facts read_facts(json::Reader& r) {
     Facts facts;
     r.record("Facts",
              {
-                 {"functions", [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
+                 {"functions",
+                  [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
                  {"classes", [&] { facts.classes = r.vector<ClassFact>([&] { return read_class_fact(r); }); }},
              });
     return facts;

@@ -5,15 +5,20 @@
 #include <unicode/utf8.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace varkle::typescript_compat {
 
 namespace {
 
-// Verbose mode: the blanks and line breaks between the parts are not part of the pattern.
-constexpr std::string_view IMPORT_TYPE_ARGUMENT_PATTERN = R"(<\s*typeof\s+import\s*\(\s*
-    (?:"(?:\\.|[^"\\\r\n])*"|'(?:\\.|[^'\\\r\n])*')
-    \s*\)\s*>)";
+// A less-than sign, typeof, import, one quoted literal in parentheses and a greater-than sign, with white space
+// between them. White space is the Unicode White_Space set, spelled out: the library's own \s also takes U+180E.
+std::string import_type_argument_pattern() {
+    const std::string ws =
+        R"([\t\n\x0B\f\r\x20\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}])";
+    return "<" + ws + "*typeof" + ws + "+import" + ws + "*\\(" + ws + "*" +
+           R"((?:"(?:\\.|[^"\\\r\n])*"|'(?:\\.|[^'\\\r\n])*'))" + ws + "*\\)" + ws + "*>";
+}
 
 // The compiled pattern, shared read-only by every thread once built.
 class Pattern {
@@ -24,9 +29,9 @@ public:
         pcre2_set_newline(context, PCRE2_NEWLINE_LF);
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(IMPORT_TYPE_ARGUMENT_PATTERN.data()),
-                              IMPORT_TYPE_ARGUMENT_PATTERN.size(), PCRE2_UTF | PCRE2_UCP | PCRE2_EXTENDED, &error,
-                              &offset, context);
+        const std::string pattern = import_type_argument_pattern();
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                              PCRE2_UTF | PCRE2_UCP | PCRE2_EXTENDED, &error, &offset, context);
         pcre2_compile_context_free(context);
         if (code_ == nullptr) throw std::logic_error("import type argument pattern does not compile");
     }

@@ -40,7 +40,8 @@ TEST(OrderedMap, ResultsInInputOrderWithStateOfOneThread) {
 }
 
 TEST(OrderedMap, EmptyListAndExceptions) {
-    EXPECT_TRUE(parallel::ordered_map<int>(std::vector<int>{}, [] { return 0; }, [](int&, int x) { return x; }).empty());
+    const std::vector<int> none;
+    EXPECT_TRUE(parallel::ordered_map<int>(none, [] { return 0; }, [](int&, int x) { return x; }).empty());
     const std::vector<int> items(100, 1);
     EXPECT_THROW(parallel::ordered_map<int>(items, [] { return 0; },
                                             [](int&, int) -> int { throw std::runtime_error("broken"); }),

@@ -33,6 +33,9 @@ TEST(ImportTypeArguments, WhichTypeArgumentsAreReplaced) {
         {"f<typeof import('m\n')>()", std::nullopt},
         {"f<typeof import(`m`)>()", std::nullopt},
         {"f<typeofimport('m')>()", std::nullopt},
+        // U+180E is no white space.
+        {"f<typeof\u180Eimport('m')>()", std::nullopt},
+        {"f<typeof\u2028import('m')>\u3000()", "f<T                   >\u3000()"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compatibility_source(c.text), c.expected) << c.text;

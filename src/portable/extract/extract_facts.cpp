@@ -208,7 +208,9 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     result.facts.functions = in_start_order(state.completed_functions);
     result.facts.classes = in_start_order(state.completed_classes);
     result.stats = state.stats;
-    for (const FunctionFact& function : result.facts.functions) result.stats.normalized_tokens += function.tokens.size();
+    for (const FunctionFact& function : result.facts.functions) {
+        result.stats.normalized_tokens += function.tokens.size();
+    }
     return result;
 }
 
