@@ -37,7 +37,7 @@ const std::vector<varkle::input::CapturedInput>& crates() {
         std::sort(directories.begin(), directories.end());
         std::vector<varkle::input::CapturedInput> out;
         for (const fs::path& directory : directories) {
-            auto input = varkle::input::working_tree(directory.string(), policy, varkle::cli::SelectionOptions{});
+            auto input = varkle::input::working_tree(directory.string(), policy, varkle::policy::SelectionOptions{});
             if (input.ok()) out.push_back(std::move(*input));
         }
         return out;

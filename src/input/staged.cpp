@@ -133,7 +133,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
 }
 
 Result<StagedCapture> staged(const std::string& policy_path, const std::optional<std::string>& evidence_path,
-                             const cli::SelectionOptions& selection) {
+                             const policy::SelectionOptions& selection) {
     return staged(policy_path, evidence_path, policy_reader(selection));
 }
 

@@ -166,7 +166,7 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
 }
 
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
-                                   const cli::SelectionOptions& selection) {
+                                   const policy::SelectionOptions& selection) {
     return working_tree(root, policy_path, policy_reader(selection));
 }
 

@@ -5,6 +5,7 @@
 
 #include "policy/groups.hpp"
 #include "policy/policy_read.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -28,7 +29,7 @@ Result<void> validate_policy_header(const Policy& policy, const Registry& regist
     if (policy.schema_version != POLICY_SCHEMA_VERSION || policy.rule_pack != registry.rule_pack) {
         return fail("policy schema/rule-pack version mismatch");
     }
-    if (policy.scanner_version != SCANNER_VERSION) return fail("scanner version does not match policy pin");
+    if (policy.scanner_version != VERSION) return fail("scanner version does not match policy pin");
     return {};
 }
 
@@ -97,7 +98,7 @@ bool invalid_parameter(std::string_view name, std::uint64_t value) {
 }
 
 Result<Policy> parse_with_selection(std::string_view text, const Registry& registry,
-                                    const cli::SelectionOptions& options) {
+                                    const SelectionOptions& options) {
     auto read = read_policy(text);
     if (!read) return fail("invalid policy: " + read.error());
     Policy policy = std::move(*read);
@@ -117,7 +118,7 @@ Result<Policy> parse_with_selection(std::string_view text, const Registry& regis
 }
 
 Result<Policy> parse(std::string_view text, const Registry& registry) {
-    return parse_with_selection(text, registry, cli::SelectionOptions{});
+    return parse_with_selection(text, registry, SelectionOptions{});
 }
 
 }  // namespace varkle::policy

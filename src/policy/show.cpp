@@ -90,7 +90,7 @@ std::vector<json::Value> resolved_policy_rules(const Registry& registry, const P
     return rows;
 }
 
-std::string policy_json_text(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+std::string policy_json_text(const ShowOptions& options, const Registry& registry, const Policy& policy,
                              const std::vector<json::Value>& rows) {
     json::Value::Array catalog;
     for (const WhenToIgnore& record : registry.guidance_catalog) catalog.push_back(guidance_value(record));
@@ -107,7 +107,7 @@ std::string policy_json_text(const cli::ShowOptions& options, const Registry& re
     return json::pretty(document) + "\n";
 }
 
-std::string policy_table_text(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+std::string policy_table_text(const ShowOptions& options, const Registry& registry, const Policy& policy,
                               const std::vector<json::Value>& rows) {
     std::string out =
         "Resolved policy: " + options.policy_path + " (" + registry.rule_pack + " / " + registry.language + ")\n";
@@ -131,18 +131,18 @@ std::string policy_table_text(const cli::ShowOptions& options, const Registry& r
     return out;
 }
 
-Result<void> print_policy_json(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+Result<void> print_policy_json(const ShowOptions& options, const Registry& registry, const Policy& policy,
                                const std::vector<json::Value>& rows) {
     sys::write_stdout(policy_json_text(options, registry, policy, rows));
     return {};
 }
 
-void print_policy_table(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+void print_policy_table(const ShowOptions& options, const Registry& registry, const Policy& policy,
                         const std::vector<json::Value>& rows) {
     sys::write_stdout(policy_table_text(options, registry, policy, rows));
 }
 
-Result<int> show_policy(const cli::ShowOptions& options) {
+Result<int> show_policy(const ShowOptions& options) {
     auto loaded = load_policy(options.policy_path, options.selection);
     if (!loaded) return fail(loaded.error());
     const std::vector<json::Value> rows = resolved_policy_rules(loaded->registry, loaded->policy);

@@ -6,6 +6,7 @@
 #include "policy/policy.hpp"
 #include "report/implementation_digest.hpp"
 #include "report/report.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::report {
 
@@ -122,7 +123,7 @@ Report Report::create_with_guidance(const policy::Registry& registry,
 
     ReportMetadata& metadata = report.metadata;
     metadata.report_schema_version = REPORT_SCHEMA_VERSION;
-    metadata.scanner_version = std::string(SCANNER_VERSION);
+    metadata.scanner_version = std::string(VERSION);
     metadata.rule_pack = registry.rule_pack;
     metadata.language = registry.language;
     metadata.source_mode = std::move(source_mode);

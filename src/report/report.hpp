@@ -37,7 +37,6 @@
 namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
-inline constexpr std::string_view SCANNER_VERSION = "0.5.0";
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;

@@ -24,7 +24,7 @@ protected:
     void set_policy(const std::string& text) { outside.write("policy.json", text); }
 
     Result<input::CapturedInput> capture(const std::string& root) {
-        return input::working_tree(root, policy_path, cli::SelectionOptions{});
+        return input::working_tree(root, policy_path, policy::SelectionOptions{});
     }
     Result<input::CapturedInput> capture() { return capture(tree.path()); }
 

@@ -44,7 +44,7 @@ using Ids = std::vector<std::string>;
 struct SelectionCase {
     const char* name;
     std::vector<std::string> defaults;
-    cli::SelectionOptions options;
+    policy::SelectionOptions options;
     Ids selected;  // ignored when `message` is set
     std::optional<std::string> message;
 };
@@ -141,7 +141,7 @@ TEST(GroupsResolve, SelectorsChooseRulesOrFailInOrder) {
 }
 
 TEST(GroupsResolve, RecordsSelectorsGroupsAndMemberships) {
-    cli::SelectionOptions options{{"couplers"}, {}, {"evidence", "dispensables"}, false, true};
+    policy::SelectionOptions options{{"couplers"}, {}, {"evidence", "dispensables"}, false, true};
     auto resolved = resolve_selection(small_policy({"source", "bloaters"}), small_registry(), options);
     ASSERT_TRUE(resolved.ok()) << resolved.error();
     EXPECT_EQ(resolved->default_groups, (Ids{"bloaters", "source"}));

@@ -38,7 +38,7 @@ Scanned scan_corpus(const Corpus& corpus, const testing::TempDir& dir) {
     for (const auto& [path, text] : corpus.manifests) dir.write("tree/" + path, text);
     for (const auto& [path, text] : corpus.sources) dir.write("tree/" + path, text);
     std::string policy_path = testing::source_path("policies/" + corpus.language + "-v1.json");
-    auto captured = input::working_tree(dir.path() + "/tree", policy_path, cli::SelectionOptions{});
+    auto captured = input::working_tree(dir.path() + "/tree", policy_path, policy::SelectionOptions{});
     if (!captured.ok()) throw std::runtime_error(captured.error());
     const input::Input& input = captured->input;
     report::Report report = corpus.language == "rust" ? scan::check(input, captured->registry)

@@ -84,7 +84,7 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
     const std::string policy = testing::source_path("policies/rust-v1.json");
     std::size_t callables = 0;
     for (const std::string& crate : crates) {
-        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, cli::SelectionOptions{});
+        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, policy::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         const input::Input& input = captured->input;
         report::Report report = report::start_scan(input, captured->registry);

@@ -254,7 +254,7 @@ TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
     std::size_t complete = 0;
     std::size_t measured = 0;
     for (const std::string& crate : crates) {
-        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, cli::SelectionOptions{});
+        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, policy::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         report::Report report = scan::check(captured->input, captured->registry);
         std::vector<std::string> errors;

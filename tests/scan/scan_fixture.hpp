@@ -30,7 +30,7 @@ public:
     explicit Corpus(const Files& files) {
         dir_.write("tree/Cargo.toml", "[package]\nname = \"fixture\"\n");
         for (const auto& [path, text] : files) dir_.write("tree/" + path, text);
-        auto captured = input::working_tree(dir_.path() + "/tree", reference_policy(), cli::SelectionOptions{});
+        auto captured = input::working_tree(dir_.path() + "/tree", reference_policy(), policy::SelectionOptions{});
         if (!captured.ok()) throw std::runtime_error(captured.error());
         captured_ = std::move(*captured);
     }
