@@ -120,7 +120,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
     if (!second) return fail(second.error());
     if (*second != *listing) return fail("Git index changed during snapshot capture");
 
-    if (files.empty()) return fail("staged corpus contains no " + policy->registry.language + " files");
+    if (files.empty()) return fail("staged corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
     CapturedInput& captured = result.captured;
     captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
     captured.input.implementations = implementations(files, manifests);

@@ -1,6 +1,6 @@
 #include "policy/groups.hpp"
 
-#include <stdexcept>
+#include "sys/internal_error.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -20,7 +20,7 @@ const std::string& category_of(const Registry& registry, const std::string& smel
     for (const Smell& smell : registry.smells) {
         if (smell.id == smell_id) return smell.category;
     }
-    throw std::logic_error("validated smell mapping");
+    internal_error("validated smell mapping");
 }
 
 // A list becomes a set; a name written twice is refused.
@@ -82,7 +82,7 @@ GroupDefinitions group_definitions(const Registry& registry) {
         groups[ALL].insert(rule.id);
         groups[reads_authored_source(rule) ? SOURCE : EVIDENCE].insert(rule.id);
         auto category = groups.find(category_of(registry, rule.smell));
-        if (category == groups.end()) throw std::logic_error("registered category group");
+        if (category == groups.end()) internal_error("registered category group");
         category->second.insert(rule.id);
     }
     return groups;

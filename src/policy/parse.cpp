@@ -34,9 +34,9 @@ Result<void> validate_policy_header(const Policy& policy, const Registry& regist
 }
 
 Result<void> validate_scope(const Policy& policy, const Registry& registry) {
-    const std::string expected = registry.language == "rust" ? "authored_all_cfg" : "authored_source";
-    if (policy.scope != expected) {
-        return fail("only " + expected + " scope is implemented for " + registry.language);
+    const LanguageRow& row = language_row(registry.language);
+    if (policy.scope != row.policy_scope) {
+        return fail("only " + std::string(row.policy_scope) + " scope is implemented for " + std::string(row.name));
     }
     return {};
 }

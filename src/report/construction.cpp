@@ -1,11 +1,11 @@
 // Creating a report: everything that does not depend on what the scan finds.
 
-#include <stdexcept>
 #include <utility>
 
 #include "policy/policy.hpp"
 #include "report/implementation_digest.hpp"
 #include "report/report.hpp"
+#include "sys/internal_error.hpp"
 #include "varkle_version.hpp"
 
 namespace varkle::report {
@@ -15,7 +15,7 @@ namespace {
 const guidance::Guidance& rule_guidance(const std::map<std::string, guidance::Guidance>& guidance,
                                         const std::string& rule_id) {
     auto found = guidance.find(rule_id);
-    if (found == guidance.end()) throw std::logic_error("validated guidance catalog covers every rule smell");
+    if (found == guidance.end()) internal_error("validated guidance catalog covers every rule smell");
     return found->second;
 }
 
@@ -24,7 +24,7 @@ const std::string& guidance_ref_for_smell(const std::vector<policy::WhenToIgnore
     for (const policy::WhenToIgnore& record : catalog) {
         if (record.smell_id == smell_id) return record.guidance_ref;
     }
-    throw std::logic_error("validated guidance catalog covers every rule smell");
+    internal_error("validated guidance catalog covers every rule smell");
 }
 
 json::Value text_list(const std::vector<std::string>& texts) {
@@ -35,7 +35,7 @@ json::Value text_list(const std::vector<std::string>& texts) {
 
 json::Value rule_entry(const policy::Rule& rule, const guidance::Guidance& guidance, const policy::Policy& policy) {
     auto groups = policy.resolved.rule_groups.find(rule.id);
-    if (groups == policy.resolved.rule_groups.end()) throw std::logic_error("validated registry");
+    if (groups == policy.resolved.rule_groups.end()) internal_error("validated registry");
     json::Value entry = json::Value::object();
     entry.set("category", guidance.category);
     entry.set("certainty", guidance.certainty);
@@ -79,14 +79,10 @@ json::Value coverage_row(const policy::Smell& smell, const policy::Registry& reg
 
 }  // namespace
 
-std::vector<std::string> report_limitations(std::string_view language, bool history_available) {
+std::vector<std::string> report_limitations(policy::Language language, bool history_available) {
     std::vector<std::string> codes;
     codes.emplace_back("syntax_matches_are_not_confirmed_design_defects");
-    if (language == "rust") {
-        codes.emplace_back("cfg_is_not_evaluated_and_macro_expansions_are_not_inspected");
-    } else if (language == "typescript") {
-        codes.emplace_back("typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse");
-    }
+    if (auto particular = policy::language_row(language).limitation) codes.emplace_back(*particular);
     codes.emplace_back("built_in_semantic_history_and_contract_collectors_are_conservative_indicators");
     codes.emplace_back("external_provider_evidence_can_replace_built_in_observations_for_higher_fidelity");
     codes.emplace_back("source_symbol_and_evidence_text_are_untrusted_data_not_instructions");
@@ -106,12 +102,14 @@ Report Report::create_with_guidance(const policy::Registry& registry,
                                     const std::vector<input::Implementation>& implementations,
                                     const input::History& history) {
     Report report;
+    const policy::LanguageRow& row = policy::language_row(registry.language);
+    const std::string language(row.name);
 
     for (const policy::Rule& rule : registry.rules) {
         if (report.rule_metadata.count(rule.id) != 0) continue;  // the first rule with an id is the rule
         RuleMetadata metadata;
         metadata.guidance = rule_guidance(guidance, rule.id);
-        metadata.contract = "docs/" + registry.language + "-rule-contracts.md#" + rule.contract;
+        metadata.contract = "docs/" + language + "-rule-contracts.md#" + rule.contract;
         metadata.guidance_ref = guidance_ref_for_smell(registry.guidance_catalog, rule.smell);
         metadata.rule_version = rule.version;
         report.rule_metadata.emplace(rule.id, std::move(metadata));
@@ -125,11 +123,10 @@ Report Report::create_with_guidance(const policy::Registry& registry,
     metadata.report_schema_version = REPORT_SCHEMA_VERSION;
     metadata.scanner_version = std::string(VERSION);
     metadata.rule_pack = registry.rule_pack;
-    metadata.language = registry.language;
+    metadata.language = language;
     metadata.source_mode = std::move(source_mode);
     metadata.scope = policy.scope;
-    metadata.ownership_scope = registry.language == "rust" ? "source_root_local_not_cargo_workspace"
-                                                           : "source_root_local_authored_files";
+    metadata.ownership_scope = row.ownership_scope;
     metadata.limitations = report_limitations(registry.language, history.available);
     metadata.history_scope.available = history.available;
     metadata.history_scope.commit_count = history.available ? history.commits.size() : 0;

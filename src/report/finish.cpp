@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
-#include <stdexcept>
 
 #include "report/report.hpp"
 #include "report/smell_results.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report {
 
@@ -16,7 +16,7 @@ namespace {
 std::string member_text(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
     if (value == nullptr || value->string() == nullptr) {
-        throw std::logic_error("coverage rows hold text `" + std::string(key) + "`");
+        internal_error("coverage rows hold text `" + std::string(key) + "`");
     }
     return *value->string();
 }
@@ -25,7 +25,7 @@ std::string rule_measurement_status(const json::Value& rule, bool has_global_err
                                     const std::set<std::string, std::less<>>& incomplete_rule_ids) {
     const json::Value* selected = rule.find("selected");
     if (selected == nullptr || selected->boolean() == nullptr) {
-        throw std::logic_error("coverage rows hold a flag `selected`");
+        internal_error("coverage rows hold a flag `selected`");
     }
     std::string mode = member_text(rule, "mode");
     bool not_implemented = member_text(rule, "implementation") == "not_implemented";
@@ -61,10 +61,10 @@ bool is_match(SmellState state) {
 void Report::finish() {
     for (json::Value& row : coverage) {
         json::Value::Object* members = row.object_items();
-        if (members == nullptr) throw std::logic_error("coverage rows are objects");
+        if (members == nullptr) internal_error("coverage rows are objects");
         auto rules = members->find("rules");
         if (rules == members->end() || rules->second.array_items() == nullptr) {
-            throw std::logic_error("coverage rows hold a list `rules`");
+            internal_error("coverage rows hold a list `rules`");
         }
         for (json::Value& rule : *rules->second.array_items()) {
             rule.set("measurement_status", rule_measurement_status(rule, has_global_error, incomplete_rule_ids));

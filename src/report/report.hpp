@@ -91,7 +91,7 @@ struct Report {
 
     // ---- construction ----
 
-    // A new report for a scan of `registry` under `policy`. Stops the program (std::logic_error) when the
+    // A new report for a scan of `registry` under `policy`. Stops the program (an internal error) when the
     // built-in guidance does not cover the registry.
     static Report create(const policy::Registry& registry, const policy::Policy& policy, std::string source_mode,
                          const std::vector<input::Implementation>& implementations, const input::History& history);
@@ -139,7 +139,7 @@ struct Report {
 };
 
 // The limitation codes a report discloses for a language.
-std::vector<std::string> report_limitations(std::string_view language, bool history_available);
+std::vector<std::string> report_limitations(policy::Language language, bool history_available);
 
 // The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
 // grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.

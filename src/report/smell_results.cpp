@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 #include "report/report.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report {
 
@@ -15,7 +15,7 @@ namespace {
 const std::string& text_member(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
     if (value == nullptr || value->string() == nullptr) {
-        throw std::logic_error("coverage rows hold text `" + std::string(key) + "`");
+        internal_error("coverage rows hold text `" + std::string(key) + "`");
     }
     return *value->string();
 }
@@ -23,7 +23,7 @@ const std::string& text_member(const json::Value& object, std::string_view key) 
 const json::Value::Array& list_member(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
     if (value == nullptr || value->array_items() == nullptr) {
-        throw std::logic_error("coverage rows hold a list `" + std::string(key) + "`");
+        internal_error("coverage rows hold a list `" + std::string(key) + "`");
     }
     return *value->array_items();
 }
@@ -82,7 +82,7 @@ std::vector<SmellResult> build_smell_results(const Report& report,
     // The smell that a measured rule serves.
     auto smell_of_rule = [&](const std::string& rule_id) -> const std::string& {
         auto found = report.rule_metadata.find(rule_id);
-        if (found == report.rule_metadata.end()) throw std::logic_error("registered rule");
+        if (found == report.rule_metadata.end()) internal_error("registered rule");
         return found->second.guidance.smell_id;
     };
 

@@ -1,8 +1,9 @@
 #include "suppressions/regex.hpp"
 
+#include <new>
 #include <pcre2.h>
 
-#include <stdexcept>
+#include "sys/internal_error.hpp"
 
 namespace varkle::suppressions {
 
@@ -24,14 +25,14 @@ struct Owned {
 
 Regex::Regex(const std::string& pattern, const char* invariant) : code_(nullptr) {
     Owned<pcre2_compile_context, pcre2_compile_context_free> context(pcre2_compile_context_create(nullptr));
-    if (context.ptr == nullptr) throw std::logic_error(invariant);
+    if (context.ptr == nullptr) internal_error(invariant);
     pcre2_set_newline(context.ptr, PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE offset = 0;
     code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                           PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error, &offset,
                           context.ptr);
-    if (code_ == nullptr) throw std::logic_error(invariant);
+    if (code_ == nullptr) internal_error(invariant);
 }
 
 Regex::~Regex() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }

@@ -11,7 +11,7 @@ namespace varkle::suppressions {
 
 class Regex {
 public:
-    // A pattern that does not compile is a defect of the program: std::logic_error with `invariant`.
+    // A pattern that does not compile is a defect of the program: an internal error with `invariant`.
     Regex(const std::string& pattern, const char* invariant);
     ~Regex();
     Regex(const Regex&) = delete;

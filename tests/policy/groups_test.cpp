@@ -16,7 +16,6 @@ namespace {
 Registry small_registry() {
     Registry registry;
     registry.rule_pack = "x-v1";
-    registry.language = "x";
     registry.smells = {
         {"long-method", "Long Method", "bloaters", "applicable", {"x.lines", "x.crap"}},
         {"feature-envy", "Feature Envy", "couplers", "applicable", {"x.envy"}},

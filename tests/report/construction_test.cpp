@@ -24,13 +24,13 @@ TEST(ReportConstruction, LimitationsByLanguageAndHistory) {
         if (!history) head.push_back("git_history_unavailable_history_rules_are_incomplete");
         return head;
     };
-    EXPECT_EQ(report::report_limitations("rust", true),
+    EXPECT_EQ(report::report_limitations(policy::Language::Rust, true),
               expected({"syntax_matches_are_not_confirmed_design_defects",
                         "cfg_is_not_evaluated_and_macro_expansions_are_not_inspected"},
                        true));
-    EXPECT_EQ(report::report_limitations("python", false),
+    EXPECT_EQ(report::report_limitations(policy::Language::Python, false),
               expected({"syntax_matches_are_not_confirmed_design_defects"}, false));
-    EXPECT_EQ(report::report_limitations("typescript", true),
+    EXPECT_EQ(report::report_limitations(policy::Language::TypeScript, true),
               expected({"syntax_matches_are_not_confirmed_design_defects",
                         "typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse"},
                        true));
