@@ -27,53 +27,45 @@ const std::string& guidance_ref_for_smell(const std::vector<policy::WhenToIgnore
     internal_error("validated guidance catalog covers every rule smell");
 }
 
-json::Value text_list(const std::vector<std::string>& texts) {
-    json::Value list = json::Value::array();
-    for (const std::string& text : texts) list.push(text);
-    return list;
-}
-
-json::Value rule_entry(const policy::Rule& rule, const guidance::Guidance& guidance, const policy::Policy& policy) {
+CoverageRule coverage_rule(const policy::Rule& rule, const guidance::Guidance& guidance,
+                           const policy::Policy& policy) {
     auto groups = policy.resolved.rule_groups.find(rule.id);
     if (groups == policy.resolved.rule_groups.end()) internal_error("validated registry");
-    json::Value entry = json::Value::object();
-    entry.set("category", guidance.category);
-    entry.set("certainty", guidance.certainty);
-    entry.set("contract", rule.contract);
-    entry.set("groups", text_list(groups->second));
-    entry.set("implementation", rule.implementation);
-    entry.set("kind", rule.kind);
-    entry.set("mode", policy::mode_text(policy.selection(rule.id).mode));
-    entry.set("pattern_type", guidance.pattern_type);
-    entry.set("reference_check", reference_check_value());
-    entry.set("reference_url", guidance.reference_url);
-    entry.set("remediation", guidance.remediation);
-    entry.set("required_inputs", text_list(rule.inputs));
-    entry.set("review", guidance::research_gated_review(guidance.reference_url, guidance.review));
-    entry.set("rule_id", rule.id);
-    entry.set("selected", policy.selected(rule.id));
-    entry.set("signal", guidance.signal);
-    entry.set("smell", guidance.smell);
-    entry.set("smell_id", guidance.smell_id);
-    entry.set("version", rule.version);
-    entry.set("why_it_matters", guidance.why_it_matters);
+    CoverageRule entry;
+    entry.rule_id = rule.id;
+    entry.version = rule.version;
+    entry.kind = rule.kind;
+    entry.implementation = rule.implementation;
+    entry.contract = rule.contract;
+    entry.required_inputs = rule.inputs;
+    entry.groups = groups->second;
+    entry.mode = policy::mode_text(policy.selection(rule.id).mode);
+    entry.selected = policy.selected(rule.id);
+    entry.smell_id = guidance.smell_id;
+    entry.smell = guidance.smell;
+    entry.category = guidance.category;
+    entry.pattern_type = guidance.pattern_type;
+    entry.certainty = guidance.certainty;
+    entry.signal = guidance.signal;
+    entry.why_it_matters = guidance.why_it_matters;
+    entry.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
+    entry.remediation = guidance.remediation;
+    entry.reference_url = guidance.reference_url;
     return entry;
 }
 
-json::Value coverage_row(const policy::Smell& smell, const policy::Registry& registry,
+CoverageRow coverage_row(const policy::Smell& smell, const policy::Registry& registry,
                          const std::map<std::string, guidance::Guidance>& guidance, const policy::Policy& policy) {
-    json::Value rules = json::Value::array();
+    CoverageRow row;
+    row.smell_id = smell.id;
+    row.smell = smell.name;
+    row.category = smell.category;
+    row.applicability = smell.applicability;
+    row.reference_url = std::string(guidance::SMELL_REFERENCE_PREFIX) + smell.id;
     for (const std::string& rule_id : smell.rules) {
         const policy::Rule& rule = policy::rule_by_id(registry, rule_id);
-        rules.push(rule_entry(rule, rule_guidance(guidance, rule.id), policy));
+        row.rules.push_back(coverage_rule(rule, rule_guidance(guidance, rule.id), policy));
     }
-    json::Value row = json::Value::object();
-    row.set("applicability", smell.applicability);
-    row.set("category", smell.category);
-    row.set("reference_url", std::string(guidance::SMELL_REFERENCE_PREFIX) + smell.id);
-    row.set("rules", std::move(rules));
-    row.set("smell", smell.name);
-    row.set("smell_id", smell.id);
     return row;
 }
 

@@ -30,6 +30,7 @@
 #include "policy/registry.hpp"
 #include "policy/when_to_ignore.hpp"
 #include "report/guidance/guidance.hpp"
+#include "report/model/coverage.hpp"
 #include "report/model/finding.hpp"
 #include "report/model/location.hpp"
 #include "report/model/results.hpp"
@@ -75,7 +76,7 @@ struct Report {
     ReportSummary summary;
     std::vector<ImplementationResult> implementation_results;
     std::vector<SmellResult> smell_results;
-    std::vector<json::Value> coverage;  // one free-form row per smell of the pack, in pack order
+    std::vector<CoverageRow> coverage;  // one row per smell of the pack, in pack order
     // The report's evidence, written inline after `coverage`.
     std::vector<policy::WhenToIgnore> guidance_catalog;
     std::vector<json::Value> evidence_provider_catalog;  // a provider's position is its "provider_ref"
@@ -131,9 +132,16 @@ struct Report {
 
     // ---- finishing ----
 
-    // Statuses, order and ids of findings, error de-duplication, smell and implementation results, summary
-    // and verdict. Called once, after suppressions and excerpts.
+    // Called once, after suppressions and excerpts: the steps below, in this order.
     void finish();
+    // Each rule's measurement status in the coverage rows.
+    void set_measurement_statuses();
+    // Findings in their order with their ids; errors in order and each once; file and directory lists sorted.
+    void order_findings_and_errors();
+    // Smell results of the whole report, then of each implementation (after the statuses and the order).
+    void build_results();
+    // Counts and the verdict (after the results).
+    void summarize();
     // 2 with any error, else 1 with any blocking finding, else 0.
     std::uint8_t exit() const;
 };

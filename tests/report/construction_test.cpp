@@ -73,7 +73,10 @@ TEST(ReportConstruction, CoverageRows) {
     policy::Policy policy = test_policy(registry, Mode::Report, {{"t.data", Mode::Off}}, {"t.large"});
     report::Report report = make_report(registry, policy);
     ASSERT_EQ(report.coverage.size(), 4u);
-    const json::Value& row = report.coverage[0];
+    // The rows as written.
+    std::vector<json::Value> written;
+    for (const report::CoverageRow& row : report.coverage) written.push_back(report::coverage_value(row));
+    const json::Value& row = written[0];
     EXPECT_EQ(*row.find("smell")->string(), "Long Method");
     EXPECT_EQ(*row.find("reference_url")->string(), "https://refactoring.guru/smells/long-method");
     const json::Value& rule = (*row.find("rules")->array_items())[0];
@@ -87,10 +90,10 @@ TEST(ReportConstruction, CoverageRows) {
     EXPECT_EQ(*rule.find("reference_check"), report::reference_check_value());
     EXPECT_EQ(rule.find("measurement_status"), nullptr);
     EXPECT_EQ(json::compact(*rule.find("version")), "1");
-    const json::Value& excluded = (*report.coverage[1].find("rules")->array_items())[0];
+    const json::Value& excluded = (*written[1].find("rules")->array_items())[0];
     EXPECT_EQ(*excluded.find("selected")->boolean(), false);
-    EXPECT_EQ(json::compact(*report.coverage[2].find("rules")), "[]");
-    EXPECT_EQ(*(*report.coverage[3].find("rules")->array_items())[0].find("mode")->string(), "off");
+    EXPECT_EQ(json::compact(*written[2].find("rules")), "[]");
+    EXPECT_EQ(*(*written[3].find("rules")->array_items())[0].find("mode")->string(), "off");
 }
 
 TEST(ReportConstruction, RequiredRulesWithoutDetectorsAreGlobalErrors) {
