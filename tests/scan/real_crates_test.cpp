@@ -256,7 +256,7 @@ TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
     for (const std::string& crate : crates) {
         auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, policy::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
-        report::Report report = cli::scan_rust(captured->input, captured->registry);
+        report::Report report = cli::scan(captured->input, captured->registry);
         std::vector<std::string> errors;
         for (const auto& error : report.errors)
             if (!callable_pass_error(error.message)) errors.push_back(error.message);

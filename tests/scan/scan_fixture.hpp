@@ -38,7 +38,7 @@ public:
     input::CapturedInput& captured() { return captured_; }
     const input::Input& input() const { return captured_.input; }
     const policy::Registry& registry() const { return captured_.registry; }
-    report::Report scan() const { return cli::scan_rust(captured_.input, captured_.registry); }
+    report::Report scan() const { return cli::scan(captured_.input, captured_.registry); }
 
 private:
     testing::TempDir dir_;
