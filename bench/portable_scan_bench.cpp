@@ -51,7 +51,7 @@ const std::optional<varkle::input::CapturedInput>& captured(const Tree& tree) {
         const fs::path root = env != nullptr ? env : tree.default_root;
         const std::string policy = (fs::path(VARKLE_SOURCE_DIR) / "policies" / tree.policy).string();
         if (fs::is_directory(root)) {
-            auto input = varkle::input::working_tree(root.string(), policy, varkle::cli::SelectionOptions{});
+            auto input = varkle::input::working_tree(root.string(), policy, varkle::policy::SelectionOptions{});
             if (input.ok()) {
                 slot = std::move(*input);
             } else {

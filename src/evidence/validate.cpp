@@ -9,6 +9,7 @@
 #include "text/hex.hpp"
 #include "text/lines.hpp"
 #include "text/utf8.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::evidence {
 namespace {
@@ -33,7 +34,7 @@ bool valid_location(const report::Location& location, const input::Input& input)
 
 Result<void> validate_header(const EvidenceBundle& bundle, const input::Input& input,
                              const policy::Registry& registry) {
-    if (bundle.schema_version != 1 || bundle.scanner_version != report::SCANNER_VERSION ||
+    if (bundle.schema_version != 1 || bundle.scanner_version != VERSION ||
         bundle.rule_pack != registry.rule_pack || bundle.input_sha256 != input.digest)
         return fail("provider evidence header does not match the captured scan input");
     return {};

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 
 #include "text/hex.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::input {
 
@@ -16,7 +16,7 @@ EVP_MD_CTX* ctx(void* p) { return static_cast<EVP_MD_CTX*>(p); }
 // SHA-256 over bytes in memory cannot fail unless the library itself is broken; a digest is never
 // given for bytes that were not all hashed.
 void check(int result, const char* step) {
-    if (result != 1) throw std::logic_error(std::string("SHA-256 digest failed: ") + step);
+    if (result != 1) internal_error(std::string("SHA-256 digest failed: ") + step);
 }
 }  // namespace
 

@@ -26,7 +26,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         report::Report::create(registry, input.policy, input.mode, input.implementations, input.history);
     report.begin_scan(input);
     rules::validate_required_rules(registry, input, report);
-    const RuleNeeds needs = RuleNeeds::from_policy(input.policy, registry.language);
+    const RuleNeeds needs = RuleNeeds::from_policy(input.policy, policy::language_name(registry.language));
 
     std::vector<SourceFile> files;
     files.reserve(input.files.size());

@@ -6,11 +6,11 @@ namespace varkle::portable {
 
 namespace {
 
-const std::array<LanguageRow, 2>& rows() {
-    static const std::array<LanguageRow, 2> table = {
-        LanguageRow{"python", Syntax::Python, {"class_definition"}, {"function_definition", "lambda"}, "",
+const std::array<AnalysisRow, 2>& rows() {
+    static const std::array<AnalysisRow, 2> table = {
+        AnalysisRow{policy::Language::Python, Syntax::Python, {"class_definition"}, {"function_definition", "lambda"}, "",
                     "assignment", "attribute", {"self", "cls"}},
-        LanguageRow{"typescript",
+        AnalysisRow{policy::Language::TypeScript,
                     Syntax::TypeScript,
                     {"class", "class_declaration", "abstract_class_declaration"},
                     {"arrow_function", "function_declaration", "function_expression", "generator_function",
@@ -35,16 +35,16 @@ std::string_view extension(std::string_view path) {
 
 }  // namespace
 
-const LanguageRow* language_row(std::string_view name) {
-    for (const LanguageRow& row : rows()) {
-        if (row.name == name) return &row;
+const AnalysisRow* analysis_row(policy::Language language) {
+    for (const AnalysisRow& row : rows()) {
+        if (row.language == language) return &row;
     }
     return nullptr;
 }
 
 Result<treesitter::Grammar> language(const std::string& path, const policy::Registry& registry) {
-    const LanguageRow* row = language_row(registry.language);
-    if (row == nullptr) return fail("unsupported portable language: " + registry.language);
+    const AnalysisRow* row = analysis_row(registry.language);
+    if (row == nullptr) return fail("unsupported portable language: " + std::string(policy::language_name(registry.language)));
     if (row->syntax == Syntax::Python) return treesitter::Grammar::Python;
     return extension(path) == "tsx" ? treesitter::Grammar::Tsx : treesitter::Grammar::TypeScript;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "policy/language.hpp"
 #include "policy/registry.hpp"
 #include "sys/result.hpp"
 #include "treesitter/language.hpp"
@@ -14,8 +15,8 @@ namespace varkle::portable {
 // How a language's classes own their methods and fields; the extraction follows one or the other.
 enum class Syntax { Python, TypeScript };
 
-struct LanguageRow {
-    std::string_view name;  // the registry's language
+struct AnalysisRow {
+    policy::Language language;
     Syntax syntax;
     std::vector<std::string_view> class_kinds;
     std::vector<std::string_view> function_kinds;
@@ -28,7 +29,7 @@ struct LanguageRow {
 };
 
 // The row of a registry language, or nothing for a language the portable scan does not know.
-const LanguageRow* language_row(std::string_view name);
+const AnalysisRow* analysis_row(policy::Language language);
 
 // The grammar of a file: Python for the Python pack; for TypeScript, TSX when the path's extension is exactly
 // "tsx", else TypeScript. Any other language: "unsupported portable language: {language}".

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <new>
-#include <stdexcept>
 #include <string>
+#include "sys/internal_error.hpp"
 
 namespace varkle::text {
 
@@ -41,14 +41,14 @@ std::string error_message(int code) {
 
 Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit) {
     std::unique_ptr<pcre2_compile_context, FreeCompileContext> compile(pcre2_compile_context_create(nullptr));
-    if (!compile) throw std::logic_error(invariant);
+    if (!compile) internal_error(invariant);
     pcre2_set_newline(compile.get(), PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE offset = 0;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                               PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error,
                               &offset, compile.get()));
-    if (!code_) throw std::logic_error(invariant);
+    if (!code_) internal_error(invariant);
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     pairs_ = groups + 1;

@@ -4,8 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <stdexcept>
 #include <string>
+#include "sys/internal_error.hpp"
 
 namespace varkle::typescript_compat {
 
@@ -33,7 +33,7 @@ public:
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                               PCRE2_UTF | PCRE2_UCP | PCRE2_EXTENDED, &error, &offset, context);
         pcre2_compile_context_free(context);
-        if (code_ == nullptr) throw std::logic_error("import type argument pattern does not compile");
+        if (code_ == nullptr) internal_error("import type argument pattern does not compile");
     }
     ~Pattern() { pcre2_code_free(code_); }
     Pattern(const Pattern&) = delete;

@@ -16,7 +16,7 @@ namespace {
 
 using testing::PolicyText;
 
-Result<Policy> parse_text(const std::string& text, const cli::SelectionOptions& options = {}) {
+Result<Policy> parse_text(const std::string& text, const policy::SelectionOptions& options = {}) {
     auto registry = registry_for_policy(text);
     if (!registry) return fail(registry.error());
     return parse_with_selection(text, *registry, options);

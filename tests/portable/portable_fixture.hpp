@@ -63,7 +63,7 @@ public:
         for (const auto& [path, text] : files) dir_.write("tree/" + path, text);
         auto captured = input::working_tree(dir_.path() + "/tree",
                                             testing::source_path("policies/" + language + "-v1.json"),
-                                            cli::SelectionOptions{});
+                                            policy::SelectionOptions{});
         if (!captured.ok()) throw std::runtime_error(captured.error());
         captured_ = std::move(*captured);
     }

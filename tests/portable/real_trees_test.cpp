@@ -21,7 +21,7 @@ struct RealTree {
 void scan_real_tree(const RealTree& tree) {
     if (!std::filesystem::is_directory(tree.root)) GTEST_SKIP() << tree.root << " absent: run scripts/portable-corpus";
     const std::string policy = testing::source_path(std::string("policies/") + tree.language + "-v1.json");
-    auto captured = input::working_tree(tree.root, policy, cli::SelectionOptions{});
+    auto captured = input::working_tree(tree.root, policy, policy::SelectionOptions{});
     ASSERT_TRUE(captured.ok()) << captured.error();
     const report::Report report = portable::check(captured->input, captured->registry);
     for (const auto& error : report.errors) ADD_FAILURE() << error.message;

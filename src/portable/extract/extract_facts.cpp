@@ -179,7 +179,7 @@ std::vector<Record> in_start_order(std::vector<std::pair<std::uint64_t, Record>>
 Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, std::string_view source,
                         const policy::Registry& registry, const RuleNeeds& needs) {
     const TSNode root = tree.root();
-    const GrammarKinds& kinds = grammar_kinds(ts_node_language(root), *language_row(registry.language));
+    const GrammarKinds& kinds = grammar_kinds(ts_node_language(root), *analysis_row(registry.language));
     ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.

@@ -53,7 +53,7 @@ bool listed(const std::vector<std::string_view>& kinds, std::string_view kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-std::uint32_t roles_of(std::string_view kind, bool named, const LanguageRow& row) {
+std::uint32_t roles_of(std::string_view kind, bool named, const AnalysisRow& row) {
     std::uint32_t roles = 0;
     for (const KindRole& shared : SHARED_KINDS) {
         if (shared.kind == kind) roles |= shared.role;
@@ -87,7 +87,7 @@ std::string normalized_leaf_kind(std::string_view kind) {
     return std::string(kind);
 }
 
-GrammarKinds::GrammarKinds(const TSLanguage* language, const LanguageRow& row) : row_(&row) {
+GrammarKinds::GrammarKinds(const TSLanguage* language, const AnalysisRow& row) : row_(&row) {
     const std::uint32_t count = ts_language_symbol_count(language);
     roles_.resize(count);
     tokens_.resize(count);
@@ -110,7 +110,7 @@ const std::string& GrammarKinds::token(TSSymbol symbol) const {
     return symbol < tokens_.size() ? tokens_[symbol] : unknown_token_;
 }
 
-const GrammarKinds& grammar_kinds(const TSLanguage* language, const LanguageRow& row) {
+const GrammarKinds& grammar_kinds(const TSLanguage* language, const AnalysisRow& row) {
     static std::mutex mutex;
     static std::map<const TSLanguage*, std::unique_ptr<const GrammarKinds>> tables;
     const std::lock_guard<std::mutex> lock(mutex);

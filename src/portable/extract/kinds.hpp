@@ -48,7 +48,7 @@ struct Fields {
 
 class GrammarKinds {
 public:
-    GrammarKinds(const TSLanguage* language, const LanguageRow& row);
+    GrammarKinds(const TSLanguage* language, const AnalysisRow& row);
 
     bool has(TSSymbol symbol, std::uint32_t role) const {
         return symbol < roles_.size() && (roles_[symbol] & role) != 0;
@@ -59,10 +59,10 @@ public:
     const std::string& token(TSSymbol symbol) const;
 
     const Fields& fields() const { return fields_; }
-    const LanguageRow& row() const { return *row_; }
+    const AnalysisRow& row() const { return *row_; }
 
 private:
-    const LanguageRow* row_;
+    const AnalysisRow* row_;
     std::vector<std::uint32_t> roles_;
     std::vector<std::string> tokens_;
     std::string unknown_token_;
@@ -70,7 +70,7 @@ private:
 };
 
 // The table of the tree's grammar (one of the linked grammars), built on first use.
-const GrammarKinds& grammar_kinds(const TSLanguage* language, const LanguageRow& row);
+const GrammarKinds& grammar_kinds(const TSLanguage* language, const AnalysisRow& row);
 
 // The token of a leaf kind: "identifier" for any kind containing "identifier", "literal:" and the kind for a
 // literal, else the kind itself.

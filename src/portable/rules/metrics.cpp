@@ -7,7 +7,7 @@ namespace varkle::portable::rules {
 namespace {
 
 std::string rule_id(const policy::Registry& registry, std::string_view suffix) {
-    return registry.language + "." + std::string(suffix);
+    return std::string(policy::language_name(registry.language)) + "." + std::string(suffix);
 }
 
 }  // namespace
