@@ -181,6 +181,19 @@ TEST(PortablePatternsCli, DuplicatePairReportedAtTheSmallerSymbolBeforeThePath) 
     }));
 }
 
+TEST(PortablePatternsCli, TheJoinCountsIntoTheMetricsSnapshot) {
+    TempDir tree;
+    write_fixture(tree, "duplicates_two_files");
+    const std::string snapshot = tree.path() + "/metrics.json";
+    testing::run_varkle({"check", "--path", tree.path() + "/src", "--policy",
+                         testing::source_path("policies/python-v1.json")},
+                        testing::CliOptions{std::nullopt, {{"VARKLE_METRICS_FILE", snapshot}}});
+    const std::string metrics = testing::read_text(snapshot);
+    EXPECT_EQ(testing::json_member(metrics, "eligible_fingerprints"), "2") << metrics;
+    EXPECT_EQ(testing::json_member(metrics, "exact_comparisons_charged"), "1") << metrics;
+    EXPECT_EQ(testing::json_member(metrics, "matching_pairs"), "1") << metrics;
+}
+
 std::string duplicate(const std::string& first, int first_line, const std::string& second, int second_line) {
     return R"({"rule_id":"python.duplicate_functions","symbol":")" + first +
            R"(","location":{"path":"copies.py","line":)" + std::to_string(first_line) +
