@@ -2,7 +2,9 @@
 // threads, so that the cost of the analysis over the parse can be read as a ratio. The bare parse maps the files
 // over the same pool with one parser per unit of work, as the scan does; the scan is the whole `check` step with
 // the reference policy (whose duplicate-function rule makes the extraction gather body tokens), and again with
-// only the five size metrics enabled.
+// only the five size metrics enabled. With the reference policy the benchmark also times the similarity join of
+// the duplicate-function rule on its own, over the same merged facts and with the same thresholds and overlap
+// test, and prints its share of the whole check ("join_share_%").
 //
 // Trees: Django from Debian and the TypeScript sources of rxjs from npm (scripts/portable-corpus installs
 // both), or the directories named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS. A missing tree skips
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +22,12 @@
 
 #include "input/working_tree.hpp"
 #include "parallel/ordered_map.hpp"
+#include "portable/analysis.hpp"
 #include "portable/check.hpp"
 #include "portable/parser_pool.hpp"
+#include "portable/rule_needs.hpp"
+#include "portable/rules/duplicates.hpp"
+#include "similarity/join.hpp"
 
 namespace {
 
@@ -97,6 +104,47 @@ void parse_only(benchmark::State& state, const Tree& tree) {
     state.counters["files"] = static_cast<double>(files.size());
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds of one similarity join of the duplicate-function rule over the tree's merged facts, the mean of a few
+// runs; 0 when the rule is not enabled.
+double join_seconds(const varkle::input::CapturedInput& captured) {
+    const auto& policy = captured.input.policy;
+    const std::string rule = captured.registry.language + ".duplicate_functions";
+    if (!policy.enabled(rule)) return 0;
+    const varkle::portable::RuleNeeds needs = varkle::portable::RuleNeeds::from_policy(policy, captured.registry.language);
+    std::vector<File> files;
+    for (const auto& [path, text] : captured.input.files) files.push_back(File{&path, &text});
+    std::vector<varkle::portable::SourceAnalysis> analyses =
+        varkle::parallel::ordered_map<varkle::portable::SourceAnalysis>(
+            files, [] { return varkle::portable::ParserPool{}; },
+            [&](varkle::portable::ParserPool& pool, const File& file) {
+                return varkle::portable::analyze_source(*file.path, *file.text, captured.registry, needs, pool);
+            });
+    std::vector<varkle::portable::FunctionFact> functions;
+    for (auto& analysis : analyses) {
+        for (auto& function : analysis.facts.functions) functions.push_back(std::move(function));
+    }
+    std::vector<varkle::similarity::TokenList> lists;
+    for (const auto& function : functions) lists.push_back(function.tokens);
+
+    constexpr int runs = 3;
+    const Clock::time_point start = Clock::now();
+    for (int run = 0; run < runs; ++run) {
+        auto pairs = varkle::similarity::exact_jaccard_pairs(
+            lists, policy.parameter(rule, "minimum_tokens"), policy.parameter(rule, "minimum_similarity_basis_points"),
+            policy.limits.maximum_pairs, [&functions](std::uint64_t left, std::uint64_t right) {
+                return varkle::portable::rules::overlapping_functions(functions[left], functions[right]);
+            });
+        benchmark::DoNotOptimize(pairs);
+    }
+    return seconds_since(start) / runs;
+}
+
 // The reference policy, or (`metric_rules_only`) the same with only the five size metrics enabled.
 void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_only) {
     const auto& captured_input = captured(tree);
@@ -117,14 +165,22 @@ void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_onl
     const auto& input = metric_rules_only ? adjusted : captured_input;
     varkle::parallel::set_thread_limit(static_cast<std::size_t>(state.range(0)));
     std::int64_t measurements = 0;
+    double check_seconds = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         varkle::report::Report report = varkle::portable::check(input->input, input->registry);
+        check_seconds += seconds_since(start);
         measurements = static_cast<std::int64_t>(report.measurements.size());
         benchmark::DoNotOptimize(report);
     }
     state.SetBytesProcessed(state.iterations() * tree_bytes(*input));
     state.counters["files"] = static_cast<double>(input->input.files.size());
     state.counters["measurements"] = static_cast<double>(measurements);
+    if (!metric_rules_only && state.iterations() > 0) {
+        const double join = join_seconds(*input);
+        state.counters["join_ms"] = join * 1000;
+        state.counters["join_share_%"] = 100 * join / (check_seconds / static_cast<double>(state.iterations()));
+    }
 }
 
 void BM_PythonParseOnly(benchmark::State& state) { parse_only(state, PYTHON); }

@@ -9,6 +9,7 @@
 #include "portable/parser_pool.hpp"
 #include "portable/rule_needs.hpp"
 #include "portable/rules/metrics.hpp"
+#include "portable/rules/patterns.hpp"
 
 namespace varkle::portable {
 
@@ -49,6 +50,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     analyses.clear();
 
     rules::source_metrics(facts, registry, input, report);
+    rules::patterns(facts, input.policy, registry.language, report);
     return report;
 }
 

@@ -21,7 +21,7 @@ using testing::TempDir;
 struct Scan {
     int status = 0;
     std::vector<std::string> errors;        // "message @ path:line:column" from the finding log's detail blocks
-    std::vector<std::string> measurements;  // "rule symbol path:line:column observed"
+    std::vector<std::string> measurements;  // "rule symbol path:line:column observed" of the metric rules
     std::string log;
 };
 
@@ -49,6 +49,14 @@ void copy_fixture(const std::string& name, const TempDir& tree, const std::vecto
     }
 }
 
+bool is_metric_rule(const std::string& rule_id) {
+    for (const char* suffix :
+         {".function_arguments", ".function_lines", ".class_fields", ".class_methods", ".class_method_lines"}) {
+        if (rule_id.ends_with(suffix)) return true;
+    }
+    return false;
+}
+
 Scan check(const TempDir& tree, const std::string& language) {
     const std::string log = tree.path() + "/findings.log";
     auto run = testing::run_varkle({"check", "--path", tree.path() + "/src", "--policy",
@@ -62,6 +70,8 @@ Scan check(const TempDir& tree, const std::string& language) {
     }
     for (const auto& error : *document->find("errors")->array_items()) scan.errors.push_back(text_of(&error));
     for (const auto& m : *document->find("measurements")->array_items()) {
+        // The pattern rules measure the same functions and classes; their own tests read them.
+        if (!is_metric_rule(text_of(m.find("rule_id")))) continue;
         const json::Value* at = m.find("location");
         scan.measurements.push_back(text_of(m.find("rule_id")) + " " + text_of(m.find("symbol")) + " " +
                                     text_of(at->find("path")) + ":" + text_of(at->find("line")) + ":" +

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "json/writer.hpp"
+#include "patterns/comment_share.hpp"
 #include "scan/scan_fixture.hpp"
 
 namespace varkle::scan_test {
@@ -76,6 +79,30 @@ TEST(PatternCommentShare, InactiveRuleRecordsNothing) {
     auto& active = corpus.captured().input.policy.resolved.active_rule_ids;
     active.erase(std::remove(active.begin(), active.end(), RULE), active.end());
     EXPECT_TRUE(comment_lines(corpus.scan()).empty());
+}
+
+TEST(PatternCommentShare, ShareTestIsExactForAnyCounts) {
+    struct Case {
+        std::uint64_t lines, comments, minimum, percent;
+        bool matched;
+    };
+    constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
+    const Case cases[] = {
+        {20, 9, 20, 30, true},       // 900 >= 870
+        {20, 8, 20, 30, false},      // 800 < 840
+        {19, 1000, 20, 30, false},   // too few code lines, whatever the share
+        {0, 5, 1, 0, false},         // comment lines only
+        {MAX, MAX, 1, 50, true},     // half and half; the sum of the counts does not fit 64 bits
+        {MAX, MAX, 1, 51, false},
+        {MAX - 1, MAX, 1, 50, true},
+        {MAX, MAX - 1, 1, 50, false},
+        {1, MAX, 1, 100, false},     // a share of 100 % needs no code line, and the minimum asks for one
+        {MAX, 0, MAX, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(patterns::comment_share_matched(c.lines, c.comments, c.minimum, c.percent), c.matched)
+            << c.lines << " " << c.comments << " " << c.minimum << " " << c.percent;
+    }
 }
 
 }  // namespace

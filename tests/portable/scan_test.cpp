@@ -21,6 +21,12 @@ void disable(policy::Policy& policy, const std::string& rule) {
     active.erase(std::remove(active.begin(), active.end(), rule), active.end());
 }
 
+// The metric rules on their own: the pattern rules measure the same functions and classes.
+void disable_pattern_rules(policy::Policy& policy, const std::string& language) {
+    for (const char* suffix : {"data_class", "lazy_class", "comment_share", "data_clumps", "duplicate_functions"})
+        disable(policy, language + "." + suffix);
+}
+
 std::string parameters(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += (i == 0 ? "a" : ", a") + std::to_string(i);
@@ -30,6 +36,7 @@ std::string parameters(int count) {
 TEST(PortableScan, MaximumIsInclusiveAndDisabledRulesRecordNothing) {
     Corpus corpus("python", {{"b.py", "def eight(" + parameters(8) + "):\n    pass\n"},
                              {"a.py", "def seven(" + parameters(7) + "):\n    pass\n\nclass Empty:\n    pass\n"}});
+    disable_pattern_rules(corpus.captured().input.policy, "python");
     disable(corpus.captured().input.policy, "python.function_lines");
     disable(corpus.captured().input.policy, "python.class_methods");
     const report::Report report = corpus.scan();
@@ -53,6 +60,7 @@ TEST(PortableScan, RequiredDetectorWithoutImplementationIsAnErrorAndTheScanGoesO
         if (rule.id == "typescript.lazy_class") rule.implementation = "not_implemented";
     }
     captured.input.policy.rules.at("typescript.lazy_class").mode = policy::Mode::Required;
+    disable_pattern_rules(captured.input.policy, "typescript");
     const report::Report report = corpus.scan();
     EXPECT_EQ(error_lines(report), (std::vector<std::string>{
         "required detector not implemented: typescript.lazy_class",
