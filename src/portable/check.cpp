@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
-#include "portable/analysis.hpp"
+#include "portable/cache/cached_or_analyze_source.hpp"
 #include "portable/parser_pool.hpp"
 #include "portable/rule_needs.hpp"
 #include "portable/rules/metrics.hpp"
