@@ -1,16 +1,20 @@
 // The Python and TypeScript scan over real trees beside a bare parse of the same files, on the same number of
 // threads, so that the cost of the analysis over the parse can be read as a ratio. The bare parse maps the files
 // over the same pool with one parser per unit of work, as the scan does; the scan is the whole `check` step with
-// the reference policy (whose duplicate-function rule makes the extraction gather body tokens), and again with
-// only the five size metrics enabled. With the reference policy the benchmark also times the similarity join of
-// the duplicate-function rule on its own, over the same merged facts and with the same thresholds and overlap
-// test, and prints its share of the whole check ("join_share_%").
+// the reference policy (whose duplicate-function rule makes the extraction gather body tokens, so the facts
+// cache is not used), and again with only the five size metrics enabled, once with an empty facts cache before
+// every iteration (cold: parse, extract and store every file) and once with the cache filled (warm: every file
+// read back from it). The cache lives in a fresh directory for the run (VARKLE_CACHE_DIR is set to it). With the
+// reference policy the benchmark also times the similarity join of the duplicate-function rule on its own, over
+// the same merged facts and with the same thresholds and overlap test, and prints its share of the whole check
+// ("join_share_%").
 //
 // Trees: Django from Debian and the TypeScript sources of rxjs from npm (scripts/portable-corpus installs
 // both), or the directories named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS. A missing tree skips
 // its benchmarks. The argument of each benchmark is the thread count.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -114,9 +118,10 @@ double seconds_since(Clock::time_point start) {
 // runs; 0 when the rule is not enabled.
 double join_seconds(const varkle::input::CapturedInput& captured) {
     const auto& policy = captured.input.policy;
-    const std::string rule = captured.registry.language + ".duplicate_functions";
+    const std::string language(varkle::policy::language_name(captured.registry.language));
+    const std::string rule = language + ".duplicate_functions";
     if (!policy.enabled(rule)) return 0;
-    const varkle::portable::RuleNeeds needs = varkle::portable::RuleNeeds::from_policy(policy, captured.registry.language);
+    const varkle::portable::RuleNeeds needs = varkle::portable::RuleNeeds::from_policy(policy, language);
     std::vector<File> files;
     for (const auto& [path, text] : captured.input.files) files.push_back(File{&path, &text});
     std::vector<varkle::portable::SourceAnalysis> analyses =
@@ -145,8 +150,15 @@ double join_seconds(const varkle::input::CapturedInput& captured) {
     return seconds_since(start) / runs;
 }
 
+fs::path& cache_directory() {
+    static fs::path directory;
+    return directory;
+}
+
+enum class Cache { Unused, Cold, Warm };
+
 // The reference policy, or (`metric_rules_only`) the same with only the five size metrics enabled.
-void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_only) {
+void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_only, Cache cache = Cache::Unused) {
     const auto& captured_input = captured(tree);
     if (!captured_input) {
         state.SkipWithError("no corpus: run scripts/portable-corpus or set the corpus variable");
@@ -159,14 +171,22 @@ void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_onl
         active.clear();
         for (const char* suffix : {"class_fields", "class_method_lines", "class_methods", "function_arguments",
                                    "function_lines"}) {
-            active.push_back(adjusted->registry.language + "." + suffix);
+            active.push_back(std::string(varkle::policy::language_name(adjusted->registry.language)) + "." + suffix);
         }
     }
     const auto& input = metric_rules_only ? adjusted : captured_input;
     varkle::parallel::set_thread_limit(static_cast<std::size_t>(state.range(0)));
     std::int64_t measurements = 0;
     double check_seconds = 0;
+    const fs::path entries = cache_directory() / "portable-facts-v1";
+    fs::remove_all(entries);
+    if (cache == Cache::Warm) varkle::portable::check(input->input, input->registry);
     for (auto _ : state) {
+        if (cache == Cache::Cold) {
+            state.PauseTiming();
+            fs::remove_all(entries);
+            state.ResumeTiming();
+        }
         const Clock::time_point start = Clock::now();
         varkle::report::Report report = varkle::portable::check(input->input, input->registry);
         check_seconds += seconds_since(start);
@@ -185,18 +205,37 @@ void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_onl
 
 void BM_PythonParseOnly(benchmark::State& state) { parse_only(state, PYTHON); }
 void BM_PythonCheck(benchmark::State& state) { full_check(state, PYTHON, false); }
-void BM_PythonCheckMetricRules(benchmark::State& state) { full_check(state, PYTHON, true); }
+void BM_PythonCheckMetricRulesCold(benchmark::State& state) { full_check(state, PYTHON, true, Cache::Cold); }
+void BM_PythonCheckMetricRulesWarm(benchmark::State& state) { full_check(state, PYTHON, true, Cache::Warm); }
 void BM_TypeScriptParseOnly(benchmark::State& state) { parse_only(state, TYPESCRIPT); }
 void BM_TypeScriptCheck(benchmark::State& state) { full_check(state, TYPESCRIPT, false); }
-void BM_TypeScriptCheckMetricRules(benchmark::State& state) { full_check(state, TYPESCRIPT, true); }
+void BM_TypeScriptCheckMetricRulesCold(benchmark::State& state) {
+    full_check(state, TYPESCRIPT, true, Cache::Cold);
+}
+void BM_TypeScriptCheckMetricRulesWarm(benchmark::State& state) {
+    full_check(state, TYPESCRIPT, true, Cache::Warm);
+}
 
 BENCHMARK(BM_PythonParseOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonCheck)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PythonCheckMetricRules)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PythonCheckMetricRulesCold)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PythonCheckMetricRulesWarm)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptParseOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptCheck)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TypeScriptCheckMetricRules)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeScriptCheckMetricRulesCold)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeScriptCheckMetricRulesWarm)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::string directory = (fs::temp_directory_path() / "varkle-bench-cache-XXXXXX").string();
+    if (::mkdtemp(directory.data()) == nullptr) return 1;
+    cache_directory() = directory;
+    ::setenv("VARKLE_CACHE_DIR", directory.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(directory);
+    return 0;
+}

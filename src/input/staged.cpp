@@ -1,30 +1,19 @@
 #include "input/staged.hpp"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "input/corpus_paths.hpp"
 #include "input/git.hpp"
 #include "input/history.hpp"
 #include "input/implementations.hpp"
 #include "input/snapshot_digest.hpp"
 #include "input/staged_index.hpp"
-#include "sys/os_error.hpp"
+#include "sys/paths.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
 namespace {
 
-Result<std::string> current_directory() {
-    std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
-    if (!path) return fail(sys::last_os_error());
-    return std::string(path.get());
-}
-
 Result<std::string> repository_root() {
-    auto here = current_directory();
+    auto here = sys::current_directory();
     if (!here) return here;
     auto output = git(*here, {"rev-parse", "--show-toplevel"});
     if (!output) return output;

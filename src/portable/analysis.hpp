@@ -15,9 +15,4 @@ namespace varkle::portable {
 SourceAnalysis analyze_source(const std::string& path, std::string_view text, const policy::Registry& registry,
                               const RuleNeeds& needs, ParserPool& pool);
 
-// The per-file step of the scan, where stored analyses will be looked up before a fresh one is made. Counts
-// the file as a cache miss and adds its statistics to the metrics counters.
-SourceAnalysis cached_or_analyze_source(const std::string& path, std::string_view text,
-                                        const policy::Registry& registry, const RuleNeeds& needs, ParserPool& pool);
-
 }  // namespace varkle::portable

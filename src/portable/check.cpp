@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
-#include "portable/analysis.hpp"
+#include "portable/cache/cached_or_analyze_source.hpp"
 #include "portable/parser_pool.hpp"
 #include "portable/rule_needs.hpp"
 #include "portable/rules/metrics.hpp"
@@ -50,7 +50,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     analyses.clear();
 
     rules::source_metrics(facts, registry, input, report);
-    rules::patterns(facts, input.policy, registry.language, report);
+    rules::patterns(facts, input.policy, policy::language_name(registry.language), report);
     return report;
 }
 

@@ -1,51 +1,50 @@
 #include "sys/files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sys/descriptor.hpp"
 #include "sys/os_error.hpp"
 
 namespace varkle::sys {
-namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-Result<std::string> read_descriptor(Descriptor& fd, const struct stat& info) {
+Result<std::string> read_all(int fd, std::size_t limit) {
     std::string bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
+    }
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(last_os_error());
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - bytes.size()) return fail(os_error(EFBIG));
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
 }
 
-}  // namespace
+Result<void> write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(last_os_error());
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
 
 Result<std::string> read_file(const std::string& path) {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check then refuses it.
@@ -55,7 +54,7 @@ Result<std::string> read_file(const std::string& path) {
     if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
     if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-    return read_descriptor(fd, info);
+    return read_all(fd.get());
 }
 
 Result<std::string> read_named_file(const std::string& path) {
@@ -65,23 +64,14 @@ Result<std::string> read_named_file(const std::string& path) {
     if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
     if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return fail("not a regular file");
-    return read_descriptor(fd, info);
+    return read_all(fd.get());
 }
 
 Result<void> write_file(const std::string& path, std::string_view bytes) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) return fail(last_os_error());
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(last_os_error());
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    auto written = write_all(fd.get(), bytes);
+    if (!written) return written;
     if (::close(fd.release()) != 0) return fail(last_os_error());
     return {};
 }

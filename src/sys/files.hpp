@@ -1,12 +1,20 @@
 #pragma once
 // Whole-file reads and writes with the operating system's error texts.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "sys/result.hpp"
 
 namespace varkle::sys {
+
+// Reads from an open descriptor to its end. More than `limit` bytes fail with the OS text of EFBIG.
+Result<std::string> read_all(int fd, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Writes every byte to an open descriptor, going on after short writes.
+Result<void> write_all(int fd, std::string_view bytes);
 
 // Reads a regular file whole. A name that is not a regular file (directory, FIFO, socket, device) is refused
 // without opening it for reading, so a hostile tree can never block a run.

@@ -1,0 +1,35 @@
+#pragma once
+// Files and directories opened relative to an open directory, never through a symbolic link at the name, so
+// that a path swapped after the directory was opened cannot redirect the operation. The descriptors are
+// close-on-exec. Failures give an invalid descriptor or false; callers that must stay silent need no text.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "sys/descriptor.hpp"
+
+namespace varkle::sys {
+
+// The directory `name` inside `directory`, read-only.
+Descriptor open_directory_at(int directory, const std::string& name);
+
+// "/" and then each component in turn: a link anywhere along the way fails the open.
+Descriptor open_directory_path(const std::vector<std::string>& components);
+
+// Creates the directory `name` inside `directory`; an entry that exists already, of any type, counts as done.
+bool make_directory_at(int directory, const std::string& name, mode_t mode);
+
+// The regular file `name` inside `directory`, read-only. The open does not wait on a FIFO or a device, and
+// anything but a regular file is closed again.
+Descriptor open_regular_file_at(int directory, const std::string& name);
+
+// Creates the file `name` inside `directory` for writing; fails when anything, a link included, stands there.
+Descriptor create_exclusive_at(int directory, const std::string& name, mode_t mode);
+
+// True when the open file or directory belongs to the effective user and neither its group nor others may
+// write to it.
+bool private_to_user(int fd);
+
+}  // namespace varkle::sys
