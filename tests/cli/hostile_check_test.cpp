@@ -31,6 +31,7 @@ std::string repeat(const std::string& piece, int times) {
 std::string policy() { return testing::source_path("policies/rust-v1.json"); }
 
 testing::CliRun check(const TempDir& tree) {
+    testing::init_git_work_tree(tree.path());
     return testing::run_varkle({"check", "--path", tree.path(), "--policy", policy(), "--format", "json"});
 }
 

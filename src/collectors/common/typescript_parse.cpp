@@ -1,0 +1,69 @@
+// Local stand-in, to be replaced by forwarding to the shared TypeScript compatibility module.
+
+#include "collectors/common/typescript_parse.hpp"
+
+#include <optional>
+#include <string>
+
+#include "text/unicode_regex.hpp"
+
+namespace varkle::collectors::common {
+namespace {
+
+const text::UnicodeRegex& import_type_argument() {
+    static const text::UnicodeRegex pattern(
+        R"(<\s*typeof\s+import\s*\(\s*
+           (?:"(?:\\.|[^"\\\r\n])*"|'(?:\\.|[^'\\\r\n])*')
+           \s*\)\s*>)",
+        "valid import type argument expression", text::RegexOptions{.extended = true});
+    return pattern;
+}
+
+const text::UnicodeRegex& leading_whitespace() {
+    static const text::UnicodeRegex pattern(R"(\G\s*)", "valid leading white space expression");
+    return pattern;
+}
+
+// Same byte length, line breaks in place, each range turned into "<T" and spaces up to ">".
+std::optional<std::string> compatibility_source(std::string_view text) {
+    std::vector<ByteRange> ranges = import_type_argument_ranges(text);
+    if (ranges.empty()) return std::nullopt;
+    std::string copy(text);
+    for (const ByteRange& range : ranges) {
+        for (std::size_t i = range.start; i < range.end; ++i)
+            if (copy[i] != '\n' && copy[i] != '\r') copy[i] = ' ';
+        copy[range.start] = '<';
+        copy[range.end - 1] = '>';
+        for (std::size_t i = range.start + 1; i + 1 < range.end; ++i)
+            if (copy[i] != '\n' && copy[i] != '\r') {
+                copy[i] = 'T';
+                break;
+            }
+    }
+    return copy;
+}
+
+}  // namespace
+
+std::vector<ByteRange> import_type_argument_ranges(std::string_view text) {
+    std::vector<ByteRange> ranges;
+    import_type_argument().for_each_match(text, [&](const text::RegexMatch& match) {
+        auto gap = leading_whitespace().find_at(text, match.end());
+        std::size_t next = gap ? gap->end() : match.end();
+        if (next < text.size() && text[next] == '(') ranges.push_back({match.start(), match.end()});
+    });
+    return ranges;
+}
+
+Result<treesitter::Tree> parse_typescript(treesitter::Parser& parser, std::string_view text, std::string_view path) {
+    auto first = parser.parse(text);
+    if (!first) return fail("parser cancelled for " + std::string(path));
+    if (!ts_node_has_error(first->root())) return std::move(*first);
+    auto compatible = compatibility_source(text);
+    if (!compatible) return std::move(*first);
+    auto second = parser.parse(*compatible);
+    if (!second) return fail("parser cancelled for " + std::string(path));
+    return std::move(*second);
+}
+
+}  // namespace varkle::collectors::common
