@@ -7,6 +7,7 @@
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/observation.hpp"
 #include "collectors/common/primitive_type.hpp"
+#include "collectors/common/simple_names.hpp"
 #include "evidence/evidence_fixture.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "json/writer.hpp"
@@ -59,6 +60,15 @@ TEST(LocationAt, LinesByLineFeedsColumnsInCharacters) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(location_at("p.py", text, c.offset), (report::Location{"p.py", c.line, c.column})) << c.offset;
+}
+
+TEST(SimpleNames, AsciiIdentifierRunsInOrder) {
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(simple_names("Vec<HashMap<String, u8>>"), (Names{"Vec", "HashMap", "String", "u8"}));
+    EXPECT_EQ(simple_names("9lives"), (Names{"lives"}));
+    EXPECT_EQ(simple_names("naïve"), (Names{"na", "ve"}));
+    EXPECT_EQ(simple_names("_a1.__b 2c"), (Names{"_a1", "__b", "c"}));
+    EXPECT_EQ(simple_names(""), Names{});
 }
 
 TEST(Observation, NoRelatedItemsAndKeysInByteOrder) {
