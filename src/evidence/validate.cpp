@@ -6,20 +6,15 @@
 
 #include "evidence_evaluators/evaluate.hpp"
 #include "report/report.hpp"
+#include "text/hex.hpp"
+#include "text/lines.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::evidence {
 namespace {
 
 std::string with_id(std::string_view message, std::string_view rule_id) {
     return std::string(message) + std::string(rule_id);
-}
-
-bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// Unicode scalar values of valid UTF-8: every byte that does not continue a sequence starts one.
-std::uint64_t characters(std::string_view text) {
-    return static_cast<std::uint64_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -29,24 +24,15 @@ bool collector_rule(const policy::Rule& rule) {
 }
 
 bool valid_sha256(std::string_view text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), hex_digit);
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), text::is_hex_digit);
 }
 
 bool valid_location(const report::Location& location, const input::Input& input) {
     auto file = input.files.find(location.path);
     if (file == input.files.end()) return false;
     if (location.line < 1 || location.column < 1) return false;
-    std::string_view text = file->second;
-    std::size_t start = 0;
-    // Stops at the text's last line however large the requested line is.
-    for (std::uint64_t line = 1; line < location.line; ++line) {
-        std::size_t feed = text.find('\n', start);
-        if (feed == std::string_view::npos) return false;
-        start = feed + 1;
-    }
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    return location.column - 1 <= characters(text.substr(start, end - start));
+    const std::optional<std::string_view> line = text::line_at(file->second, location.line);
+    return line && location.column - 1 <= text::char_count(*line);
 }
 
 Result<void> validate_header(const EvidenceBundle& bundle, const input::Input& input,

@@ -3,14 +3,6 @@
 #include <string>
 
 namespace varkle::evidence_evaluators {
-namespace {
-
-__extension__ typedef unsigned __int128 Wide;
-
-Wide product(std::uint64_t a, std::uint64_t b) { return static_cast<Wide>(a) * static_cast<Wide>(b); }
-
-}  // namespace
-
 Result<std::vector<std::uint64_t>> values(std::string_view id, const Measurements& measurements,
                                           std::initializer_list<std::string_view> keys) {
     std::vector<std::uint64_t> found;
@@ -24,14 +16,6 @@ Result<std::vector<std::uint64_t>> values(std::string_view id, const Measurement
     if (found.size() != keys.size() || measurements.size() != keys.size())
         return fail("provider measurement keys mismatch: " + std::string(id));
     return found;
-}
-
-bool product_at_least(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    return product(a, b) >= product(c, d);
-}
-
-bool product_above(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    return product(a, b) > product(c, d);
 }
 
 }  // namespace varkle::evidence_evaluators

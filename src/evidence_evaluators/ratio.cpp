@@ -5,6 +5,7 @@
 
 #include "evidence_evaluators/evaluators.hpp"
 #include "evidence_evaluators/measurements.hpp"
+#include "sys/ratio.hpp"
 
 namespace varkle::evidence_evaluators {
 namespace {
@@ -45,7 +46,8 @@ Result<Evaluation> alternative_interfaces(std::string_view id, const Measurement
     if (all == 0 || intersection > all) return fail(invalid("invalid interface similarity evidence: ", id));
     auto names = {std::string_view("minimum_tokens"), std::string_view("minimum_similarity_basis_points")};
     auto limits = parameters(id, p, names);
-    bool matched = first >= limits[0] && second >= limits[0] && product_at_least(intersection, 10000, limits[1], all);
+    bool matched = first >= limits[0] && second >= limits[0] &&
+                   ratio::at_least(intersection, all, limits[1], ratio::BASIS_POINTS);
     return evaluation(m, names, limits, "class behavior similarity", "tokens and Jaccard >=", matched);
 }
 
@@ -65,7 +67,7 @@ Result<Evaluation> foreign_accesses(std::string_view id, const Measurements& m, 
     if (total == 0 || foreign > total) return fail(invalid("invalid foreign access evidence: ", id));
     auto names = {std::string_view("minimum_foreign_accesses"), std::string_view("minimum_share_percent_exclusive")};
     auto limits = parameters(id, p, names);
-    bool matched = foreign >= limits[0] && product_above(foreign, 100, limits[1], total);
+    bool matched = foreign >= limits[0] && ratio::above(foreign, total, limits[1], ratio::PERCENT);
     return evaluation(m, names, limits, "foreign member accesses", "count >= and share >", matched);
 }
 
@@ -76,7 +78,7 @@ Result<Evaluation> forwarding_share(std::string_view id, const Measurements& m, 
     if (methods == 0 || forwarders > methods) return fail(invalid("invalid forwarding evidence: ", id));
     auto names = {std::string_view("minimum_methods"), std::string_view("minimum_share_percent")};
     auto limits = parameters(id, p, names);
-    bool matched = methods >= limits[0] && product_at_least(forwarders, 100, limits[1], methods);
+    bool matched = methods >= limits[0] && ratio::at_least(forwarders, methods, limits[1], ratio::PERCENT);
     return evaluation(m, names, limits, "forwarding methods", "methods and share >=", matched);
 }
 
@@ -88,7 +90,7 @@ Result<Evaluation> function_crap(std::string_view id, const Measurements& m, con
     auto names = {std::string_view("maximum")};
     auto limits = parameters(id, p, names);
     // The score numerator / denominator exceeds the maximum, compared without dividing.
-    bool matched = product_above(numerator, 1, limits[0], denominator);
+    bool matched = ratio::above(numerator, denominator, limits[0], ratio::UNIT);
     return evaluation(m, names, limits, "CRAP score", ">", matched);
 }
 
@@ -99,7 +101,7 @@ Result<Evaluation> primitive_slots(std::string_view id, const Measurements& m, c
     if (total == 0 || raw > total) return fail(invalid("invalid primitive slot evidence: ", id));
     auto names = {std::string_view("minimum_raw_slots"), std::string_view("minimum_share_percent")};
     auto limits = parameters(id, p, names);
-    bool matched = raw >= limits[0] && product_at_least(raw, 100, limits[1], total);
+    bool matched = raw >= limits[0] && ratio::at_least(raw, total, limits[1], ratio::PERCENT);
     return evaluation(m, names, limits, "primitive slots", "count and share >=", matched);
 }
 
@@ -110,7 +112,7 @@ Result<Evaluation> refused_bequest(std::string_view id, const Measurements& m, c
     if (inherited == 0 || unused > inherited) return fail(invalid("invalid inheritance evidence: ", id));
     auto names = {std::string_view("minimum_inherited_members"), std::string_view("minimum_unused_percent")};
     auto limits = parameters(id, p, names);
-    bool matched = inherited >= limits[0] && product_at_least(unused, 100, limits[1], inherited);
+    bool matched = inherited >= limits[0] && ratio::at_least(unused, inherited, limits[1], ratio::PERCENT);
     return evaluation(m, names, limits, "resolved unused inheritance", "count and unused share >=", matched);
 }
 
@@ -133,7 +135,7 @@ Result<Evaluation> temporary_fields(std::string_view id, const Measurements& m, 
                   std::string_view("maximum_use_percent")};
     auto limits = parameters(id, p, names);
     bool matched =
-        fields >= limits[0] && methods >= limits[1] && product_at_least(limits[2], possible, uses, 100);
+        fields >= limits[0] && methods >= limits[1] && ratio::at_most(uses, possible, limits[2], ratio::PERCENT);
     return evaluation(m, names, limits, "field-use share", "counts >= and use share <=", matched);
 }
 

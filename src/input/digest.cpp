@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "text/hex.hpp"
+
 namespace varkle::input {
 
 namespace {
@@ -30,13 +32,9 @@ std::string Digest::finish() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
     unsigned int size = 0;
     EVP_DigestFinal_ex(ctx(context_), out.data(), &size);
-    static constexpr char hex[] = "0123456789abcdef";
     std::string text;
     text.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        text.push_back(hex[out[i] >> 4]);
-        text.push_back(hex[out[i] & 0x0f]);
-    }
+    for (unsigned int i = 0; i < size; ++i) text::append_hex_byte(text, out[i]);
     return text;
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "json/float_text.hpp"
+#include "text/hex.hpp"
+#include "text/quote.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::json {
@@ -42,31 +44,6 @@ bool overflows(T a, int digit, T maximum) {
     return a >= maximum / 10 && (a > maximum / 10 || static_cast<T>(digit) > maximum % 10);
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void push_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string one_of(std::initializer_list<std::string_view> names) {
     std::string text;
@@ -85,32 +62,7 @@ std::string one_of(std::initializer_list<std::string_view> names) {
 
 // How a string met in place of something else is shown: quoted, with quotes, backslashes and control
 // characters escaped so the message stays on one line.
-std::string describe_string(std::string_view value) {
-    std::string text = "string \"";
-    for (char ch : value) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': text += "\\\""; break;
-            case '\\': text += "\\\\"; break;
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
-            case '\t': text += "\\t"; break;
-            case '\0': text += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    static constexpr char digits[] = "0123456789abcdef";
-                    text += "\\u{";
-                    if (c >= 0x10) text += digits[c >> 4];
-                    text += digits[c & 0xF];
-                    text += "}";
-                } else {
-                    text += ch;
-                }
-        }
-    }
-    text += "\"";
-    return text;
-}
+std::string describe_string(std::string_view value) { return "string " + text::quoted_with_control_escapes(value); }
 
 // Decimal exponent of the leading significant digit of a well-formed JSON number with a nonzero digit.
 long long magnitude(std::string_view number) {
@@ -321,7 +273,7 @@ std::uint16_t Reader::hex_escape() {
     int value = 0;
     bool valid = true;
     for (int k = 0; k < 4; ++k) {
-        int digit = hex_value(text_[index_ + static_cast<std::size_t>(k)]);
+        int digit = text::hex_value(text_[index_ + static_cast<std::size_t>(k)]);
         if (digit < 0) valid = false;
         value = value * 16 + (digit < 0 ? 0 : digit);
     }
@@ -335,7 +287,7 @@ void Reader::parse_unicode_escape(std::string& out) {
     std::uint16_t first = hex_escape();
     if (first >= 0xDC00 && first <= 0xDFFF) error_here(kLoneSurrogate);
     if (first < 0xD800 || first > 0xDBFF) {
-        push_utf8(out, first);
+        text::append_utf8(out, first);
         return;
     }
     for (char expected : {'\\', 'u'}) {
@@ -346,7 +298,7 @@ void Reader::parse_unicode_escape(std::string& out) {
     }
     std::uint16_t second = hex_escape();
     if (second < 0xDC00 || second > 0xDFFF) error_here(kLoneSurrogate);
-    push_utf8(out, ((static_cast<std::uint32_t>(first - 0xD800) << 10) | (second - 0xDC00u)) + 0x10000u);
+    text::append_utf8(out, ((static_cast<char32_t>(first - 0xD800) << 10) | (second - 0xDC00u)) + 0x10000u);
 }
 
 // Skipped strings are only checked for their escapes and control characters.

@@ -1,6 +1,7 @@
 #include "json/writer.hpp"
 
 #include "json/float_text.hpp"
+#include "text/hex.hpp"
 
 #include <cstdlib>
 #include <iostream>
@@ -18,7 +19,6 @@ namespace {
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,8 +36,7 @@ void append_quoted(std::string& out, std::string_view text) {
             case '\t': out += "\\t"; break;
             default:
                 out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+                text::append_hex_byte(out, c);
         }
     }
     out.append(text.substr(start));

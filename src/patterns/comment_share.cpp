@@ -1,6 +1,7 @@
 #include "patterns/comment_share.hpp"
 
 #include "patterns/parameter.hpp"
+#include "sys/ratio.hpp"
 
 namespace varkle::patterns {
 
@@ -17,7 +18,8 @@ void comments(const scan::Facts& facts, const policy::Policy& policy, report::Re
         if (total == 0) continue;
         const std::uint64_t minimum = parameter(policy, rule, "minimum_code_lines");
         const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
-        const bool matched = function.lines >= minimum && share_at_least(function.comments, total, percent);
+        const bool matched =
+            function.lines >= minimum && ratio::at_least(function.comments, total, percent, ratio::PERCENT);
 
         json::Value observed = json::Value::object();
         observed.set("code_lines", function.lines);

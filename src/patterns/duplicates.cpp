@@ -8,6 +8,7 @@
 #include "metrics/metrics.hpp"
 #include "patterns/tokens.hpp"
 #include "similarity/join.hpp"
+#include "sys/ratio.hpp"
 
 namespace varkle::patterns {
 
@@ -16,12 +17,6 @@ namespace {
 constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
 constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
-
-// 10000 x intersection >= basis points x union, without rounding or overflow.
-bool similar_enough(std::uint64_t intersection, std::uint64_t union_size, std::uint64_t basis_points) {
-    __extension__ using wide = unsigned __int128;
-    return static_cast<wide>(intersection) * 10000 >= static_cast<wide>(basis_points) * union_size;
-}
 
 }  // namespace
 
@@ -74,7 +69,7 @@ void report_duplicate(const policy::Policy& policy, std::string_view rule_id, co
     std::uint64_t minimum_tokens = policy.parameter(rule_id, "minimum_tokens");
     std::uint64_t basis_points = policy.parameter(rule_id, "minimum_similarity_basis_points");
     if (evidence.token_counts[0] < minimum_tokens || evidence.token_counts[1] < minimum_tokens) return;
-    if (!similar_enough(evidence.intersection, evidence.union_size, basis_points)) return;
+    if (!ratio::at_least(evidence.intersection, evidence.union_size, basis_points, ratio::BASIS_POINTS)) return;
 
     json::Value observed = json::Value::object();
     observed.set("intersection", evidence.intersection);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "patterns/parameter.hpp"
+#include "sys/ratio.hpp"
 
 namespace varkle::patterns {
 
@@ -48,7 +49,7 @@ void primitives(const scan::Facts& facts, const policy::Policy& policy, report::
             static_cast<std::uint64_t>(std::count_if(slots.types.begin(), slots.types.end(), raw));
         const std::uint64_t minimum = parameter(policy, rule, "minimum_raw_slots");
         const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
-        const bool matched = raw_count >= minimum && share_at_least(raw_count, total, percent);
+        const bool matched = raw_count >= minimum && ratio::at_least(raw_count, total, percent, ratio::PERCENT);
 
         json::Value observed = json::Value::object();
         observed.set("raw", raw_count);

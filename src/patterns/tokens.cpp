@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "scan/location.hpp"
+#include "text/quote.hpp"
 
 namespace varkle::patterns {
 
@@ -35,17 +36,6 @@ void normalize_leaf(const rust::TokenTree& tree, TokenList& out) {
         case rust::TokenTree::Type::Group:
             break;
     }
-}
-
-// Quotes one input text; backslash and double quote are escaped so distinct texts stay distinct.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
 }
 
 }  // namespace
@@ -147,7 +137,7 @@ std::string interface(const scan::Function& function) {
             continue;  // the variadic part has a field of its own
         if (!first) inputs += ", ";
         first = false;
-        inputs += quoted(scan::syntax(file, shown));
+        inputs += text::quoted_with_quote_escapes(scan::syntax(file, shown));
     }
     inputs += "]";
     const rust::Node* variadic = nullptr;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "patterns/parameter.hpp"
+#include "sys/ratio.hpp"
 #include "patterns/type_shapes_syntax.hpp"
 
 namespace varkle::patterns {
@@ -72,7 +73,7 @@ void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, co
     const std::uint64_t methods = metrics.receivers.size();
     const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
     const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
-    const bool matched = methods >= minimum_methods && share_at_least(forwarded, methods, percent);
+    const bool matched = methods >= minimum_methods && ratio::at_least(forwarded, methods, percent, ratio::PERCENT);
     report.finding(policy, rule, symbol, type.location, "syntactic forwarding share",
                    object({{"forwarding", forwarded}, {"methods", methods}}), "methods and share >=",
                    object({{"minimum_methods", minimum_methods}, {"minimum_share_percent", percent}}), matched,
@@ -96,7 +97,7 @@ void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, co
         if (!optional(field_type)) continue;
         std::uint64_t count = 0;
         for (const auto& used : uses) count += used.count(name);
-        if (!share_at_most(count, methods, maximum_use_percent)) continue;
+        if (!ratio::at_most(count, methods, maximum_use_percent, ratio::PERCENT)) continue;
         ++low_use;
         counts.push(json::Value(json::Value::Array{json::Value(name), json::Value(count)}));
     }

@@ -5,6 +5,7 @@
 
 #include "policy/groups.hpp"
 #include "policy/policy_read.hpp"
+#include "sys/ratio.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -91,7 +92,7 @@ bool invalid_parameter(std::string_view name, std::uint64_t value) {
     const bool contains_percent = name.find("percent") != std::string_view::npos;
     const bool contains_basis_points = name.find("basis_points") != std::string_view::npos;
     const bool is_minimum = name.starts_with("minimum_");
-    return (contains_percent && value > 100) || (contains_basis_points && value > 10000) ||
+    return (contains_percent && value > ratio::PERCENT) || (contains_basis_points && value > ratio::BASIS_POINTS) ||
            (is_minimum && value == 0) || (name == "minimum_group_size" && value < 2) ||
            (name == "minimum_tokens" && value < 4);
 }

@@ -1,7 +1,6 @@
 #include "policy/when_to_ignore.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -9,34 +8,9 @@
 #include "policy/registry.hpp"
 #include "policy/registry_read.hpp"
 #include "sys/embedded.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::policy {
-namespace {
-
-// White space in the Unicode sense, as the item check counts it.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// Texts here come from the JSON reader and are valid UTF-8; any byte outside a known sequence shape
-// simply counts as a character that is not white space.
-bool blank(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (!is_white_space(c)) return false;
-        i += length;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool valid_guidance_identity(const WhenToIgnore& record) {
     return record.version == 1 && record.guidance_ref == record.smell_id + "@1" &&
@@ -47,7 +21,8 @@ bool valid_guidance_content(const WhenToIgnore& record) {
     const bool known_provenance =
         record.provenance == AUTHORED_PROVENANCE || record.provenance == QUOTED_PROVENANCE;
     return known_provenance && record.checked_on == GUIDANCE_CHECKED_ON && !record.items.empty() &&
-           std::none_of(record.items.begin(), record.items.end(), [](const std::string& item) { return blank(item); });
+           std::none_of(record.items.begin(), record.items.end(),
+                        [](const std::string& item) { return text::is_unicode_blank(item); });
 }
 
 Result<void> validate_guidance(const WhenToIgnore& record) {

@@ -2,6 +2,9 @@
 
 #include <unicode/uchar.h>
 
+#include "text/hex.hpp"
+#include "text/utf8.hpp"
+
 namespace varkle::rust {
 
 namespace {
@@ -40,49 +43,12 @@ bool is_punct_char(char32_t c) {
     }
 }
 
-char32_t decode_utf8(std::string_view text, std::size_t pos, std::size_t* length) {
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    if (b0 < 0x80) {
-        *length = 1;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-    } else {
-        *length = 1;
-        return 0xFFFD;
-    }
-    if (pos + static_cast<std::size_t>(extra) >= text.size()) {
-        *length = 1;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80) {
-            *length = 1;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    *length = static_cast<std::size_t>(extra) + 1;
-    return c;
-}
-
 char32_t RawLexer::peek(std::size_t ahead) const {
     std::size_t pos = pos_;
     for (;;) {
         if (pos >= text_.size()) return kEof;
         std::size_t length = 0;
-        const char32_t c = decode_utf8(text_, pos, &length);
+        const char32_t c = text::decode_utf8(text_, pos, &length);
         if (ahead == 0) return c;
         --ahead;
         pos += length;
@@ -92,7 +58,7 @@ char32_t RawLexer::peek(std::size_t ahead) const {
 void RawLexer::bump() {
     if (pos_ >= text_.size()) return;
     std::size_t length = 0;
-    decode_utf8(text_, pos_, &length);
+    text::decode_utf8(text_, pos_, &length);
     pos_ += length;
 }
 
@@ -121,7 +87,7 @@ bool RawLexer::eat_hex_digits() {
         const char32_t c = peek();
         if (c == '_') {
             bump();
-        } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
+        } else if (text::is_hex_digit(c)) {
             any = true;
             bump();
         } else {
@@ -385,7 +351,7 @@ RawToken RawLexer::quote(std::size_t start) {
 RawToken RawLexer::next() {
     const std::size_t start = pos_;
     std::size_t length = 0;
-    const char32_t c = decode_utf8(text_, pos_, &length);
+    const char32_t c = text::decode_utf8(text_, pos_, &length);
     pos_ += length;
     RawToken token;
     switch (c) {

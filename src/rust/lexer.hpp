@@ -51,9 +51,6 @@ bool is_ident_continue(char32_t c);
 // Punctuation characters of the language (each one its own token).
 bool is_punct_char(char32_t c);
 
-// Decodes one UTF-8 scalar at `pos` (invalid bytes decode as U+FFFD of length 1).
-char32_t decode_utf8(std::string_view text, std::size_t pos, std::size_t* length);
-
 class RawLexer {
 public:
     explicit RawLexer(std::string_view text) : text_(text) {}

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "rust/lexer.hpp"
+#include "text/hex.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::rust {
 
@@ -13,31 +15,6 @@ struct Lexed {
     std::size_t offset;
 };
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Resolves the escapes of a quoted body; returns false on an invalid escape. `count` receives the number of
 // characters (escapes count once).
 bool unescape(std::string_view body, bool allow_continuation, std::string& out, std::size_t& count) {
@@ -47,7 +24,7 @@ bool unescape(std::string_view body, bool allow_continuation, std::string& out, 
         const char c = body[i];
         if (c != '\\') {
             std::size_t length = 0;
-            decode_utf8(body, i, &length);
+            text::decode_utf8(body, i, &length);
             out.append(body.substr(i, length));
             i += length;
             ++count;
@@ -66,11 +43,11 @@ bool unescape(std::string_view body, bool allow_continuation, std::string& out, 
             case '"': out += '"'; break;
             case 'x': {
                 if (i + 2 > body.size()) return false;
-                const int hi = hex_value(body[i]);
-                const int lo = hex_value(body[i + 1]);
+                const int hi = text::hex_value(body[i]);
+                const int lo = text::hex_value(body[i + 1]);
                 // Character and string literals take only ASCII from a hex escape; `\x80` and up are invalid.
                 if (hi < 0 || lo < 0 || hi > 7) return false;
-                append_utf8(out, static_cast<char32_t>(hi * 16 + lo));
+                text::append_utf8(out, static_cast<char32_t>(hi * 16 + lo));
                 i += 2;
                 break;
             }
@@ -82,12 +59,12 @@ bool unescape(std::string_view body, bool allow_continuation, std::string& out, 
                 int digits = 0;
                 for (std::size_t k = i + 1; k < close; ++k) {
                     if (body[k] == '_') continue;
-                    const int h = hex_value(body[k]);
+                    const int h = text::hex_value(body[k]);
                     if (h < 0 || ++digits > 6) return false;
                     value = value * 16 + static_cast<char32_t>(h);
                 }
                 if (digits == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-                append_utf8(out, value);
+                text::append_utf8(out, value);
                 i = close + 1;
                 break;
             }

@@ -1,6 +1,6 @@
 #include "rust/printer.hpp"
 
-#include <cstdio>
+#include "text/quote.hpp"
 
 namespace varkle::rust {
 
@@ -24,30 +24,6 @@ TokenTree word(TokenTree::Type type, std::string text) {
     return t;
 }
 
-std::string quote_string(const std::string& value) {
-    std::string out = "\"";
-    for (const char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (u < 0x20 || u == 0x7F) {
-                    char buffer[16];
-                    std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(u));
-                    out += buffer;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 class Renderer {
 public:
@@ -113,7 +89,8 @@ public:
                     group.delimiter = Delimiter::Bracket;
                     group.inner.push_back(word(TokenTree::Type::Ident, "doc"));
                     group.inner.push_back(punct('=', false));
-                    group.inner.push_back(word(TokenTree::Type::Literal, quote_string(file_.doc_comment_text(i))));
+                    group.inner.push_back(
+                        word(TokenTree::Type::Literal, text::quoted_with_control_escapes(file_.doc_comment_text(i))));
                     current.push_back(std::move(group));
                     break;
                 }

@@ -1,6 +1,7 @@
 #include "rust/tokenize.hpp"
 
-#include <unicode/uchar.h>
+#include "text/utf8.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::rust {
 
@@ -9,11 +10,10 @@ namespace {
 // Advances a position over text[from, to).
 void advance(std::string_view text, std::size_t from, std::size_t to, Position& position) {
     for (std::size_t i = from; i < to; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
+        if (text[i] == '\n') {
             ++position.line;
             position.column = 0;
-        } else if ((b & 0xC0) != 0x80) {
+        } else if (!text::continues_character(text[i])) {
             ++position.column;
         }
     }
@@ -36,8 +36,7 @@ bool joint_char(std::string_view text, std::size_t at) {
 
 bool unicode_space(std::string_view text, std::size_t at) {
     std::size_t length = 0;
-    const char32_t c = decode_utf8(text, at, &length);
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+    return text::is_white_space(text::decode_utf8(text, at, &length));
 }
 
 }  // namespace

@@ -3,16 +3,15 @@
 #include <set>
 
 #include "rust/lexer.hpp"
+#include "text/utf8.hpp"
 #include "text/whitespace.hpp"
 
 namespace varkle::scan {
 namespace {
 
 bool inside_character(std::string_view text, std::uint64_t offset) {
-    return offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+    return offset < text.size() && text::continues_character(text[offset]);
 }
-
-bool blank(std::string_view chunk) { return text::trim_unicode_whitespace(chunk).empty(); }
 
 }  // namespace
 
@@ -46,7 +45,7 @@ Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) 
             const std::string_view chunk =
                 part.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
             if (is_code && !chunk.empty()) code.insert(chunk_line);
-            if (ordinary && !blank(chunk)) comment.insert(chunk_line);
+            if (ordinary && !text::is_unicode_blank(chunk)) comment.insert(chunk_line);
             if (feed == std::string_view::npos) break;
             start = feed + 1;
             ++chunk_line;

@@ -3,21 +3,17 @@
 #include <algorithm>
 
 namespace varkle::similarity {
-namespace {
 
-__extension__ using Wide = unsigned __int128;
-
-Wide ceil_div(Wide numerator, Wide denominator) { return (numerator + denominator - 1) / denominator; }
-
-}  // namespace
+using ratio::Wide;
 
 std::uint64_t required_overlap(std::uint64_t left_size, std::uint64_t right_size, std::uint64_t similarity) {
     const Wide total = Wide{left_size} + right_size;
-    return static_cast<std::uint64_t>(ceil_div(Wide{similarity} * total, Wide{FULL_SIMILARITY} + similarity));
+    return static_cast<std::uint64_t>(
+        ratio::quotient_rounded_up(Wide{similarity} * total, Wide{FULL_SIMILARITY} + similarity));
 }
 
 std::uint64_t probing_prefix_length(std::uint64_t size, std::uint64_t similarity) {
-    const Wide needed = ceil_div(Wide{similarity} * size, FULL_SIMILARITY);
+    const Wide needed = ratio::quotient_rounded_up(ratio::product(similarity, size), FULL_SIMILARITY);
     // Only a similarity above 10000 needs more than the whole list; nothing can reach it, so probe nothing.
     if (needed > size) return 0;
     return size - static_cast<std::uint64_t>(needed) + 1;
@@ -25,13 +21,14 @@ std::uint64_t probing_prefix_length(std::uint64_t size, std::uint64_t similarity
 
 std::uint64_t indexed_prefix_length(std::uint64_t size, std::uint64_t similarity) {
     const std::uint64_t slack = similarity >= FULL_SIMILARITY ? 0 : FULL_SIMILARITY - similarity;
-    const Wide kept = Wide{slack} * size / (Wide{FULL_SIMILARITY} + similarity);
+    const Wide kept = ratio::product(slack, size) / (Wide{FULL_SIMILARITY} + similarity);
     return static_cast<std::uint64_t>(kept) + 1;
 }
 
 CandidateDecision candidate_decision(std::uint64_t left_size, std::uint64_t right_size, std::uint64_t left_position,
                                      std::uint64_t right_position, std::uint64_t similarity) {
-    if (Wide{left_size} * FULL_SIMILARITY < Wide{similarity} * right_size) return CandidateDecision::RejectedByLength;
+    if (!ratio::at_least(left_size, right_size, similarity, FULL_SIMILARITY))
+        return CandidateDecision::RejectedByLength;
     // The meeting feature plus everything after it in the shorter tail is all the two can still share.
     const std::uint64_t maximum = 1 + std::min(left_size - left_position - 1, right_size - right_position - 1);
     if (maximum >= required_overlap(left_size, right_size, similarity)) return CandidateDecision::Possible;

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "sys/ratio.hpp"
+
 namespace varkle::similarity {
 
-inline constexpr std::uint64_t FULL_SIMILARITY = 10000;
+inline constexpr std::uint64_t FULL_SIMILARITY = ratio::BASIS_POINTS;
 
 // ceil(similarity x (left size + right size) / (10000 + similarity)): the least intersection I for which
 // 10000 x I >= similarity x (left size + right size - I).

@@ -1,15 +1,15 @@
 #include "suppressions/declaration_lines.hpp"
 
-#include "suppressions/lines.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::suppressions {
 
-DeclarationLines::DeclarationLines(Language language, const Regex& declaration,
+DeclarationLines::DeclarationLines(Language language, const text::Regex& declaration,
                                    const std::vector<std::string_view>& lines,
                                    const std::set<std::uint64_t>& skip_lines)
     : language_(language), declaration_(declaration), lines_(lines), skip_lines_(skip_lines), answers_(lines.size()) {}
 
-std::optional<Target> DeclarationLines::after(std::uint64_t directive_line) {
+Result<std::optional<Target>> DeclarationLines::after(std::uint64_t directive_line) {
     std::vector<std::uint64_t> stepped_over;
     std::optional<Target> found;
     for (std::uint64_t number = directive_line + 1; number <= lines_.size(); ++number) {
@@ -19,8 +19,10 @@ std::optional<Target> DeclarationLines::after(std::uint64_t directive_line) {
             break;
         }
         std::string_view line = lines_[number - 1];
-        std::string_view trimmed = trim_leading_white_space(line);
-        if (declaration_.search(trimmed)) {
+        std::string_view trimmed = text::trim_leading_unicode_whitespace(line);
+        auto match = declaration_.search(trimmed);
+        if (!match) return fail(match.error());
+        if (*match) {
             found = Target{number, line.size() - trimmed.size() + 1};
             answer = Answer{true, found};
             break;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "suppressions/language.hpp"
-#include "suppressions/regex.hpp"
+#include "sys/result.hpp"
+#include "text/regex.hpp"
 
 namespace varkle::suppressions {
 
@@ -21,12 +22,13 @@ struct Target {
 class DeclarationLines {
 public:
     // Every argument must outlive this object.
-    DeclarationLines(Language language, const Regex& declaration, const std::vector<std::string_view>& lines,
+    DeclarationLines(Language language, const text::Regex& declaration, const std::vector<std::string_view>& lines,
                      const std::set<std::uint64_t>& skip_lines);
 
     // The first line after `directive_line` that the declaration pattern matches, stepping over blank lines,
-    // further directive lines and attribute or decorator lines; anything else stops the search.
-    std::optional<Target> after(std::uint64_t directive_line);
+    // further directive lines and attribute or decorator lines; anything else stops the search. Fails with the
+    // pattern library's message when the pattern cannot be matched on a line.
+    Result<std::optional<Target>> after(std::uint64_t directive_line);
 
 private:
     struct Answer {
@@ -35,7 +37,7 @@ private:
     };
 
     Language language_;
-    const Regex& declaration_;
+    const text::Regex& declaration_;
     const std::vector<std::string_view>& lines_;
     const std::set<std::uint64_t>& skip_lines_;
     std::vector<Answer> answers_;  // by line - 1

@@ -11,9 +11,10 @@
 #include "suppressions/declaration_lines.hpp"
 #include "suppressions/file_lines.hpp"
 #include "suppressions/language.hpp"
-#include "suppressions/lines.hpp"
-#include "suppressions/regex.hpp"
 #include "suppressions/span_index.hpp"
+#include "text/lines.hpp"
+#include "text/regex.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::suppressions {
 
@@ -23,6 +24,12 @@ std::string suppression_id(std::size_t number) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "S%06zu", number);
     return buffer;
+}
+
+// A directive the patterns could not be matched on (a matching limit reached): reported rather than read as
+// a directive of the wrong form or one without a next declaration.
+std::string unchecked(const std::string& where, const std::string& failure) {
+    return "suppression could not be checked at " + where + ": " + failure;
 }
 
 // The state of one call: everything outlives a file but not the call.
@@ -35,11 +42,11 @@ public:
 
     void file(const std::string& path, std::string_view text) {
         if (text.find(MARKER_WORD) == std::string_view::npos) return;
-        std::vector<std::string_view> lines = split_lines(text);
+        std::vector<std::string_view> lines = text::split_lines(text);
         std::set<std::uint64_t> comments = comment_lines(language_, path, text);
         if (comments.empty()) return;
         Declarations found = declarations(language_, path, text);
-        if (!declaration_) declaration_ = std::make_unique<Regex>(declaration_pattern(language_), "declaration regex");
+        if (!declaration_) declaration_ = std::make_unique<text::Regex>(declaration_pattern(language_), "declaration regex");
         FileIndex index{DeclarationLines(language_, *declaration_, lines, found.skip_lines), SpanIndex(found.spans)};
         for (std::uint64_t number = 1; number <= lines.size(); ++number) {
             if (comments.contains(number)) check_line(path, lines, number, index);
@@ -58,23 +65,32 @@ private:
     void check_line(const std::string& path, const std::vector<std::string_view>& lines, std::uint64_t number,
                     FileIndex& index) {
         std::string_view line = lines[number - 1];
-        if (!mentions_marker(language_, trim_leading_white_space(line))) return;
+        if (!mentions_marker(language_, text::trim_leading_unicode_whitespace(line))) return;
         report::Location at{path, number, line.find(MARKER_WORD) + 1};
         std::string where = path + ":" + std::to_string(number);
 
         auto match = directive_.search(line);
         if (!match) {
+            reject(unchecked(where, match.error()), at);
+            return;
+        }
+        if (!*match) {
             reject("invalid suppression at " + where + ": expected `varkle: ignore[exact-rule-id] -- non-empty reason`",
                    at);
             return;
         }
-        std::string rule_id((*match)[1]);
-        std::string reason((*match)[2]);
+        std::string rule_id((**match)[1]);
+        std::string reason((**match)[2]);
         if (!rule_ids_.contains(rule_id)) {
             reject("unknown suppression rule at " + where + ": " + rule_id, at);
             return;
         }
-        std::optional<Target> target = index.targets.after(number);
+        auto next = index.targets.after(number);
+        if (!next) {
+            reject(unchecked(where, next.error()), at);
+            return;
+        }
+        const std::optional<Target>& target = *next;
         if (!target) {
             reject("misplaced suppression at " + where + ": no next declaration", at);
             return;
@@ -108,8 +124,8 @@ private:
     }
 
     Language language_;
-    Regex directive_;
-    std::unique_ptr<Regex> declaration_;
+    text::Regex directive_;
+    std::unique_ptr<text::Regex> declaration_;
     std::set<std::string> rule_ids_;
     std::set<std::tuple<std::string, std::uint64_t, std::string>> targeted_;
     ParsedSuppressions result_;

@@ -1,6 +1,8 @@
 #pragma once
-// Strict UTF-8 validation: no replacement characters, no overlong forms, no surrogates.
+// UTF-8: strict validation (no replacement characters, no overlong forms, no surrogates), encoding, a
+// forgiving decoder and character counts.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,8 +12,22 @@ namespace varkle::text {
 
 bool valid_utf8(std::string_view bytes);
 
+// True for a byte that continues a multi-byte sequence; every other byte starts a character.
+constexpr bool continues_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 // Number of characters (code points) in valid UTF-8 text.
 std::size_t char_count(std::string_view text);
+
+// Byte offset of the character at position `index` (from 0) of valid UTF-8 text; the text's size when the
+// text has fewer characters.
+std::size_t char_offset(std::string_view text, std::size_t index);
+
+// Appends the encoding of a code point up to U+10FFFF.
+void append_utf8(std::string& out, char32_t code_point);
+
+// The code point starting at byte `pos` (< text size) and its length in bytes. A lead byte that is not one,
+// or that lacks its continuation bytes, reads as U+FFFD one byte long, so a scan always moves on.
+char32_t decode_utf8(std::string_view text, std::size_t pos, std::size_t* length);
 
 }  // namespace varkle::text
 

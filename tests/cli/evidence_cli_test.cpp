@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "evidence/digest.hpp"
-#include "json/reader.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle::evidence {
 namespace {
 
+using testing::json_member;
 using testing::run_varkle;
-
-std::string member(std::string_view text, std::string_view key) {
-    std::string found;
-    json::Reader reader(text);
-    reader.map([&](std::string name) {
-        std::string_view raw = reader.raw();
-        if (name == key) found = std::string(raw);
-    });
-    return found;
-}
 
 class EvidenceCli : public ::testing::Test {
 protected:
@@ -39,8 +30,8 @@ protected:
         testing::init_git_work_tree(tree);
         testing::CliRun plain = check({});
         ASSERT_FALSE(plain.out.empty()) << plain.err;
-        EXPECT_EQ(member(plain.out, "provider_evidence_sha256"), "\"\"");
-        input_sha256 = member(plain.out, "input_sha256");
+        EXPECT_EQ(json_member(plain.out, "provider_evidence_sha256"), "\"\"");
+        input_sha256 = json_member(plain.out, "input_sha256");
     }
 
     testing::CliRun check(const std::vector<std::string>& extra) {
@@ -71,20 +62,20 @@ TEST_F(EvidenceCli, SuppliedEvidenceIsMeasuredAndBoundByItsDigest) {
     testing::CliRun run = check({"--evidence", path});
     EXPECT_EQ(run.err, "");
     ASSERT_FALSE(run.out.empty());
-    EXPECT_EQ(member(run.out, "provider_evidence_sha256"), "\"" + digest(text) + "\"");
-    EXPECT_EQ(member(run.out, "evidence_provider_catalog"),
+    EXPECT_EQ(json_member(run.out, "provider_evidence_sha256"), "\"" + digest(text) + "\"");
+    EXPECT_EQ(json_member(run.out, "evidence_provider_catalog"),
               R"([{"configuration_sha256":")" + std::string(64, '0') + R"(","name":"coverage","version":"7"}])");
-    std::string measurements = member(run.out, "measurements");
+    std::string measurements = json_member(run.out, "measurements");
     EXPECT_NE(measurements.find(R"("rule_id":"python.function_crap","symbol":"pkg.a.a")"), std::string::npos)
         << measurements;
     EXPECT_NE(measurements.find(R"({"provider_evidence":{"lines":[1,2]},"provider_ref":0})"), std::string::npos)
         << measurements;
-    EXPECT_EQ(member(run.out, "errors"), "[]");
+    EXPECT_EQ(json_member(run.out, "errors"), "[]");
 
     // Only the bytes differ: the same content, another digest.
     std::string spaced = dir.write("spaced.json", "  " + text);
     testing::CliRun again = check({"--evidence", spaced});
-    EXPECT_EQ(member(again.out, "provider_evidence_sha256"), "\"" + digest("  " + text) + "\"");
+    EXPECT_EQ(json_member(again.out, "provider_evidence_sha256"), "\"" + digest("  " + text) + "\"");
 }
 
 TEST_F(EvidenceCli, DefectiveFilesEndTheRunWithoutAReport) {

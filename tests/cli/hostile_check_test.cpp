@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "json/reader.hpp"
-#include "json/value.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
+#include "support/text.hpp"
 
 namespace varkle {
 namespace {
 
 using testing::TempDir;
 
-std::string repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testing::repeat;
 
 std::string policy() { return testing::source_path("policies/rust-v1.json"); }
 
@@ -41,15 +37,8 @@ struct Report {
 };
 
 Report report_of(const testing::CliRun& run) {
-    Report report;
-    auto document = json::parse(run.out);
-    if (!document.ok()) {
-        ADD_FAILURE() << "no JSON report: " << document.error() << "\n" << run.err;
-        return report;
-    }
-    for (const auto& e : *document->find("errors")->array_items()) report.errors.push_back(*e.string());
-    for (const auto& f : *document->find("scanned_files")->array_items()) report.files.push_back(*f.string());
-    return report;
+    const json::Value document = testing::json_document(run.out);
+    return Report{testing::json_texts(document, "errors"), testing::json_texts(document, "scanned_files")};
 }
 
 TEST(HostileCheck, DeepSourcesAreParseErrorsAndLongChainsScan) {

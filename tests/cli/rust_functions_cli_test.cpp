@@ -8,14 +8,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "json/reader.hpp"
-#include "json/value.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::json_field;
+using testing::json_located;
+using testing::json_member;
+using testing::json_text;
 using testing::TempDir;
 
 const std::vector<std::string> SIZE_RULES = {
@@ -27,13 +30,6 @@ struct Scan {
     std::vector<std::string> errors;        // as the report lists them
     std::vector<std::string> measurements;  // "rule symbol path:line:column observed" of SIZE_RULES
 };
-
-std::string text_of(const json::Value* value) {
-    if (value == nullptr) return "?";
-    if (value->string()) return *value->string();
-    if (value->unsigned_integer()) return std::to_string(*value->unsigned_integer());
-    return "?";
-}
 
 // Copies a fixture tree, turning every line feed into CR LF when asked.
 void copy_fixture(const std::string& name, const TempDir& tree, bool crlf = false) {
@@ -61,20 +57,12 @@ Scan check(const TempDir& tree, const std::map<std::string, std::string>& enviro
     auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
                                     testing::source_path("policies/rust-v1.json"), "--format", "json"},
                                    testing::CliOptions{std::nullopt, environment});
-    Scan scan{run.status, {}, {}};
-    auto document = json::parse(run.out);
-    if (!document.ok()) {
-        ADD_FAILURE() << "no JSON report: " << document.error() << "\n" << run.err;
-        return scan;
-    }
-    for (const auto& error : *document->find("errors")->array_items()) scan.errors.push_back(text_of(&error));
-    for (const auto& m : *document->find("measurements")->array_items()) {
-        const std::string rule = text_of(m.find("rule_id"));
+    const json::Value document = testing::json_document(run.out);
+    Scan scan{run.status, testing::json_texts(document, "errors"), {}};
+    for (const auto& m : *json_field(document, "measurements").array_items()) {
+        const std::string rule = json_text(m.find("rule_id"));
         if (std::find(SIZE_RULES.begin(), SIZE_RULES.end(), rule) == SIZE_RULES.end()) continue;
-        const json::Value* at = m.find("location");
-        scan.measurements.push_back(rule + " " + text_of(m.find("symbol")) + " " + text_of(at->find("path")) + ":" +
-                                    text_of(at->find("line")) + ":" + text_of(at->find("column")) + " " +
-                                    text_of(m.find("evaluation")->find("observed")));
+        scan.measurements.push_back(json_located(m) + " " + json_text(json_field(m, "evaluation").find("observed")));
     }
     return scan;
 }
@@ -188,7 +176,7 @@ TEST(RustFunctionsCli, FunctionsCounterCountsEveryCallableOnce) {
     // Two trait functions, three impl functions, one inherent function, outer and its three nested functions.
     const Scan scan = check(tree, {{"VARKLE_METRICS_FILE", metrics}});
     EXPECT_EQ(scan.errors, std::vector<std::string>{});
-    EXPECT_NE(testing::read_text(metrics).find("\"functions\": 10,"), std::string::npos) << testing::read_text(metrics);
+    EXPECT_EQ(json_member(testing::read_text(metrics), "functions"), "10") << testing::read_text(metrics);
 }
 
 }  // namespace

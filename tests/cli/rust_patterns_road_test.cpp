@@ -3,21 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "json/reader.hpp"
-#include "json/value.hpp"
-#include "json/writer.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
 
+using testing::json_field;
+using testing::json_located;
+using testing::json_text;
 using testing::TempDir;
-
-std::string text_of(const json::Value* value) {
-    if (value == nullptr) return "?";
-    if (value->string()) return *value->string();
-    return json::compact(*value);
-}
 
 TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
     TempDir tree;
@@ -37,16 +32,12 @@ TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
                                           testing::source_path("policies/rust-v1.json"), "--format", "json"},
                                          testing::CliOptions{std::nullopt, {{"VARKLE_METRICS_FILE", metrics}}});
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto document = json::parse(run.out);
-    ASSERT_TRUE(document.ok()) << document.error() << "\n" << run.err;
-    EXPECT_EQ(json::compact(*document->find("errors")), "[]");
+    const json::Value document = testing::json_document(run.out);
+    EXPECT_EQ(json_text(document.find("errors")), "[]");
 
     std::vector<std::string> lines;
-    for (const auto& m : *document->find("measurements")->array_items()) {
-        const json::Value* at = m.find("location");
-        lines.push_back(text_of(m.find("rule_id")) + " " + text_of(m.find("symbol")) + " " + text_of(at->find("path")) +
-                        ":" + text_of(at->find("line")) + ":" + text_of(at->find("column")) + " " +
-                        text_of(m.find("evaluation")) + " " + text_of(m.find("evidence")));
+    for (const auto& m : *json_field(document, "measurements").array_items()) {
+        lines.push_back(json_located(m) + " " + json_text(m.find("evaluation")) + " " + json_text(m.find("evidence")));
     }
     const std::string source = R"({"scope":"source_authored"})";
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -79,18 +70,17 @@ TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
         R"({"matched":false,"observed":{"code_lines":1,"comment_lines":0}} {"denominator":1,"doc_comments":"excluded"})",
     }));
 
-    const auto& findings = *document->find("findings")->array_items();
+    const auto& findings = *json_field(document, "findings").array_items();
     ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(text_of(findings[0].find("rule_id")), "rust.lazy_class");
-    EXPECT_EQ(text_of(findings[0].find("symbol")), "src/lib.rs::shapes::Shape");
-    EXPECT_EQ(text_of(findings[0].find("status")), "indicator");
+    EXPECT_EQ(json_text(findings[0].find("rule_id")), "rust.lazy_class");
+    EXPECT_EQ(json_text(findings[0].find("symbol")), "src/lib.rs::shapes::Shape");
+    EXPECT_EQ(json_text(findings[0].find("status")), "indicator");
 
     // The duplicate pass only tokenises the one body; a single list pairs with nothing.
-    const auto counters = json::parse(testing::read_text(metrics));
-    ASSERT_TRUE(counters.ok()) << counters.error();
-    EXPECT_EQ(text_of(counters->find("normalized_tokens")), "31");
-    EXPECT_EQ(text_of(counters->find("functions")), "1");
-    EXPECT_EQ(text_of(counters->find("matching_pairs")), "0");
+    const std::string counters = testing::read_text(metrics);
+    EXPECT_EQ(testing::json_member(counters, "normalized_tokens"), "31") << counters;
+    EXPECT_EQ(testing::json_member(counters, "functions"), "1") << counters;
+    EXPECT_EQ(testing::json_member(counters, "matching_pairs"), "0") << counters;
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "json/reader.hpp"
-#include "json/value.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
 
+using testing::json_field;
+using testing::json_located;
+using testing::json_member;
+using testing::json_text;
 using testing::TempDir;
 
 struct Scan {
@@ -18,31 +21,15 @@ struct Scan {
     std::vector<std::string> measurements;  // "rule symbol path:line:column observed"
 };
 
-std::string text_of(const json::Value* value) {
-    if (value == nullptr) return "?";
-    if (value->string()) return *value->string();
-    if (value->unsigned_integer()) return std::to_string(*value->unsigned_integer());
-    return "?";
-}
-
 Scan check(const TempDir& tree, const std::map<std::string, std::string>& environment = {}) {
     testing::init_git_work_tree(tree.path());
     auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
                                     testing::source_path("policies/rust-v1.json"), "--format", "json"},
                                    testing::CliOptions{std::nullopt, environment});
-    Scan scan{run.status, {}, {}};
-    auto document = json::parse(run.out);
-    if (!document.ok()) {
-        ADD_FAILURE() << "no JSON report: " << document.error() << "\n" << run.err;
-        return scan;
-    }
-    for (const auto& error : *document->find("errors")->array_items()) scan.errors.push_back(text_of(&error));
-    for (const auto& m : *document->find("measurements")->array_items()) {
-        const json::Value* at = m.find("location");
-        scan.measurements.push_back(text_of(m.find("rule_id")) + " " + text_of(m.find("symbol")) + " " +
-                                    text_of(at->find("path")) + ":" + text_of(at->find("line")) + ":" +
-                                    text_of(at->find("column")) + " " +
-                                    text_of(m.find("evaluation")->find("observed")));
+    const json::Value document = testing::json_document(run.out);
+    Scan scan{run.status, testing::json_texts(document, "errors"), {}};
+    for (const auto& m : *json_field(document, "measurements").array_items()) {
+        scan.measurements.push_back(json_located(m) + " " + json_text(json_field(m, "evaluation").find("observed")));
     }
     return scan;
 }
@@ -100,7 +87,7 @@ TEST(RustScanCli, ModuleMessages) {
     };
     for (const auto& c : cases) {
         TempDir tree;
-    crate(tree, c.files);
+        crate(tree, c.files);
         Scan scan = check(tree);
         EXPECT_EQ(scan.errors, c.errors) << c.files.begin()->second;
         EXPECT_EQ(scan.status, c.errors.empty() ? 0 : 2) << c.files.begin()->second;
@@ -188,15 +175,13 @@ TEST(RustScanCli, SyntaxTokensOfTheMetricsSnapshot) {
     crate(tree, {{"src/lib.rs", "fn main() {}\n"}, {"src/m.rs", "use a::b; // c\n"}});
     Scan scan = check(tree, {{"VARKLE_METRICS_FILE", metrics}});
     EXPECT_EQ(scan.errors, std::vector<std::string>{});
-    EXPECT_NE(testing::read_text(metrics).find("\"syntax_tokens\": 19,"), std::string::npos)
-        << testing::read_text(metrics);
+    EXPECT_EQ(json_member(testing::read_text(metrics), "syntax_tokens"), "19") << testing::read_text(metrics);
 
     TempDir broken;
     crate(broken, {{"src/lib.rs", "fn main() {}\n"}, {"src/m.rs", "use a::b; // c\n"}, {"src/x.rs", "fn x()"}});
     scan = check(broken, {{"VARKLE_METRICS_FILE", metrics}});
     EXPECT_EQ(scan.status, 2);
-    EXPECT_NE(testing::read_text(metrics).find("\"syntax_tokens\": 19,"), std::string::npos)
-        << testing::read_text(metrics);
+    EXPECT_EQ(json_member(testing::read_text(metrics), "syntax_tokens"), "19") << testing::read_text(metrics);
 }
 
 }  // namespace

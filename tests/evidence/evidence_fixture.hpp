@@ -10,7 +10,7 @@
 #include "main/command_line.hpp"
 #include "policy/parse.hpp"
 #include "policy/registry.hpp"
-#include "../policy/policy_texts.hpp"
+#include "policy/policy_texts.hpp"
 
 namespace varkle::evidence_test {
 

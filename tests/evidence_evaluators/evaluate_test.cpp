@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "../evidence/evidence_fixture.hpp"
+#include "evidence/evidence_fixture.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "json/writer.hpp"
 

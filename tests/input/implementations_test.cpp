@@ -38,40 +38,48 @@ void expect_same(const std::vector<Implementation>& actual, const std::vector<Im
     }
 }
 
-TEST(Implementations, WithoutManifestsEverythingIsUnowned) {
-    expect_same(input::implementations(keys({"b.rs", "a/x.rs"}), {}), {unowned({"a/x.rs", "b.rs"})});
-}
+struct Case {
+    const char* name;
+    Strings sources;
+    Strings manifests;
+    std::vector<Implementation> expected;
+};
 
-TEST(Implementations, TopLevelManifestOwnsEverything) {
-    expect_same(input::implementations(keys({"src/lib.rs", "main.rs"}), keys({"Cargo.toml"})),
-                {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"main.rs", "src/lib.rs"})});
-}
-
-TEST(Implementations, DeepestManifestWinsAndPrefixesAreWholeComponents) {
-    auto result = input::implementations(keys({"crates/a/src/lib.rs", "crates/ab/x.rs", "src/main.rs"}),
-                                         keys({"Cargo.toml", "crates/a/Cargo.toml"}));
-    expect_same(result, {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"crates/ab/x.rs", "src/main.rs"}),
-                         owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"},
-                               {"crates/a/src/lib.rs"})});
-}
-
-TEST(Implementations, NestedManifestOnlyLeavesTheRestUnowned) {
-    auto result = input::implementations(keys({"crates/a/lib.rs", "tools/t.rs", "a.rs"}), keys({"crates/a/Cargo.toml"}));
-    expect_same(result, {owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"}, {"crates/a/lib.rs"}),
-                         unowned({"a.rs", "tools/t.rs"})});
-}
-
-TEST(Implementations, SeveralManifestsInOneDirectoryMerge) {
-    auto result = input::implementations(keys({"web/a.ts"}), keys({"web/package.json", "web/Cargo.toml"}));
-    expect_same(result, {owned("web", {"javascript_typescript_package", "rust_cargo_project"},
-                               {"javascript_typescript", "rust"}, {"web/Cargo.toml", "web/package.json"}, {"web/a.ts"})});
-}
-
-TEST(Implementations, ManifestsWithoutSourcesProduceNothing) {
-    auto result = input::implementations(keys({"src/a.py"}), keys({"tools/x/pyproject.toml", "docs/package.json"}));
-    expect_same(result, {unowned({"src/a.py"})});
-    result = input::implementations(keys({"src/a.py"}), keys({"pyproject.toml", "tools/x/pyproject.toml"}));
-    expect_same(result, {owned(".", {"python_project"}, {"python"}, {"pyproject.toml"}, {"src/a.py"})});
+TEST(Implementations, OwnershipOfSourcesByManifests) {
+    const Case cases[] = {
+        {"without manifests everything is unowned", {"b.rs", "a/x.rs"}, {}, {unowned({"a/x.rs", "b.rs"})}},
+        {"a top-level manifest owns everything",
+         {"src/lib.rs", "main.rs"},
+         {"Cargo.toml"},
+         {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"main.rs", "src/lib.rs"})}},
+        {"the deepest manifest wins and prefixes are whole components",
+         {"crates/a/src/lib.rs", "crates/ab/x.rs", "src/main.rs"},
+         {"Cargo.toml", "crates/a/Cargo.toml"},
+         {owned(".", {"rust_cargo_project"}, {"rust"}, {"Cargo.toml"}, {"crates/ab/x.rs", "src/main.rs"}),
+          owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"}, {"crates/a/src/lib.rs"})}},
+        {"a nested manifest only leaves the rest unowned",
+         {"crates/a/lib.rs", "tools/t.rs", "a.rs"},
+         {"crates/a/Cargo.toml"},
+         {owned("crates/a", {"rust_cargo_project"}, {"rust"}, {"crates/a/Cargo.toml"}, {"crates/a/lib.rs"}),
+          unowned({"a.rs", "tools/t.rs"})}},
+        {"several manifests in one directory merge",
+         {"web/a.ts"},
+         {"web/package.json", "web/Cargo.toml"},
+         {owned("web", {"javascript_typescript_package", "rust_cargo_project"}, {"javascript_typescript", "rust"},
+                {"web/Cargo.toml", "web/package.json"}, {"web/a.ts"})}},
+        {"manifests without sources produce nothing",
+         {"src/a.py"},
+         {"tools/x/pyproject.toml", "docs/package.json"},
+         {unowned({"src/a.py"})}},
+        {"a manifest with sources beside one without",
+         {"src/a.py"},
+         {"pyproject.toml", "tools/x/pyproject.toml"},
+         {owned(".", {"python_project"}, {"python"}, {"pyproject.toml"}, {"src/a.py"})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_same(input::implementations(keys(c.sources), keys(c.manifests)), c.expected);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "support/text.hpp"
 
 namespace varkle::json {
 namespace {
@@ -71,15 +72,11 @@ struct Case {
     std::string expected;
 };
 
-std::string repeat(std::string_view piece, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testing::repeat;
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-class ReaderMessages : public testing::TestWithParam<Case> {};
+class ReaderMessages : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReaderMessages, ExactTextAndPosition) {
     const Case& c = GetParam();
@@ -261,8 +258,8 @@ const Case kCases[] = {
     {"skip_trailing", "[] 1", &skipped, "trailing characters at line 1 column 4"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Json, ReaderMessages, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Json, ReaderMessages, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(JsonReader, ReadsRecordInEitherForm) {
     for (std::string_view input : {"{\"column\":3,\"line\":2,\"path\":\"a/b.py\",\"end\":null}", "[\"a/b.py\",2,3]"}) {

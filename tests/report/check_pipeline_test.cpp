@@ -5,16 +5,18 @@
 
 #include "input/digest.hpp"
 #include "input/working_tree.hpp"
-#include "json/reader.hpp"
 #include "policy/selection_json.hpp"
 #include "portable/check.hpp"
 #include "report/implementation_digest.hpp"
 #include "report/json_report.hpp"
 #include "scan/check.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle::report_test {
 namespace {
+
+using testing::json_member;
 
 struct Corpus {
     std::string language;
@@ -49,16 +51,6 @@ Scanned scan_corpus(const Corpus& corpus, const testing::TempDir& dir) {
     return Scanned{std::move(*captured), std::move(report), std::move(document)};
 }
 
-std::string member(std::string_view text, std::string_view key) {
-    std::string found;
-    json::Reader reader(text);
-    reader.map([&](std::string name) {
-        std::string_view raw = reader.raw();
-        if (name == key) found = std::string(raw);
-    });
-    return found;
-}
-
 TEST(CheckPipeline, ReportsOfAllThreeLanguages) {
     std::vector<std::string> implementation_digests;
     for (const Corpus& corpus : CORPORA) {
@@ -74,16 +66,16 @@ TEST(CheckPipeline, ReportsOfAllThreeLanguages) {
         for (const auto& [path, text] : corpus.sources) parts.insert(parts.end(), {"source", path, text});
         parts.insert(parts.end(), {"git_history_available", "false"});
         std::vector<std::string_view> views(parts.begin(), parts.end());
-        EXPECT_EQ(member(result.document, "input_sha256"), "\"" + input::digest(views) + "\"") << corpus.language;
+        EXPECT_EQ(json_member(result.document, "input_sha256"), "\"" + input::digest(views) + "\"") << corpus.language;
 
-        EXPECT_EQ(member(result.document, "language"), "\"" + corpus.language + "\"");
-        EXPECT_EQ(member(result.document, "provider_evidence_sha256"), "\"\"");
+        EXPECT_EQ(json_member(result.document, "language"), "\"" + corpus.language + "\"");
+        EXPECT_EQ(json_member(result.document, "provider_evidence_sha256"), "\"\"");
         EXPECT_EQ(result.document.find('\n'), std::string::npos);
         EXPECT_EQ(result.report.summary.verdict, "required_checks_passed");
         EXPECT_EQ(result.report.exit(), 0);
         EXPECT_EQ(result.report.summary.implementations, 1u);
         EXPECT_EQ(result.report.scanned_files.size(), corpus.sources.size());
-        implementation_digests.push_back(member(result.document, "implementation_sha256"));
+        implementation_digests.push_back(json_member(result.document, "implementation_sha256"));
 
         // The same input elsewhere on disk gives the same bytes.
         testing::TempDir again;

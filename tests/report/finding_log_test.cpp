@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report/hook_summary.hpp"
-#include "table_fixture.hpp"
+#include "report/table/table_fixture.hpp"
 
 namespace varkle::report {
 namespace {

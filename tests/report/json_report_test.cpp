@@ -2,49 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "policy/selection_json.hpp"
 #include "report/json_report.hpp"
 #include "report/report_fixture.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle::report_test {
 namespace {
 
 using policy::Mode;
-
-// The keys of the object at the start of `text`, in text order.
-std::vector<std::string> keys_of(std::string_view text) {
-    std::vector<std::string> keys;
-    json::Reader reader(text);
-    reader.map([&](std::string key) {
-        keys.push_back(std::move(key));
-        reader.skip();
-    });
-    return keys;
-}
-
-// The raw text of member `key` of the object `text`.
-std::string member(std::string_view text, std::string_view key) {
-    std::string found;
-    json::Reader reader(text);
-    reader.map([&](std::string name) {
-        std::string_view raw = reader.raw();
-        if (name == key) found = std::string(raw);
-    });
-    return found;
-}
-
-std::string element(std::string_view array, std::size_t index) {
-    std::string found;
-    std::size_t position = 0;
-    json::Reader reader(array);
-    reader.list([&] {
-        std::string_view raw = reader.raw();
-        if (position++ == index) found = std::string(raw);
-    });
-    return found;
-}
+using testing::json_element;
+using testing::json_keys;
+using testing::json_member;
 
 report::Report finished_report() {
     policy::Registry registry = test_registry();
@@ -61,7 +31,7 @@ report::Report finished_report() {
 TEST(JsonReport, TopLevelKeysInOrder) {
     std::string text = report::json_document(finished_report());
     EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_EQ(keys_of(text),
+    EXPECT_EQ(json_keys(text),
               (std::vector<std::string>{"report_schema_version", "scanner_version", "rule_pack", "language",
                                         "source_mode", "scope", "ownership_scope", "limitations", "history_scope",
                                         "input_sha256", "provider_evidence_sha256", "implementation_sha256",
@@ -69,42 +39,42 @@ TEST(JsonReport, TopLevelKeysInOrder) {
                                         "implementation_results", "smell_results", "coverage", "guidance_catalog",
                                         "evidence_provider_catalog", "suppressions", "measurements", "findings",
                                         "errors"}));
-    EXPECT_EQ(member(text, "report_schema_version"), "7");
-    EXPECT_EQ(member(text, "scanner_version"), "\"0.5.0\"");
-    EXPECT_EQ(member(text, "provider_evidence_sha256"), "\"\"");
-    EXPECT_EQ(member(text, "history_scope"), R"({"available":false,"commit_count":0,"maximum_commits":200})");
-    EXPECT_EQ(member(text, "excluded_directories"), R"([".git","target"])");
-    EXPECT_EQ(member(text, "scanned_files"), R"(["a.rs","b.rs"])");
-    EXPECT_EQ(member(text, "suppressions"), "[]");
-    EXPECT_EQ(member(text, "evidence_provider_catalog"), "[]");
-    EXPECT_EQ(member(text, "errors"), R"(["same"])");
-    EXPECT_EQ(member(text, "policy_selection"), policy::selection_json(finished_report().policy_selection));
+    EXPECT_EQ(json_member(text, "report_schema_version"), "7");
+    EXPECT_EQ(json_member(text, "scanner_version"), "\"0.5.0\"");
+    EXPECT_EQ(json_member(text, "provider_evidence_sha256"), "\"\"");
+    EXPECT_EQ(json_member(text, "history_scope"), R"({"available":false,"commit_count":0,"maximum_commits":200})");
+    EXPECT_EQ(json_member(text, "excluded_directories"), R"([".git","target"])");
+    EXPECT_EQ(json_member(text, "scanned_files"), R"(["a.rs","b.rs"])");
+    EXPECT_EQ(json_member(text, "suppressions"), "[]");
+    EXPECT_EQ(json_member(text, "evidence_provider_catalog"), "[]");
+    EXPECT_EQ(json_member(text, "errors"), R"(["same"])");
+    EXPECT_EQ(json_member(text, "policy_selection"), policy::selection_json(finished_report().policy_selection));
 }
 
 TEST(JsonReport, RecordsKeepDeclaredOrder) {
     std::string text = report::json_document(finished_report());
-    std::string finding = element(member(text, "findings"), 0);
-    EXPECT_EQ(keys_of(finding),
+    std::string finding = json_element(json_member(text, "findings"), 0);
+    EXPECT_EQ(json_keys(finding),
               (std::vector<std::string>{"finding_id", "measurement_index", "rule_id", "rule_version", "guidance_ref",
                                         "smell_id", "smell", "category", "pattern_type", "certainty", "policy_mode",
                                         "symbol", "location", "related_symbols", "related_locations", "evaluation",
                                         "diagnostic", "status", "blocking", "suppression"}));
-    EXPECT_EQ(member(finding, "symbol"), "\"line\\nbreak\\u001f é/\"");
-    EXPECT_EQ(member(finding, "policy_mode"), "\"required\"");
-    EXPECT_EQ(member(finding, "suppression"), "null");
-    EXPECT_EQ(member(finding, "location"), R"({"path":"a.rs","line":3,"column":1})");
-    EXPECT_EQ(member(finding, "evaluation"),
+    EXPECT_EQ(json_member(finding, "symbol"), "\"line\\nbreak\\u001f é/\"");
+    EXPECT_EQ(json_member(finding, "policy_mode"), "\"required\"");
+    EXPECT_EQ(json_member(finding, "suppression"), "null");
+    EXPECT_EQ(json_member(finding, "location"), R"({"path":"a.rs","line":3,"column":1})");
+    EXPECT_EQ(json_member(finding, "evaluation"),
               R"({"metric":"lines","observed":61,"match_condition":">","threshold":60,"matched":true})");
     std::string check = R"({"required":true,"non_negotiable":true,"action":"perform_external_research_call_to_reference_url","required_before":"review_remediation_or_suppression","unavailable_action":"report_reference_research_incomplete_and_do_not_review_remediate_or_suppress"})";
-    EXPECT_EQ(member(member(finding, "diagnostic"), "reference_check"), check);
+    EXPECT_EQ(json_member(json_member(finding, "diagnostic"), "reference_check"), check);
 
-    EXPECT_EQ(element(member(text, "measurements"), 1),
+    EXPECT_EQ(json_element(json_member(text, "measurements"), 1),
               R"({"rule_id":"t.large","symbol":"Small","location":{"path":"b.rs","line":1,"column":1},)"
               R"("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":false},)"
               R"("evidence":{"scope":"source_authored"}})");
 
-    std::string smell = element(member(text, "smell_results"), 0);
-    EXPECT_EQ(keys_of(smell),
+    std::string smell = json_element(json_member(text, "smell_results"), 0);
+    EXPECT_EQ(json_keys(smell),
               (std::vector<std::string>{"smell_id", "smell", "category", "reference_url", "reference_check",
                                         "applicability", "state", "interpretation", "coverage_status",
                                         "evaluated_measurements", "matched_findings", "blocking_findings",
@@ -112,37 +82,37 @@ TEST(JsonReport, RecordsKeepDeclaredOrder) {
                                         "affected_files", "affected_symbols", "measured_rule_ids",
                                         "matched_rule_ids", "pending_rule_ids", "disabled_rule_ids",
                                         "excluded_rule_ids", "incomplete_rule_ids", "matched_finding_indices"}));
-    EXPECT_EQ(member(smell, "reference_check"), check);
-    EXPECT_EQ(member(smell, "state"), "\"error\"");
+    EXPECT_EQ(json_member(smell, "reference_check"), check);
+    EXPECT_EQ(json_member(smell, "state"), "\"error\"");
 
-    std::string implementation = element(member(text, "implementation_results"), 0);
-    EXPECT_EQ(member(implementation, "implementation_root"), "null");
-    EXPECT_EQ(keys_of(member(implementation, "summary")),
+    std::string implementation = json_element(json_member(text, "implementation_results"), 0);
+    EXPECT_EQ(json_member(implementation, "implementation_root"), "null");
+    EXPECT_EQ(json_keys(json_member(implementation, "summary")),
               (std::vector<std::string>{"verdict", "total_smell_patterns", "matched_smell_patterns",
                                         "blocking_smell_patterns", "ignored_smell_patterns", "review_smell_patterns",
                                         "error_smell_patterns", "matched_smell_ids"}));
-    EXPECT_EQ(keys_of(member(text, "summary")).size(), 18u);
-    EXPECT_EQ(keys_of(element(member(text, "guidance_catalog"), 0)),
+    EXPECT_EQ(json_keys(json_member(text, "summary")).size(), 18u);
+    EXPECT_EQ(json_keys(json_element(json_member(text, "guidance_catalog"), 0)),
               (std::vector<std::string>{"guidance_ref", "smell_id", "version", "provenance", "source_url",
                                         "checked_on", "items"}));
 }
 
 TEST(JsonReport, CoverageRowsAreFreeFormObjects) {
     std::string text = report::json_document(finished_report());
-    std::string row = element(member(text, "coverage"), 0);
-    EXPECT_EQ(keys_of(row),
+    std::string row = json_element(json_member(text, "coverage"), 0);
+    EXPECT_EQ(json_keys(row),
               (std::vector<std::string>{"applicability", "category", "reference_url", "rules", "smell", "smell_id"}));
-    std::string rule = element(member(row, "rules"), 0);
-    EXPECT_EQ(keys_of(rule),
+    std::string rule = json_element(json_member(row, "rules"), 0);
+    EXPECT_EQ(json_keys(rule),
               (std::vector<std::string>{"category", "certainty", "contract", "groups", "implementation", "kind",
                                         "measurement_status", "mode", "pattern_type", "reference_check",
                                         "reference_url", "remediation", "required_inputs", "review", "rule_id",
                                         "selected", "signal", "smell", "smell_id", "version", "why_it_matters"}));
-    EXPECT_EQ(keys_of(member(rule, "reference_check")),
+    EXPECT_EQ(json_keys(json_member(rule, "reference_check")),
               (std::vector<std::string>{"action", "non_negotiable", "required", "required_before",
                                         "unavailable_action"}));
-    EXPECT_EQ(member(rule, "contract"), "\"contract-long\"");
-    EXPECT_EQ(member(element(member(text, "coverage"), 2), "rules"), "[]");
+    EXPECT_EQ(json_member(rule, "contract"), "\"contract-long\"");
+    EXPECT_EQ(json_member(json_element(json_member(text, "coverage"), 2), "rules"), "[]");
 }
 
 class FailingSink : public report::ByteSink {

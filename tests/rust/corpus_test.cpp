@@ -1,4 +1,4 @@
-// Parses every Rust file of the crate sources that scripts/rust-corpus installs.
+// Parses every Rust file of the listed crate sources that scripts/rust-corpus installs.
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,19 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
+#include "support/rust_corpus.hpp"
 
 namespace varkle::rust {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kRegistry = "/usr/share/cargo/registry";
-
-// Files that are not standalone Rust, keyed by crate name (version dropped) and path inside the crate.
+// Files that are not standalone Rust, keyed by crate name and path inside the crate.
 const std::map<std::string, std::string> kNotStandalone = {
     {"erased-serde/src/features_check/error.rs",
      "a bare string literal, pulled into a compile_error! invocation by include!"},
@@ -28,33 +28,28 @@ const std::map<std::string, std::string> kNotStandalone = {
      "a bare string literal, pulled into a compile_error! invocation by include!"},
 };
 
-// "tokio-1.24.2/src/lib.rs" -> "tokio/src/lib.rs"
-std::string unversioned(const std::string& relative) {
-    const std::size_t slash = relative.find('/');
-    const std::string crate = relative.substr(0, slash);
-    const std::size_t dash = crate.find_last_of('-');
-    const std::string name = dash == std::string::npos ? crate : crate.substr(0, dash);
-    return name + relative.substr(slash);
-}
-
 TEST(RustCorpus, ParsesEveryFileOfRealCrates) {
-    if (!fs::is_directory(kRegistry)) GTEST_SKIP() << kRegistry << " is absent; run scripts/rust-corpus";
-    std::vector<fs::path> files;
+    if (const std::string absence = testing::corpus_absence(); !absence.empty()) GTEST_SKIP() << absence;
+    // (crate name, path inside the crate, full path) of every Rust file of the listed crates
+    std::vector<std::tuple<std::string, std::string, fs::path>> files;
     const auto options = fs::directory_options::skip_permission_denied;
-    for (const auto& entry : fs::recursive_directory_iterator(kRegistry, options)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".rs") files.push_back(entry.path());
+    for (const testing::Crate& crate : testing::corpus_crates()) {
+        for (const auto& entry : fs::recursive_directory_iterator(crate.path(), options)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".rs") continue;
+            files.emplace_back(crate.name, fs::relative(entry.path(), crate.path()).generic_string(), entry.path());
+        }
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return std::get<2>(a) < std::get<2>(b); });
     ASSERT_FALSE(files.empty());
     std::vector<std::string> refused;
     std::size_t parsed = 0;
-    for (const fs::path& path : files) {
-        const std::string relative = fs::relative(path, kRegistry).generic_string();
+    for (const auto& [crate, inside, path] : files) {
+        const std::string relative = fs::relative(path, testing::CRATE_REGISTRY).generic_string();
         std::ifstream in(path, std::ios::binary);
         std::stringstream buffer;
         buffer << in.rdbuf();
         const ParseResult result = parse_file(buffer.str());
-        const bool excused = kNotStandalone.count(unversioned(relative)) != 0;
+        const bool excused = kNotStandalone.count(crate + "/" + inside) != 0;
         if (result.ok()) {
             ++parsed;
             // Printing every item must hold up on real code too.

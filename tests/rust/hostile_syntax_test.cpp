@@ -13,18 +13,14 @@
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
 #include "rust/walk.hpp"
+#include "support/text.hpp"
 
 namespace varkle::rust {
 namespace {
 
 constexpr int kDeep = 100000;
 
-std::string repeat(const std::string& piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using testing::repeat;
 
 // Every node reachable and the whole file printable: the walks that later stages use. Returns the number of
 // nodes and the length of the printed text.

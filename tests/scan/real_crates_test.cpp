@@ -1,24 +1,20 @@
-// Scans every crate of the installed crate sources with the reference policy. A crate either scans without
+// Scans every listed crate of the installed crate sources with the reference policy. A crate either scans without
 // errors or stops only with the errors listed here, each of which the crate's own code provokes: the scan
 // evaluates no `cfg`, expands no macro, and has no build description to tell it which files are crate roots.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "input/working_tree.hpp"
+#include "scan/callable_pass_errors.hpp"
 #include "scan/check.hpp"
 #include "support/cli.hpp"
+#include "support/rust_corpus.hpp"
 
 namespace varkle::scan_test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const REGISTRY = "/usr/share/cargo/registry";
 
 // Why a crate stops.
 const char* const CFG_MODULE = "two `mod` items of one name under different cfg attributes";
@@ -221,50 +217,27 @@ const Expected EXPECTED[] = {
     {"winapi", "ambiguous type alias: src/lib.rs::shared::basetsd::UHALF_PTR", CFG_ALIAS},
 };
 
-// "tokio-1.24.2" -> "tokio", "sval-1.0.0-alpha.5" -> "sval"
-std::string unversioned(const std::string& directory) {
-    for (std::size_t i = 0; i + 1 < directory.size(); ++i) {
-        if (directory[i] == '-' && directory[i + 1] >= '0' && directory[i + 1] <= '9') return directory.substr(0, i);
-    }
-    return directory;
-}
-
-// The callable pass records owner-resolution and unsupported-syntax errors without stopping the scan; its own
-// real-crate test checks those, so this one looks only at what stops a scan.
-bool callable_pass_error(const std::string& message) {
-    static const char* const prefixes[] = {
-        "unsupported impl target in ",      "owner resolution cycle/budget in ", "empty type path",
-        "super escapes source root: ",      "empty resolved type path",          "ambiguous glob owner in ",
-        "unresolved local impl owner in ",  "unsupported local declaration/verbatim syntax in ",
-    };
-    for (const char* prefix : prefixes)
-        if (message.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
 TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
-    if (!fs::is_directory(REGISTRY)) GTEST_SKIP() << REGISTRY << " is absent; run scripts/rust-corpus";
-    std::vector<std::string> crates;
-    for (const auto& entry : fs::directory_iterator(REGISTRY)) {
-        if (entry.is_directory()) crates.push_back(entry.path().filename().string());
-    }
-    std::sort(crates.begin(), crates.end());
+    if (const std::string absence = testing::corpus_absence(); !absence.empty()) GTEST_SKIP() << absence;
+    const std::vector<testing::Crate>& crates = testing::corpus_crates();
     ASSERT_FALSE(crates.empty());
     const std::string policy = testing::source_path("policies/rust-v1.json");
     std::size_t complete = 0;
     std::size_t measured = 0;
-    for (const std::string& crate : crates) {
-        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, cli::SelectionOptions{});
-        ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
+    for (const testing::Crate& crate : crates) {
+        auto captured = input::working_tree(crate.path(), policy, cli::SelectionOptions{});
+        ASSERT_TRUE(captured.ok()) << crate.directory() << ": " << captured.error();
         report::Report report = scan::check(captured->input, captured->registry);
+        // The callable pass's own real-crate test checks the errors it records; this one looks only at what
+        // stops a scan.
         std::vector<std::string> errors;
         for (const auto& error : report.errors)
             if (!callable_pass_error(error.message)) errors.push_back(error.message);
         std::vector<std::string> expected;
         for (const Expected& e : EXPECTED) {
-            if (e.crate == unversioned(crate)) expected.push_back(e.error);
+            if (e.crate == crate.name) expected.push_back(e.error);
         }
-        EXPECT_EQ(errors, expected) << crate;
+        EXPECT_EQ(errors, expected) << crate.directory();
         if (errors.empty()) {
             ++complete;
             measured += report.measurements.size();

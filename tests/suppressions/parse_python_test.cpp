@@ -52,9 +52,6 @@ TEST(SuppressionsPython, AcceptedForms) {
         // Indented, above a method.
         {"class A:\n    # varkle: ignore[python.long_function] -- r\n    def m(self):\n        pass\n",
          {"S000001 python.long_function @2:7 -> 3:5 span 3:5-4:13 end 4"}},
-        // No blank after the marker or the colon.
-        {"#varkle:ignore[python.long_function] -- spaced out\ndef f(): pass\n",
-         {"S000001 python.long_function @1:2 -> 2:1 span 2:1-2:14 end 2"}},
         // A decorated class; blank lines between are stepped over.
         {"# varkle: ignore[python.large_class] -- r\n\n@dataclass\nclass A:\n    x: int\n",
          {"S000001 python.large_class @1:3 -> 4:1 span 4:1-5:11 end 5"}},
@@ -74,33 +71,10 @@ TEST(SuppressionsPython, AcceptedForms) {
     for (const Case& c : cases) EXPECT_EQ(py(c.text), c.expected) << c.text;
 }
 
-TEST(SuppressionsPython, RejectedDirectives) {
-    const std::string invalid =
-        ": invalid suppression at m.py:1: expected `varkle: ignore[exact-rule-id] -- non-empty reason`";
-    struct Case {
-        std::string text;
-        Lines expected;
-    };
-    const std::vector<Case> cases{
-        {"# varkle: please look at this\ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"# varkle: ignore[python.long_function]--reason\ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"# varkle: ignore[python.long_function] reason\ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"# varkle: ignore[python.long_function] --   \ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"# varkle: ignore[Python.long_function] -- r\ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"# varkle: ignore[python.long.function] -- r\ndef f(): pass\n", {"error m.py:1:3" + invalid.substr(1)}},
-        {"  # varkle: ignore[rust.function_lines] -- r\ndef f(): pass\n",
-         {"error m.py:1:5 unknown suppression rule at m.py:1: rust.function_lines"}},
-        {"# varkle: ignore[python.long_function] -- r\n# a plain note\ndef f(): pass\n",
-         {"error m.py:1:3 misplaced suppression at m.py:1: no next declaration"}},
-        {"# varkle: ignore[python.long_function] -- r\nx = 1\ndef f(): pass\n",
-         {"error m.py:1:3 misplaced suppression at m.py:1: no next declaration"}},
-        {"def f(): pass\n# varkle: ignore[python.long_function] -- r\n\n  \n",
-         {"error m.py:2:3 misplaced suppression at m.py:2: no next declaration"}},
-        {"# varkle: ignore[python.long_function] -- a\n# varkle: ignore[python.long_function] -- b\ndef f(): pass\n",
-         {"error m.py:2:3 duplicate suppression at m.py:2: python.long_function already targets the next declaration",
-          "S000001 python.long_function @1:3 -> 3:1 span 3:1-3:14 end 3"}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(py(c.text), c.expected) << c.text;
+// The cases alike in every language are in parse_directives_test.cpp.
+TEST(SuppressionsPython, StatementBeforeTheDeclarationIsMisplaced) {
+    EXPECT_EQ(py("# varkle: ignore[python.long_function] -- r\nx = 1\ndef f(): pass\n"),
+              (Lines{"error m.py:1:3 misplaced suppression at m.py:1: no next declaration"}));
 }
 
 }  // namespace

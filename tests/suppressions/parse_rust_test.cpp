@@ -62,6 +62,7 @@ TEST(SuppressionsRust, StepsOverAttributesAndDocComments) {
     for (const Case& c : cases) EXPECT_EQ(rs(c.text), c.expected) << c.text;
 }
 
+// The cases alike in every language are in parse_directives_test.cpp.
 TEST(SuppressionsRust, RejectedDirectives) {
     struct Case {
         std::string text;
@@ -71,13 +72,9 @@ TEST(SuppressionsRust, RejectedDirectives) {
         {"//// varkle: ignore[rust.function_lines] -- r\nfn f() {}\n",
          {"error src/lib.rs:1:6 invalid suppression at src/lib.rs:1: expected `varkle: ignore[exact-rule-id] -- "
           "non-empty reason`"}},
-        {"// varkle: ignore[python.long_function] -- r\nfn f() {}\n",
-         {"error src/lib.rs:1:4 unknown suppression rule at src/lib.rs:1: python.long_function"}},
         {"// varkle: ignore[rust.function_lines] -- r\nimpl S {}\n",
          {"error src/lib.rs:1:4 misplaced suppression at src/lib.rs:1: no next declaration"}},
         {"// varkle: ignore[rust.function_lines] -- r\nconst X: u8 = 1;\n",
-         {"error src/lib.rs:1:4 misplaced suppression at src/lib.rs:1: no next declaration"}},
-        {"// varkle: ignore[rust.function_lines] -- r\n// plain\nfn f() {}\n",
          {"error src/lib.rs:1:4 misplaced suppression at src/lib.rs:1: no next declaration"}},
         // An associated type matches the declaration pattern but is not recorded.
         {"impl Iterator for S {\n    // varkle: ignore[rust.function_lines] -- r\n    type Item = u8;\n"

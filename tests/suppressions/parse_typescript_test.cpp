@@ -16,6 +16,7 @@ Lines ts(const std::string& text, const std::string& path = "a.ts") {
     return parse_one("typescript", path, text, RULES);
 }
 
+// The cases alike in every language are in parse_directives_test.cpp.
 TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
     struct Case {
         std::string path;
@@ -53,9 +54,6 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
         {"a.ts",
          "function f(x: number) {\n  // varkle: ignore[typescript.long_function] -- r\n  if (x) {\n    return;\n  }\n}\n",
          {"error a.ts:2:6 misplaced suppression at a.ts:2: next declaration could not be resolved"}},
-        // An ordinary comment between directive and declaration stops the search.
-        {"a.ts", "// varkle: ignore[typescript.long_function] -- r\n// see above\nfunction f() {}\n",
-         {"error a.ts:1:4 misplaced suppression at a.ts:1: no next declaration"}},
         // Not directives: template strings, block and doc comments, comments after code.
         {"a.ts",
          "const s = `\n// varkle: ignore[typescript.long_function] -- r\n`;\n/* varkle: ignore[x] */\n"

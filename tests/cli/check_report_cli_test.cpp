@@ -4,33 +4,15 @@
 
 #include <filesystem>
 
-#include "json/reader.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle::report_test {
 namespace {
 
+using testing::json_keys;
+using testing::json_member;
 using testing::run_varkle;
-
-std::vector<std::string> keys_of(std::string_view text) {
-    std::vector<std::string> keys;
-    json::Reader reader(text);
-    reader.map([&](std::string key) {
-        keys.push_back(std::move(key));
-        reader.skip();
-    });
-    return keys;
-}
-
-std::string member(std::string_view text, std::string_view key) {
-    std::string found;
-    json::Reader reader(text);
-    reader.map([&](std::string name) {
-        std::string_view raw = reader.raw();
-        if (name == key) found = std::string(raw);
-    });
-    return found;
-}
 
 struct Tree {
     std::string language;
@@ -67,13 +49,13 @@ TEST(CheckReportCli, JsonOnStandardOutputAndInTheReportFile) {
         EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);  // one compact line
         std::string file = testing::read_text(report_path);
         EXPECT_EQ(file, run.out);
-        EXPECT_EQ(keys_of(run.out), top_level);
-        EXPECT_EQ(member(run.out, "language"), "\"" + tree.language + "\"");
-        EXPECT_EQ(member(run.out, "errors"), "[]");
-        EXPECT_EQ(run.status, member(member(run.out, "summary"), "verdict") == "\"blocked_by_required_patterns\"" ? 1 : 0);
+        EXPECT_EQ(json_keys(run.out), top_level);
+        EXPECT_EQ(json_member(run.out, "language"), "\"" + tree.language + "\"");
+        EXPECT_EQ(json_member(run.out, "errors"), "[]");
+        EXPECT_EQ(run.status, json_member(json_member(run.out, "summary"), "verdict") == "\"blocked_by_required_patterns\"" ? 1 : 0);
         std::string metrics = testing::read_text(metrics_path);
-        EXPECT_NE(metrics.find("\"json_bytes\": " + std::to_string(file.size()) + ","), std::string::npos) << metrics;
-        implementation_digests.push_back(member(run.out, "implementation_sha256"));
+        EXPECT_EQ(json_member(metrics, "json_bytes"), std::to_string(file.size())) << metrics;
+        implementation_digests.push_back(json_member(run.out, "implementation_sha256"));
     }
     EXPECT_EQ(implementation_digests[0].size(), 66u);
     EXPECT_EQ(implementation_digests[1], implementation_digests[0]);

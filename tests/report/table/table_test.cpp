@@ -6,7 +6,7 @@
 
 #include "report/table/actionable.hpp"
 #include "report/table/membership.hpp"
-#include "table_fixture.hpp"
+#include "report/table/table_fixture.hpp"
 
 namespace varkle::report::table {
 namespace {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
 
+using testing::json_member;
 using testing::TempDir;
 
 std::string metrics_after_check(const std::string& policy_text) {
@@ -39,15 +41,15 @@ void turn_off(std::string& policy, const std::string& rule) {
 TEST(PatternDuplicatesCli, NormalizedTokensCountEveryBodyOnlyWhenARuleRuns) {
     std::string policy = testing::read_text(testing::source_path("policies/rust-v1.json"));
     std::string metrics = metrics_after_check(policy);
-    EXPECT_NE(metrics.find("\"normalized_tokens\": 31,"), std::string::npos) << metrics;
+    EXPECT_EQ(json_member(metrics, "normalized_tokens"), "31") << metrics;
 
     turn_off(policy, "rust.duplicate_functions");
     metrics = metrics_after_check(policy);
-    EXPECT_NE(metrics.find("\"normalized_tokens\": 31,"), std::string::npos) << metrics;
+    EXPECT_EQ(json_member(metrics, "normalized_tokens"), "31") << metrics;
 
     turn_off(policy, "rust.alternative_interfaces");
     metrics = metrics_after_check(policy);
-    EXPECT_NE(metrics.find("\"normalized_tokens\": 0,"), std::string::npos) << metrics;
+    EXPECT_EQ(json_member(metrics, "normalized_tokens"), "0") << metrics;
 }
 
 }  // namespace

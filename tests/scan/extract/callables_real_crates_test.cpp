@@ -1,39 +1,26 @@
-// The callable pass over every crate of the installed crate sources: the facts it builds keep their invariants,
-// and the only errors it records are the ones real code provokes (impl targets that name no local type, local
-// declarations inside bodies), never a body that does not fit its file.
+// The callable pass over every listed crate of the installed crate sources: the facts it builds keep their
+// invariants, and the only errors it records are the ones real code provokes (impl targets that name no local
+// type, local declarations inside bodies), never a body that does not fit its file.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "input/working_tree.hpp"
 #include "report/start.hpp"
+#include "scan/callable_pass_errors.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/extract/declarations.hpp"
 #include "scan/graph/modules.hpp"
 #include "scan/parse.hpp"
 #include "scan/references.hpp"
 #include "support/cli.hpp"
+#include "support/rust_corpus.hpp"
 
 namespace varkle::scan_test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const REGISTRY = "/usr/share/cargo/registry";
-
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-bool callable_pass_error(const std::string& message) {
-    for (const char* prefix : {"unsupported impl target in ", "owner resolution cycle/budget in ", "empty type path",
-                               "super escapes source root: ", "empty resolved type path", "ambiguous glob owner in ",
-                               "unresolved local impl owner in ", "unsupported local declaration/verbatim syntax in "})
-        if (starts_with(message, prefix)) return true;
-    return false;
-}
 
 // Checks the facts of one crate; answers the number of callables.
 std::size_t check_facts(const std::string& crate, const scan::Facts& facts, std::size_t declaration_slots) {
@@ -76,15 +63,12 @@ std::size_t check_facts(const std::string& crate, const scan::Facts& facts, std:
 }
 
 TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRecorded) {
-    if (!fs::is_directory(REGISTRY)) GTEST_SKIP() << REGISTRY << " is absent; run scripts/rust-corpus";
-    std::vector<std::string> crates;
-    for (const auto& entry : fs::directory_iterator(REGISTRY))
-        if (entry.is_directory()) crates.push_back(entry.path().filename().string());
-    std::sort(crates.begin(), crates.end());
+    if (const std::string absence = testing::corpus_absence(); !absence.empty()) GTEST_SKIP() << absence;
     const std::string policy = testing::source_path("policies/rust-v1.json");
     std::size_t callables = 0;
-    for (const std::string& crate : crates) {
-        auto captured = input::working_tree(std::string(REGISTRY) + "/" + crate, policy, cli::SelectionOptions{});
+    for (const testing::Crate& listed : testing::corpus_crates()) {
+        const std::string crate = listed.directory();
+        auto captured = input::working_tree(listed.path(), policy, cli::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         const input::Input& input = captured->input;
         report::Report report = report::start_scan(input, captured->registry);

@@ -186,7 +186,7 @@ const Files FINDINGS_CORPUS{
 };
 
 std::string expected(const std::string& name) {
-    return read_text(testing::source_path("tests/report/table_cli_expected/" + name));
+    return read_text(testing::source_path("tests/fixtures/table_cli_expected/" + name));
 }
 
 TEST(TableCli, FindingsSuppressedFindingsAndErrorsInTheTable) {

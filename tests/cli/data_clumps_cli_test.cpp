@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "json/reader.hpp"
-#include "json/value.hpp"
-#include "json/writer.hpp"
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
@@ -46,14 +44,13 @@ CheckRun check(std::uint64_t budget) {
         {"check", "--path", tree.path(), "--policy", policy_path, "--format", "json"});
     CheckRun result;
     result.status = run.status;
-    const auto document = json::parse(run.out);
-    if (!document.ok()) throw std::runtime_error(document.error() + "\n" + run.err);
-    result.errors = json::compact(*document->find("errors"));
-    for (auto m : *document->find("measurements")->array_items()) {
-        const std::string rule = *m.find("rule_id")->string();
+    const json::Value document = testing::json_document(run.out);
+    result.errors = testing::json_text(document.find("errors"));
+    for (auto m : *testing::json_field(document, "measurements").array_items()) {
+        const std::string rule = testing::json_text(m.find("rule_id"));
         if (rule != "rust.data_clumps" && rule != "rust.repeated_dispatch") continue;
         m.object_items()->erase("rule_id");
-        result.measurements.push_back(rule + " " + json::compact(m));
+        result.measurements.push_back(rule + " " + testing::json_text(&m));
     }
     return result;
 }

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "support/cli.hpp"
+#include "support/report_json.hpp"
 
 namespace varkle {
 namespace {
 
 using testing::CliRun;
+using testing::json_element;
+using testing::json_member;
 using testing::TempDir;
 
 std::string reference_policy(const std::string& language) {
@@ -64,10 +67,11 @@ TEST(SuppressionsCheck, AcceptedDirectiveLetsTheGatePass) {
         "signature\",\"directive_location\":{\"path\":\"src/lib.rs\",\"line\":1,\"column\":4},"
         "\"target_location\":{\"path\":\"src/lib.rs\",\"line\":2,\"column\":1},\"target_end_line\":4,"
         "\"state\":\"used\"}";
-    EXPECT_NE(json.out.find("\"status\":\"ignored_match\",\"blocking\":false,\"suppression\":" + suppression),
-              std::string::npos)
-        << json.out;
-    EXPECT_NE(json.out.find("\"suppressions\":[" + suppression + "]"), std::string::npos) << json.out;
+    const std::string finding = json_element(json_member(json.out, "findings"), 0);
+    EXPECT_EQ(json_member(finding, "status"), "\"ignored_match\"") << json.out;
+    EXPECT_EQ(json_member(finding, "blocking"), "false") << json.out;
+    EXPECT_EQ(json_member(finding, "suppression"), suppression) << json.out;
+    EXPECT_EQ(json_member(json.out, "suppressions"), "[" + suppression + "]") << json.out;
 }
 
 TEST(SuppressionsCheck, NestedFunctionIsNotOwnedByTheOuterDirective) {
@@ -116,12 +120,11 @@ TEST(SuppressionsCheck, PythonDirectiveErrorsStopTheGate) {
               "ERROR: unused suppression at src/app.py:3: python.function_lines did not match a finding on the next "
               "declaration\n");
     CliRun json = check("python", "src/app.py", source, "json");
-    EXPECT_NE(json.out.find(
-                  "\"suppressions\":[{\"suppression_id\":\"S000001\",\"rule_id\":\"python.function_lines\","
-                  "\"reason\":\"generated table\",\"directive_location\":{\"path\":\"src/app.py\",\"line\":3,"
-                  "\"column\":3},\"target_location\":{\"path\":\"src/app.py\",\"line\":5,\"column\":1},"
-                  "\"target_end_line\":6,\"state\":\"unused\"}]"),
-              std::string::npos)
+    EXPECT_EQ(json_member(json.out, "suppressions"),
+              "[{\"suppression_id\":\"S000001\",\"rule_id\":\"python.function_lines\","
+              "\"reason\":\"generated table\",\"directive_location\":{\"path\":\"src/app.py\",\"line\":3,"
+              "\"column\":3},\"target_location\":{\"path\":\"src/app.py\",\"line\":5,\"column\":1},"
+              "\"target_end_line\":6,\"state\":\"unused\"}]")
         << json.out;
 }
 

@@ -1,0 +1,55 @@
+// Hexadecimal digits and quoted texts, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "text/hex.hpp"
+#include "text/quote.hpp"
+
+namespace varkle::text {
+namespace {
+
+TEST(Hex, ReadsEitherCaseAndWritesLowercase) {
+    const std::pair<char, int> digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                                           {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1},
+                                           {'\0', -1}, {'\xE6', -1}};
+    for (const auto& [c, value] : digits) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_EQ(hex_value(c), value);
+        EXPECT_EQ(is_hex_digit(c), value >= 0);
+    }
+    EXPECT_FALSE(is_hex_digit(U'\u0161'));  // its low byte is 'a'
+    std::string out;
+    for (unsigned char byte : {0x00, 0x0f, 0xa0, 0xff}) append_hex_byte(out, byte);
+    EXPECT_EQ(out, "000fa0ff");
+    out.clear();
+    for (unsigned value : {0u, 0xfu, 0x10u, 0x7fu, 0xdeadbeefu}) (append_hex(out, value), out += ',');
+    EXPECT_EQ(out, "0,f,10,7f,deadbeef,");
+}
+
+TEST(Quote, ControlEscapesKeepATextOnOneLine) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", R"("")"},
+        {"plain \xC3\xA9", "\"plain \xC3\xA9\""},
+        {"\"\\", R"("\"\\")"},
+        {"\n\r\t", R"("\n\r\t")"},
+        {std::string_view("\0", 1), R"("\0")"},
+        {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
+        {"\b\f", R"("\u{8}\u{c}")"},
+        {"\xC2\x85", "\"\xC2\x85\""},  // bytes above 0x7F pass unchanged
+    };
+    for (const auto& [text, quoted] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        EXPECT_EQ(quoted_with_control_escapes(text), quoted);
+    }
+}
+
+TEST(Quote, QuoteEscapesOnlyBackslashAndQuote) {
+    EXPECT_EQ(quoted_with_quote_escapes(""), R"("")");
+    EXPECT_EQ(quoted_with_quote_escapes("a\"b\\c\n"), "\"a\\\"b\\\\c\n\"");
+}
+
+}  // namespace
+}  // namespace varkle::text
