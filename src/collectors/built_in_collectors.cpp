@@ -110,8 +110,7 @@ common::Observations BuiltInCollectors::collect_function_risk(RuleKind kind, con
     }
 }
 
-Result<common::Observations> BuiltInCollectors::collect_contracts(RuleKind kind,
-                                                                  rule_runtime::ContractCollector group,
+Result<common::Observations> BuiltInCollectors::collect_contracts(RuleKind kind, rule_runtime::ContractCollector group,
                                                                   const policy::Rule& rule, const Model& model) {
     switch (group) {
         case rule_runtime::ContractCollector::Capability: return collect_capabilities(kind, rule, model);

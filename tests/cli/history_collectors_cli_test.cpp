@@ -93,21 +93,25 @@ TEST_F(HistoryCollectorsCli, ChangeCouplingFromTheCapturedHistory) {
                   R"({"matched":false,"observed":{"changes":1,"responsibilities":2}} )"
                   R"({"provider_evidence":{"collector":"git_cochange_responsibilities_v1","commit_ids":[")" +
                       second + R"("],"history_limit":200,"responsibilities":["main","src"]})" + ref + "0}",
-                  "python.shotgun_surgery git:" + third + " src/a.py:1:1 "
-                  R"({"matched":false,"observed":1} )"
-                  R"({"provider_evidence":{"changed_files":["src/a.py"],"collector":"git_commit_owner_fanout_v1",)"
-                  R"("commit_id":")" + third + R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
+                  "python.shotgun_surgery git:" + third +
+                      " src/a.py:1:1 "
+                      R"({"matched":false,"observed":1} )"
+                      R"({"provider_evidence":{"changed_files":["src/a.py"],"collector":"git_commit_owner_fanout_v1",)"
+                      R"("commit_id":")" +
+                      third + R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
                   // The anchor is the commit's smallest path.
-                  "python.shotgun_surgery git:" + second + " main.py:1:1 "
-                  R"({"matched":false,"observed":3} )"
-                  R"({"provider_evidence":{"changed_files":["main.py","src/a.py","tests/test_a.py"],)"
-                  R"("collector":"git_commit_owner_fanout_v1","commit_id":")" + second +
-                      R"(","history_limit":200,"owners":["main","src","tests"]})" + ref + "1}",
-                  "python.shotgun_surgery git:" + first + " src/a.py:1:1 "
-                  R"({"matched":false,"observed":1} )"
-                  R"({"provider_evidence":{"changed_files":["src/a.py","src/b.py"],)"
-                  R"("collector":"git_commit_owner_fanout_v1","commit_id":")" + first +
-                      R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
+                  "python.shotgun_surgery git:" + second +
+                      " main.py:1:1 "
+                      R"({"matched":false,"observed":3} )"
+                      R"({"provider_evidence":{"changed_files":["main.py","src/a.py","tests/test_a.py"],)"
+                      R"("collector":"git_commit_owner_fanout_v1","commit_id":")" +
+                      second + R"(","history_limit":200,"owners":["main","src","tests"]})" + ref + "1}",
+                  "python.shotgun_surgery git:" + first +
+                      " src/a.py:1:1 "
+                      R"({"matched":false,"observed":1} )"
+                      R"({"provider_evidence":{"changed_files":["src/a.py","src/b.py"],)"
+                      R"("collector":"git_commit_owner_fanout_v1","commit_id":")" +
+                      first + R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
               }));
 }
 
@@ -123,13 +127,12 @@ TEST(HistoryCollectorsOutsideGit, EachHistoryRuleIsAnError) {
     tree.write("a.py", "a = 1\n");
     Report report = check(tree.path(), reference_policy());
     EXPECT_EQ(report.status, 2);
-    EXPECT_EQ(report.errors,
-              (std::vector<std::string>{
-                  "rule python.divergent_change: Git history is unavailable for built-in collector: "
-                  "python.divergent_change",
-                  "rule python.shotgun_surgery: Git history is unavailable for built-in collector: "
-                  "python.shotgun_surgery",
-              }));
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 "rule python.divergent_change: Git history is unavailable for built-in collector: "
+                                 "python.divergent_change",
+                                 "rule python.shotgun_surgery: Git history is unavailable for built-in collector: "
+                                 "python.shotgun_surgery",
+                             }));
 }
 
 // A file that does not parse fails the collectors' model: once per rule that needs it, never for the

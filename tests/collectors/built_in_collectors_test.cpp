@@ -6,10 +6,10 @@
 
 #include "collectors/built_in_collectors.hpp"
 #include "evidence/apply.hpp"
+#include "evidence/collectors.hpp"
 #include "evidence/evidence_fixture.hpp"
 #include "evidence/parse.hpp"
 #include "evidence/validate.hpp"
-#include "evidence/collectors.hpp"
 
 namespace varkle::collectors {
 namespace {

@@ -1,12 +1,14 @@
 #include "collectors/common/simple_names.hpp"
 
-#include "text/unicode_regex.hpp"
+#include <stdexcept>
+
+#include "text/regex.hpp"
 
 namespace varkle::collectors::common {
 namespace {
 
-const text::UnicodeRegex& name_pattern() {
-    static const text::UnicodeRegex NAME("[A-Za-z_][A-Za-z0-9_]*", "valid simple name expression");
+const text::Regex& name_pattern() {
+    static const text::Regex NAME("[A-Za-z_][A-Za-z0-9_]*", "valid simple name expression");
     return NAME;
 }
 
@@ -14,7 +16,10 @@ const text::UnicodeRegex& name_pattern() {
 
 std::vector<std::string> simple_names(std::string_view text) {
     std::vector<std::string> names;
-    name_pattern().for_each_match(text, [&](const text::RegexMatch& match) { names.emplace_back(match.text(text, 0)); });
+    auto searched = name_pattern().for_each_match(
+        text, [&](const text::RegexMatch& match) { names.emplace_back(match.text(text, 0)); });
+    // One character class repeated: the search does constant work per byte and never reaches a limit.
+    if (!searched.ok()) throw std::logic_error("simple name search cannot fail: " + searched.error());
     return names;
 }
 

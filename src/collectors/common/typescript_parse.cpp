@@ -3,24 +3,22 @@
 #include "collectors/common/typescript_parse.hpp"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
-#include "text/unicode_regex.hpp"
+#include "text/regex.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::collectors::common {
 namespace {
 
-const text::UnicodeRegex& import_type_argument() {
-    static const text::UnicodeRegex pattern(
-        R"(<\s*typeof\s+import\s*\(\s*
-           (?:"(?:\\.|[^"\\\r\n])*"|'(?:\\.|[^'\\\r\n])*')
-           \s*\)\s*>)",
-        "valid import type argument expression", text::RegexOptions{.extended = true});
-    return pattern;
-}
-
-const text::UnicodeRegex& leading_whitespace() {
-    static const text::UnicodeRegex pattern(R"(\G\s*)", "valid leading white space expression");
+// The literal's repetition is possessive: its two branches never overlap and a quote must follow, so giving
+// back is useless, and a long literal then needs no backtracking memory.
+const text::Regex& import_type_argument() {
+    static const text::Regex pattern(R"(<\s*typeof\s+import\s*\(\s*)"
+                                     R"((?:"(?:\\.|[^"\\\r\n])*+"|'(?:\\.|[^'\\\r\n])*+'))"
+                                     R"(\s*\)\s*>)",
+                                     "valid import type argument expression");
     return pattern;
 }
 
@@ -47,11 +45,12 @@ std::optional<std::string> compatibility_source(std::string_view text) {
 
 std::vector<ByteRange> import_type_argument_ranges(std::string_view text) {
     std::vector<ByteRange> ranges;
-    import_type_argument().for_each_match(text, [&](const text::RegexMatch& match) {
-        auto gap = leading_whitespace().find_at(text, match.end());
-        std::size_t next = gap ? gap->end() : match.end();
-        if (next < text.size() && text[next] == '(') ranges.push_back({match.start(), match.end()});
+    auto searched = import_type_argument().for_each_match(text, [&](const text::RegexMatch& match) {
+        std::string_view rest = text::trim_leading_unicode_whitespace(text.substr(match.end()));
+        if (!rest.empty() && rest.front() == '(') ranges.push_back({match.start(), match.end()});
     });
+    // Every repetition in the pattern is linear in the text, so no search limit is within reach.
+    if (!searched.ok()) throw std::logic_error("import type argument search cannot fail: " + searched.error());
     return ranges;
 }
 

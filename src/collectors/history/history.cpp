@@ -51,10 +51,9 @@ std::vector<evidence::Observation> divergent_change(const input::Input& input) {
         evidence.set("commit_ids", text_list(commit_ids));
         evidence.set("history_limit", HISTORY_LIMIT);
         evidence.set("responsibilities", text_list(responsibilities));
-        observations.push_back(common::observation(path + "::git-change-profile", common::location_at(path, text, 0),
-                                                   {{"changes", commit_ids.size()},
-                                                    {"responsibilities", responsibilities.size()}},
-                                                   std::move(evidence)));
+        observations.push_back(common::observation(
+            path + "::git-change-profile", common::location_at(path, text, 0),
+            {{"changes", commit_ids.size()}, {"responsibilities", responsibilities.size()}}, std::move(evidence)));
     }
     return observations;
 }

@@ -47,7 +47,7 @@ struct ClassFact {
     bool interface = false;
     bool is_private = false;
     std::vector<FieldFact> fields;
-    std::vector<FunctionFact> methods;  // copies of entries of SourceModel::functions
+    std::vector<FunctionFact> methods;                    // copies of entries of SourceModel::functions
     std::pair<std::uint64_t, std::uint64_t> range{0, 0};  // byte range of the class node (Rust: always 0, 0)
 };
 

@@ -23,9 +23,9 @@ TEST(PrimitiveType, NormalisedTextAgainstTheLanguageSet) {
     };
     const Case cases[] = {
         {"rust", " i32 ", true},
-        {"rust", "i 32", true},  // inner spaces are deleted
+        {"rust", "i 32", true},                // inner spaces are deleted
         {"rust", "\u00a0String\u2028", true},  // Unicode white space at the ends is trimmed
-        {"rust", "i\t32", false},  // other inner white space stays
+        {"rust", "i\t32", false},              // other inner white space stays
         {"rust", "Option<i32>", false},
         {"rust", "&str", false},
         {"rust", "Vec<u8>", false},
@@ -39,7 +39,8 @@ TEST(PrimitiveType, NormalisedTextAgainstTheLanguageSet) {
         {"", "str", false},
         {"Rust", "i32", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(primitive_type(c.language, c.type), c.primitive) << c.language << " " << c.type;
+    for (const Case& c : cases)
+        EXPECT_EQ(primitive_type(c.language, c.type), c.primitive) << c.language << " " << c.type;
 }
 
 TEST(LocationAt, LinesByLineFeedsColumnsInCharacters) {
@@ -50,13 +51,12 @@ TEST(LocationAt, LinesByLineFeedsColumnsInCharacters) {
         std::uint64_t column;
     };
     const Case cases[] = {
-        {0, 1, 1},
-        {2, 1, 3},   // the carriage return ends line 1
-        {3, 1, 4},   // the line feed itself
-        {4, 2, 1},   // first character after CRLF
-        {7, 2, 3},   // the space after the two-byte é
-        {8, 2, 4},   // 4 bytes past the line start, 3 characters
-        {10, 3, 1},  // end of text after the final line feed
+        {0, 1, 1},  {2, 1, 3},  // the carriage return ends line 1
+        {3, 1, 4},              // the line feed itself
+        {4, 2, 1},              // first character after CRLF
+        {7, 2, 3},              // the space after the two-byte é
+        {8, 2, 4},              // 4 bytes past the line start, 3 characters
+        {10, 3, 1},             // end of text after the final line feed
     };
     for (const Case& c : cases)
         EXPECT_EQ(location_at("p.py", text, c.offset), (report::Location{"p.py", c.line, c.column})) << c.offset;
@@ -96,8 +96,7 @@ TEST(CollectorNames, KeysAreTheEvaluatorsKeys) {
     }
     using rule_runtime::RuleKind;
     EXPECT_EQ(collector_name(RuleKind::LibraryCapabilities, "rust").name, "rust_extension_trait_workaround_v1");
-    EXPECT_EQ(collector_name(RuleKind::LibraryCapabilities, "python").name,
-              "authored_library_extension_workaround_v1");
+    EXPECT_EQ(collector_name(RuleKind::LibraryCapabilities, "python").name, "authored_library_extension_workaround_v1");
     EXPECT_EQ(collector_name(RuleKind::DivergentChange, "typescript").name, "git_cochange_responsibilities_v1");
     EXPECT_THROW(collector_name(RuleKind::NavigationChains, "rust"), std::logic_error);
 }

@@ -23,10 +23,10 @@ TEST(ImportTypeArgumentRanges, OnlyTypeArgumentsOfACall) {
               Texts{"< \t\ntypeof\n import ( \"a\\\"b\" )\n>"});
     EXPECT_EQ(range_texts("a<typeof import('x')>(); b<typeof import(\"é\")>\u00a0()"),
               (Texts{"<typeof import('x')>", "<typeof import(\"é\")>"}));
-    EXPECT_EQ(range_texts("let t: A<typeof import('m')> = x;"), Texts{});     // no call follows
-    EXPECT_EQ(range_texts("f<typeof import('m')>  \n"), Texts{});              // only white space follows
-    EXPECT_EQ(range_texts("f<typeof import('a\nb')>()"), Texts{});             // a literal never spans lines
-    EXPECT_EQ(range_texts("f<typeof import(`m`)>()"), Texts{});                // nor is it a template
+    EXPECT_EQ(range_texts("let t: A<typeof import('m')> = x;"), Texts{});  // no call follows
+    EXPECT_EQ(range_texts("f<typeof import('m')>  \n"), Texts{});          // only white space follows
+    EXPECT_EQ(range_texts("f<typeof import('a\nb')>()"), Texts{});         // a literal never spans lines
+    EXPECT_EQ(range_texts("f<typeof import(`m`)>()"), Texts{});            // nor is it a template
     EXPECT_EQ(range_texts("f<typeofimport('m')>()"), Texts{});
     EXPECT_EQ(range_texts("f<Typeof import('m')>()"), Texts{});
 }

@@ -11,9 +11,9 @@ namespace {
 
 TEST(Responsibility, TopDirectoryOrStem) {
     const std::pair<const char*, const char*> cases[] = {
-        {"src/app/models.py", "src"}, {"src/lib.rs", "src"},     {"crates/core/src/lib.rs", "crates"},
-        {"main.rs", "main"},          {"setup.py", "setup"},     {"types.d.ts", "types.d"},
-        {".hidden.py", ".hidden"},    {".profile", ".profile"},  {"Makefile", "Makefile"},
+        {"src/app/models.py", "src"}, {"src/lib.rs", "src"},    {"crates/core/src/lib.rs", "crates"},
+        {"main.rs", "main"},          {"setup.py", "setup"},    {"types.d.ts", "types.d"},
+        {".hidden.py", ".hidden"},    {".profile", ".profile"}, {"Makefile", "Makefile"},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(responsibility(path), expected) << path;
 }
@@ -36,9 +36,8 @@ protected:
     input::Input input;
 
     void SetUp() override {
-        input.files = {{"a.py", "x = 1\n"},          {"main.py", "\n"},          {"src/a.py", "é\n"},
-                       {"src/b.py", ""},             {"tests/test_a.py", ""},    {"lib/c.py", ""},
-                       {"untouched.py", ""}};
+        input.files = {{"a.py", "x = 1\n"},     {"main.py", "\n"}, {"src/a.py", "é\n"}, {"src/b.py", ""},
+                       {"tests/test_a.py", ""}, {"lib/c.py", ""},  {"untouched.py", ""}};
         input.history.available = true;
         // Newest first; a commit lists only captured files.
         input.history.commits = {

@@ -27,8 +27,9 @@ TEST(SourceModel, CodeOnlyTextOfEveryFileByTheRulesLanguage) {
     EXPECT_EQ(outcome("python.function_crap", {{"a.py", "x = 'a'  # c\n"}, {"b.pyi", "import os\n"}}),
               "a.py=x =         \n|b.pyi=         \n|");
     // TSX files get the TSX grammar; the other extensions the TypeScript one.
-    EXPECT_EQ(outcome("typescript.unused_code", {{"a.tsx", "const e = <div a=\"b\"/>;\n"}, {"b.mts", "let s = 'x';\n"}}),
-              "a.tsx=const e = <div a=   />;\n|b.mts=let s =    ;\n|");
+    EXPECT_EQ(
+        outcome("typescript.unused_code", {{"a.tsx", "const e = <div a=\"b\"/>;\n"}, {"b.mts", "let s = 'x';\n"}}),
+        "a.tsx=const e = <div a=   />;\n|b.mts=let s =    ;\n|");
     // Rust text never fails.
     EXPECT_EQ(outcome("rust.function_crap", {{"src/a.rs", "fn ( \"x"}, {"src/b.rs", "// c\n"}}),
               "src/a.rs=fn (   |src/b.rs=    \n|");

@@ -66,7 +66,8 @@ TEST(CodeOnly, TypeScript) {
 
 TEST(CodeOnly, ImportTypeArgumentsAreMaskedWithOrWithoutTheRetry) {
     // The grammar refuses this zero-argument call; the retry parses it.
-    std::string failing = "function load(importOriginal: any) { return importOriginal<typeof import('fake.deep.navigation')>() }\n";
+    std::string failing =
+        "function load(importOriginal: any) { return importOriginal<typeof import('fake.deep.navigation')>() }\n";
     std::string code = code_of("a.ts", failing);
     EXPECT_EQ(code.size(), failing.size());
     EXPECT_EQ(code.find("fake.deep.navigation"), std::string::npos);
@@ -88,7 +89,8 @@ TEST(CodeOnly, Rust) {
         {"a.rs", "r##\"a \"# b\"##;x", "             ;x"},
         {"a.rs", "\"s\"suffix 1u8 2.5f32 c\"x\" br\"y\" cr#\"z\"#;", "          1u8 2.5f32                   ;"},
         {"a.rs", "fn f<'a>(x: &'a str) {} r#type", "fn f<'a>(x: &'a str) {} r#type"},
-        {"a.rs", "//! inner\n/// outer\n/** block */ fn g() {}\r\n", "         \n         \n             fn g() {}\r\n"},
+        {"a.rs", "//! inner\n/// outer\n/** block */ fn g() {}\r\n",
+         "         \n         \n             fn g() {}\r\n"},
         {"a.rs", "// é\nx", "     \nx"},
     });
 }
