@@ -99,11 +99,15 @@ TEST(Regex, OnePatternServesManyThreads) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
+                // The groups are views into the subject, which must outlive them.
                 const std::string number = std::to_string(t * 10000 + i);
-                const auto groups = regex.search("key id=" + number + ";");
+                const std::string keyed = "key id=" + number + ";";
+                const auto groups = regex.search(keyed);
                 if (!groups.ok() || !*groups || (**groups)[1] != number) ++wrong[t];
-                const auto more = wider.search("xyz" + std::to_string(i % 10));
-                if (!more.ok() || !*more || (**more)[4] != std::to_string(i % 10)) ++wrong[t];
+                const std::string digit = std::to_string(i % 10);
+                const std::string letters = "xyz" + digit;
+                const auto more = wider.search(letters);
+                if (!more.ok() || !*more || (**more)[4] != digit) ++wrong[t];
             }
         });
     }

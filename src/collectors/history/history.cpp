@@ -12,9 +12,6 @@ namespace {
 
 using rule_runtime::RuleKind;
 
-// The bound on the commits that capture reads, recorded so a reader knows how far back the counts go.
-constexpr std::uint64_t HISTORY_LIMIT = 200;
-
 json::Value text_list(const auto& texts) {
     json::Value list = json::Value::array();
     for (const auto& text : texts) list.push(json::Value(std::string(text)));
@@ -49,7 +46,7 @@ std::vector<evidence::Observation> divergent_change(const input::Input& input) {
         json::Value evidence = json::Value::object();
         evidence.set("collector", collector(RuleKind::DivergentChange));
         evidence.set("commit_ids", text_list(commit_ids));
-        evidence.set("history_limit", HISTORY_LIMIT);
+        evidence.set("history_limit", input::HISTORY_LIMIT);
         evidence.set("responsibilities", text_list(responsibilities));
         observations.push_back(common::observation(
             path + "::git-change-profile", common::location_at(path, text, 0),
@@ -71,7 +68,7 @@ std::vector<evidence::Observation> shotgun_surgery(const input::Input& input) {
         evidence.set("changed_files", text_list(commit.files));
         evidence.set("collector", collector(RuleKind::ShotgunSurgery));
         evidence.set("commit_id", commit.id);
-        evidence.set("history_limit", HISTORY_LIMIT);
+        evidence.set("history_limit", input::HISTORY_LIMIT);
         evidence.set("owners", text_list(owners));
         observations.push_back(common::observation("git:" + commit.id,
                                                    common::location_at(anchor->first, anchor->second, 0),
