@@ -15,7 +15,7 @@
 
 #include "input/working_tree.hpp"
 #include "rust/parser.hpp"
-#include "scan/check.hpp"
+#include "main/scanners.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ const std::vector<varkle::input::CapturedInput>& crates() {
         std::sort(directories.begin(), directories.end());
         std::vector<varkle::input::CapturedInput> out;
         for (const fs::path& directory : directories) {
-            auto input = varkle::input::working_tree(directory.string(), policy, varkle::cli::SelectionOptions{});
+            auto input = varkle::input::working_tree(directory.string(), policy, varkle::policy::SelectionOptions{});
             if (input.ok()) out.push_back(std::move(*input));
         }
         return out;
@@ -63,7 +63,7 @@ void BM_RustScan(benchmark::State& state) {
     std::int64_t measurements = 0;
     for (auto _ : state) {
         for (const auto& crate : crates()) {
-            varkle::report::Report report = varkle::scan::check(crate.input, crate.registry);
+            varkle::report::Report report = varkle::cli::scan_rust(crate.input, crate.registry);
             measurements += static_cast<std::int64_t>(report.measurements.size());
             benchmark::DoNotOptimize(report);
         }

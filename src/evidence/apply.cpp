@@ -6,6 +6,7 @@
 #include "evidence/validate.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "input/digest.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::evidence {
 namespace {
@@ -36,7 +37,7 @@ json::Value provider_identity(const Provider& provider) {
 }
 
 json::Value built_in_identity(std::string_view rule_id) {
-    return identity("varkle-built-in", report::SCANNER_VERSION,
+    return identity("varkle-built-in", VERSION,
                     input::digest({"varkle-built-in-collectors-v1", rule_id}));
 }
 

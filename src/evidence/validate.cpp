@@ -9,6 +9,7 @@
 #include "text/hex.hpp"
 #include "text/lines.hpp"
 #include "text/utf8.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::evidence {
 namespace {
@@ -28,16 +29,12 @@ bool valid_sha256(std::string_view text) {
 }
 
 bool valid_location(const report::Location& location, const input::Input& input) {
-    auto file = input.files.find(location.path);
-    if (file == input.files.end()) return false;
-    if (location.line < 1 || location.column < 1) return false;
-    const std::optional<std::string_view> line = text::line_at(file->second, location.line);
-    return line && location.column - 1 <= text::char_count(*line);
+    return LocationCheck(input).valid(location);
 }
 
 Result<void> validate_header(const EvidenceBundle& bundle, const input::Input& input,
                              const policy::Registry& registry) {
-    if (bundle.schema_version != 1 || bundle.scanner_version != report::SCANNER_VERSION ||
+    if (bundle.schema_version != 1 || bundle.scanner_version != VERSION ||
         bundle.rule_pack != registry.rule_pack || bundle.input_sha256 != input.digest)
         return fail("provider evidence header does not match the captured scan input");
     return {};
@@ -62,30 +59,32 @@ Result<void> validate_provider_identity(const RuleEvidence& entry) {
     return {};
 }
 
-Result<void> validate_related(std::string_view rule_id, const Observation& observation, const input::Input& input) {
+Result<void> validate_related(std::string_view rule_id, const Observation& observation, LocationCheck& locations) {
     if (observation.related_symbols.size() != observation.related_locations.size())
         return fail(with_id("invalid provider observation for ", rule_id));
     for (const report::Location& location : observation.related_locations)
-        if (!valid_location(location, input)) return fail(with_id("invalid provider observation for ", rule_id));
+        if (!locations.valid(location)) return fail(with_id("invalid provider observation for ", rule_id));
     return {};
 }
 
 Result<void> validate_observation(std::string_view rule_id, const Observation& observation,
-                                  const input::Input& input) {
-    if (observation.symbol.empty() || !valid_location(observation.location, input))
+                                  const input::Input& input, LocationCheck& locations) {
+    if (observation.symbol.empty() || !locations.valid(observation.location))
         return fail(with_id("invalid provider observation for ", rule_id));
-    if (auto related = validate_related(rule_id, observation, input); !related.ok()) return related;
+    if (auto related = validate_related(rule_id, observation, locations); !related.ok()) return related;
     // The result is not kept: application evaluates again under the same policy.
     auto evaluated = evidence_evaluators::evaluate(rule_id, observation.measurements, input.policy);
     if (!evaluated.ok()) return fail(evaluated.error());
     return {};
 }
 
-Result<void> validate_rule_evidence(const RuleEvidence& entry, const input::Input& input) {
+Result<void> validate_rule_evidence(const RuleEvidence& entry, const input::Input& input,
+                                    LocationCheck& locations) {
     if (!entry.complete) return fail(with_id("provider evidence is incomplete for ", entry.rule_id));
     if (auto identity = validate_provider_identity(entry); !identity.ok()) return identity;
     for (const Observation& observation : entry.observations)
-        if (auto checked = validate_observation(entry.rule_id, observation, input); !checked.ok()) return checked;
+        if (auto checked = validate_observation(entry.rule_id, observation, input, locations); !checked.ok())
+            return checked;
     return {};
 }
 
@@ -96,10 +95,11 @@ Result<void> validate(const EvidenceBundle& bundle, const input::Input& input, c
     for (const policy::Rule& rule : registry.rules)
         if (collector_rule(rule)) registered.insert(rule.id);
     std::set<std::string, std::less<>> seen;
+    LocationCheck locations(input);
     for (const RuleEvidence& entry : bundle.providers) {
         if (auto unique = ensure_unique(entry, seen); !unique.ok()) return unique;
         if (auto known = ensure_registered(entry, registered); !known.ok()) return known;
-        if (auto checked = validate_rule_evidence(entry, input); !checked.ok()) return checked;
+        if (auto checked = validate_rule_evidence(entry, input, locations); !checked.ok()) return checked;
         seen.insert(entry.rule_id);
     }
     return {};

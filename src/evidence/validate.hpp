@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "evidence/bundle.hpp"
+#include "evidence/locations.hpp"
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/model/location.hpp"
@@ -22,7 +23,8 @@ Result<void> validate(const EvidenceBundle& bundle, const input::Input& input, c
 bool collector_rule(const policy::Rule& rule);
 // Exactly 64 ASCII hexadecimal digits, either case.
 bool valid_sha256(std::string_view text);
-// A captured file, a line of it (split at line feeds) and a column up to one past its last character.
+// A captured file, a line of it (split at line feeds) and a column up to one past its last character. For one
+// location; `validate` checks all of them through one LocationCheck.
 bool valid_location(const report::Location& location, const input::Input& input);
 
 // The steps of `validate`.
@@ -30,10 +32,11 @@ Result<void> validate_header(const EvidenceBundle& bundle, const input::Input& i
                              const policy::Registry& registry);
 Result<void> ensure_unique(const RuleEvidence& entry, const std::set<std::string, std::less<>>& seen);
 Result<void> ensure_registered(const RuleEvidence& entry, const std::set<std::string, std::less<>>& registered);
-Result<void> validate_rule_evidence(const RuleEvidence& entry, const input::Input& input);
+Result<void> validate_rule_evidence(const RuleEvidence& entry, const input::Input& input,
+                                    LocationCheck& locations);
 Result<void> validate_provider_identity(const RuleEvidence& entry);
 Result<void> validate_observation(std::string_view rule_id, const Observation& observation,
-                                  const input::Input& input);
-Result<void> validate_related(std::string_view rule_id, const Observation& observation, const input::Input& input);
+                                  const input::Input& input, LocationCheck& locations);
+Result<void> validate_related(std::string_view rule_id, const Observation& observation, LocationCheck& locations);
 
 }  // namespace varkle::evidence

@@ -6,7 +6,7 @@
 
 namespace varkle::input {
 
-Result<CapturePolicy> read_capture_policy(const std::string& policy_text, const cli::SelectionOptions& selection) {
+Result<CapturePolicy> read_capture_policy(const std::string& policy_text, const policy::SelectionOptions& selection) {
     auto registry = policy::registry_for_policy(policy_text);
     if (!registry) return fail(registry.error());
     auto parsed = policy::parse_with_selection(policy_text, *registry, selection);
@@ -18,7 +18,7 @@ Result<CapturePolicy> read_capture_policy(const std::string& policy_text, const 
     return result;
 }
 
-PolicyReader policy_reader(const cli::SelectionOptions& selection) {
+PolicyReader policy_reader(const policy::SelectionOptions& selection) {
     return [selection](const std::string& policy_text) { return read_capture_policy(policy_text, selection); };
 }
 

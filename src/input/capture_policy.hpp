@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/input.hpp"
-#include "main/command_line.hpp"
+#include "policy/selection_options.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::input {
@@ -21,9 +21,9 @@ struct CapturePolicy {
 using PolicyReader = std::function<Result<CapturePolicy>(const std::string& policy_text)>;
 
 // registry_for_policy, then parse_with_selection with the selectors; their messages pass on unchanged.
-Result<CapturePolicy> read_capture_policy(const std::string& policy_text, const cli::SelectionOptions& selection);
+Result<CapturePolicy> read_capture_policy(const std::string& policy_text, const policy::SelectionOptions& selection);
 
 // The reader that read_capture_policy makes with fixed selectors.
-PolicyReader policy_reader(const cli::SelectionOptions& selection);
+PolicyReader policy_reader(const policy::SelectionOptions& selection);
 
 }  // namespace varkle::input

@@ -21,17 +21,8 @@ bool excluded(std::string_view relative_path, const std::vector<std::string>& ex
     }
 }
 
-bool source_file(std::string_view path, std::string_view language) {
-    auto name = file_name(path);
-    auto dot = name.rfind('.');
-    // A name whose only dot is its first character (".rs") has no extension.
-    if (dot == std::string_view::npos || dot == 0) return false;
-    auto extension = name.substr(dot + 1);
-    if (language == "rust") return extension == "rs";
-    if (language == "python") return extension == "py" || extension == "pyi";
-    if (language == "typescript")
-        return extension == "ts" || extension == "tsx" || extension == "mts" || extension == "cts";
-    return false;
+bool source_file(std::string_view path, policy::Language language) {
+    return policy::source_extension(language, path) != nullptr;
 }
 
 std::optional<RuntimeManifestType> runtime_manifest(std::string_view path) {

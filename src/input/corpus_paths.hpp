@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "policy/language.hpp"
+
 namespace varkle::input {
 
 // True when any "/"-separated component of the relative path equals one of the excluded names.
 bool excluded(std::string_view relative_path, const std::vector<std::string>& exclude_directories);
 
 // True when the file name's extension is one of the language's source extensions.
-bool source_file(std::string_view path, std::string_view language);
+bool source_file(std::string_view path, policy::Language language);
 
 struct RuntimeManifestType {
     const char* implementation_type;

@@ -4,18 +4,29 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include "text/hex.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::input {
 
 namespace {
 EVP_MD_CTX* ctx(void* p) { return static_cast<EVP_MD_CTX*>(p); }
+
+// SHA-256 over bytes in memory cannot fail unless the library itself is broken; a digest is never
+// given for bytes that were not all hashed.
+void check(int result, const char* step) {
+    if (result != 1) internal_error(std::string("SHA-256 digest failed: ") + step);
+}
 }  // namespace
 
 Digest::Digest() : context_(EVP_MD_CTX_new()) {
-    if (context_ == nullptr || EVP_DigestInit_ex(ctx(context_), EVP_sha256(), nullptr) != 1) std::abort();
+    if (context_ == nullptr) throw std::bad_alloc();
+    const int started = EVP_DigestInit_ex(ctx(context_), EVP_sha256(), nullptr);
+    if (started != 1) {
+        EVP_MD_CTX_free(ctx(context_));
+        check(started, "EVP_DigestInit_ex");
+    }
 }
 
 Digest::~Digest() { EVP_MD_CTX_free(ctx(context_)); }
@@ -24,14 +35,14 @@ void Digest::part(std::string_view bytes) {
     std::uint64_t length = bytes.size();
     std::array<unsigned char, 8> prefix{};
     for (std::size_t i = 0; i < prefix.size(); ++i) prefix[i] = static_cast<unsigned char>(length >> (8 * i));
-    EVP_DigestUpdate(ctx(context_), prefix.data(), prefix.size());
-    if (!bytes.empty()) EVP_DigestUpdate(ctx(context_), bytes.data(), bytes.size());
+    check(EVP_DigestUpdate(ctx(context_), prefix.data(), prefix.size()), "EVP_DigestUpdate");
+    if (!bytes.empty()) check(EVP_DigestUpdate(ctx(context_), bytes.data(), bytes.size()), "EVP_DigestUpdate");
 }
 
 std::string Digest::finish() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
     unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx(context_), out.data(), &size);
+    check(EVP_DigestFinal_ex(ctx(context_), out.data(), &size), "EVP_DigestFinal_ex");
     std::string text;
     text.reserve(size * 2);
     for (unsigned int i = 0; i < size; ++i) text::append_hex_byte(text, out[i]);

@@ -2,9 +2,9 @@
 
 #include <map>
 #include <set>
-#include <stdexcept>
 
 #include "input/corpus_paths.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::input {
 namespace {
@@ -28,7 +28,7 @@ std::vector<Implementation> implementations(const FileMap& files, const FileMap&
     std::map<std::string, ImplementationBuilder> builders;
     for (const auto& [path, text] : manifests) {
         auto types = runtime_manifest(path);
-        if (!types) throw std::logic_error("not a runtime manifest: " + path);
+        if (!types) internal_error("not a runtime manifest: " + path);
         auto& builder = builders[parent_of(path)];
         builder.implementation_types.insert(types->implementation_type);
         builder.runtime_types.insert(types->runtime_type);

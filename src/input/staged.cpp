@@ -120,7 +120,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
     if (!second) return fail(second.error());
     if (*second != *listing) return fail("Git index changed during snapshot capture");
 
-    if (files.empty()) return fail("staged corpus contains no " + policy->registry.language + " files");
+    if (files.empty()) return fail("staged corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
     CapturedInput& captured = result.captured;
     captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
     captured.input.implementations = implementations(files, manifests);
@@ -133,7 +133,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
 }
 
 Result<StagedCapture> staged(const std::string& policy_path, const std::optional<std::string>& evidence_path,
-                             const cli::SelectionOptions& selection) {
+                             const policy::SelectionOptions& selection) {
     return staged(policy_path, evidence_path, policy_reader(selection));
 }
 

@@ -21,6 +21,6 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
                              const PolicyReader& read_policy);
 // The same with the policy read by registry_for_policy and parse_with_selection with the selectors.
 Result<StagedCapture> staged(const std::string& policy_path, const std::optional<std::string>& evidence_path,
-                             const cli::SelectionOptions& selection);
+                             const policy::SelectionOptions& selection);
 
 }  // namespace varkle::input

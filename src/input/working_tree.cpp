@@ -151,7 +151,7 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     FileMap manifests;
     auto walked = walk(resolved_root, *policy, files, manifests);
     if (!walked) return fail(walked.error());
-    if (files.empty()) return fail("source corpus contains no " + policy->registry.language + " files");
+    if (files.empty()) return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
 
     History history = captured_history(resolved_root, files);
     CapturedInput captured;
@@ -166,7 +166,7 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
 }
 
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
-                                   const cli::SelectionOptions& selection) {
+                                   const policy::SelectionOptions& selection) {
     return working_tree(root, policy_path, policy_reader(selection));
 }
 

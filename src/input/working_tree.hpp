@@ -15,7 +15,7 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
                                    const PolicyReader& read_policy);
 // The same with the policy read by registry_for_policy and parse_with_selection with the selectors.
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
-                                   const cli::SelectionOptions& selection);
+                                   const policy::SelectionOptions& selection);
 
 // Fills files (source files of the registry's language) and manifests (runtime manifests) from the tree
 // below the resolved root, in the walk's order: entries sorted by name bytes, each subdirectory depth first.

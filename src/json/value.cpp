@@ -1,15 +1,13 @@
 #include "json/value.hpp"
 
-#include <cstdlib>
-#include <iostream>
+#include "sys/internal_error.hpp"
 
 namespace varkle::json {
 
 namespace {
 
 [[noreturn]] void misuse(const char* what) {
-    std::cerr << "varkle: internal error: json::Value::" << what << " on a value of another kind\n";
-    std::abort();
+    internal_error(std::string("json::Value::") + what + " on a value of another kind");
 }
 
 }  // namespace

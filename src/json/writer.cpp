@@ -1,20 +1,16 @@
 #include "json/writer.hpp"
 
-#include "json/float_text.hpp"
-#include "text/hex.hpp"
-
-#include <cstdlib>
-#include <iostream>
 #include <ostream>
+
+#include "json/float_text.hpp"
+#include "sys/internal_error.hpp"
+#include "text/hex.hpp"
 
 namespace varkle::json {
 
 namespace {
 
-[[noreturn]] void misuse(const char* what) {
-    std::cerr << "varkle: internal error: json::Writer: " << what << "\n";
-    std::abort();
-}
+[[noreturn]] void misuse(const char* what) { internal_error(std::string("json::Writer: ") + what); }
 
 }  // namespace
 

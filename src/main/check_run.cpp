@@ -11,15 +11,14 @@
 #include "input/staged.hpp"
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
+#include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
-#include "portable/check.hpp"
 #include "report/excerpt.hpp"
-#include "report/finding_log.hpp"
 #include "report/hook_summary.hpp"
 #include "report/json_report.hpp"
 #include "report/report.hpp"
+#include "report/table/finding_log.hpp"
 #include "report/table/table.hpp"
-#include "scan/check.hpp"
 #include "suppressions/apply.hpp"
 #include "suppressions/parse.hpp"
 #include "sys/files.hpp"
@@ -52,13 +51,6 @@ Result<Captured> capture(const CheckOptions& options) {
     return fail("select exactly one of --staged and --path");
 }
 
-Result<report::Report> scan(const input::CapturedInput& captured) {
-    const auto& language = captured.registry.language;
-    if (language == "rust") return scan::check(captured.input, captured.registry);
-    if (language == "python" || language == "typescript") return portable::check(captured.input, captured.registry);
-    return fail("unsupported registry language: " + language);
-}
-
 struct LoadedEvidence {
     std::optional<evidence::EvidenceBundle> bundle;
     std::string digest;  // empty without an evidence file
@@ -80,16 +72,14 @@ Result<LoadedEvidence> load_evidence(const std::optional<std::string>& bytes, co
 Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes) {
     auto loaded = load_evidence(bytes, captured);
     if (!loaded.ok()) return fail(loaded.error());
-    auto scanned = scan(captured);
-    if (!scanned.ok()) return scanned;
-    report::Report& report = *scanned;
+    report::Report report = scan(captured.input, captured.registry);
     report.set_provider_evidence_digest(loaded->digest);
     collectors::BuiltInCollectors collectors(captured.input);
     evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     report::attach_sources(report, captured.input.files);
     report.finish();
-    return scanned;
+    return report;
 }
 
 Result<std::uint64_t> write_json_report(const report::Report& report, const std::string& path) {
@@ -108,7 +98,7 @@ Result<void> write_finding_log(const report::Report& report, const std::string& 
     BufferedFile file;
     if (auto opened = file.open(path); !opened.ok())
         return fail("cannot create finding log " + path + ": " + opened.error());
-    auto written = report::write_finding_log(report, [&file](std::string_view bytes) { return file.write(bytes); });
+    auto written = report::table::write_finding_log(report, [&file](std::string_view bytes) { return file.write(bytes); });
     if (written.ok()) written = file.flush();
     if (!written.ok()) return fail("cannot write finding log " + path + ": " + written.error());
     return {};

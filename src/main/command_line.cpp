@@ -15,7 +15,7 @@ struct PendingOptions {
     std::optional<std::string> log_path;
     std::optional<std::string> format;
     bool staged = false;
-    SelectionOptions selection;
+    policy::SelectionOptions selection;
 };
 
 Failure option_error(const std::string& flag) { return fail("unknown, repeated or invalid option: " + flag); }
@@ -44,7 +44,7 @@ Result<void> set_option(const std::string& flag, const std::string& value, bool 
     return option_error(flag);
 }
 
-Result<bool> group_selection_flag(const Args& args, std::size_t& position, SelectionOptions& selection) {
+Result<bool> group_selection_flag(const Args& args, std::size_t& position, policy::SelectionOptions& selection) {
     const std::string& flag = args[position];
     std::vector<std::string>* list = nullptr;
     if (flag == "--group") list = &selection.included_groups;
@@ -59,7 +59,7 @@ Result<bool> group_selection_flag(const Args& args, std::size_t& position, Selec
     return true;
 }
 
-Result<bool> boolean_selection_flag(const Args& args, std::size_t& position, SelectionOptions& selection) {
+Result<bool> boolean_selection_flag(const Args& args, std::size_t& position, policy::SelectionOptions& selection) {
     const std::string& flag = args[position];
     bool* field = nullptr;
     if (flag == "--all-groups") field = &selection.all_groups;
@@ -71,7 +71,7 @@ Result<bool> boolean_selection_flag(const Args& args, std::size_t& position, Sel
     return true;
 }
 
-Result<bool> selection_flag(const Args& args, std::size_t& position, SelectionOptions& selection) {
+Result<bool> selection_flag(const Args& args, std::size_t& position, policy::SelectionOptions& selection) {
     auto grouped = group_selection_flag(args, position, selection);
     if (!grouped.ok() || *grouped) return grouped;
     return boolean_selection_flag(args, position, selection);
@@ -131,7 +131,7 @@ Result<Command> rules_command(const Args& args) {
 }
 
 Result<void> consume_show_option(const Args& args, std::size_t& position, std::optional<std::string>& policy_path,
-                                 std::optional<std::string>& format, SelectionOptions& selection) {
+                                 std::optional<std::string>& format, policy::SelectionOptions& selection) {
     auto consumed = selection_flag(args, position, selection);
     if (!consumed.ok()) return fail(consumed.error());
     if (*consumed) return {};
@@ -149,14 +149,14 @@ Result<void> consume_show_option(const Args& args, std::size_t& position, std::o
 Result<Command> show_command(const Args& args) {
     std::optional<std::string> policy_path;
     std::optional<std::string> format;
-    SelectionOptions selection;
+    policy::SelectionOptions selection;
     std::size_t position = 2;
     while (position < args.size()) {
         auto consumed = consume_show_option(args, position, policy_path, format, selection);
         if (!consumed.ok()) return fail(consumed.error());
     }
     if (!policy_path) return fail("--policy is required");
-    return Command{Show{ShowOptions{std::move(*policy_path), std::move(format), std::move(selection)}}};
+    return Command{Show{policy::ShowOptions{std::move(*policy_path), std::move(format), std::move(selection)}}};
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "policy/selection_options.hpp"
+#include "policy/show.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::cli {
-
-inline constexpr const char* VERSION = "0.5.0";
 
 inline constexpr const char* USAGE =
     "varkle --version\n"
@@ -22,14 +22,6 @@ inline constexpr const char* USAGE =
     "\n"
     "policy group selectors: --group NAME | --only-group NAME | --all-groups | --no-default-groups | --no-group NAME";
 
-struct SelectionOptions {
-    std::vector<std::string> included_groups;
-    std::vector<std::string> only_groups;
-    std::vector<std::string> excluded_groups;
-    bool all_groups = false;
-    bool no_default_groups = false;
-};
-
 struct CheckOptions {
     std::optional<std::string> source;
     std::string policy_path;
@@ -38,13 +30,7 @@ struct CheckOptions {
     std::optional<std::string> log_path;
     std::optional<std::string> format;
     bool staged = false;
-    SelectionOptions selection;
-};
-
-struct ShowOptions {
-    std::string policy_path;
-    std::optional<std::string> format;
-    SelectionOptions selection;
+    policy::SelectionOptions selection;
 };
 
 struct Help {};
@@ -56,7 +42,7 @@ struct Validate {
     std::string policy_path;
 };
 struct Show {
-    ShowOptions options;
+    policy::ShowOptions options;
 };
 struct Check {
     CheckOptions options;

@@ -9,6 +9,7 @@
 #include "policy/show.hpp"
 #include "sys/output.hpp"
 #include "text/whitespace.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::cli {
 namespace {
@@ -19,7 +20,7 @@ struct Dispatch {
         return 0;
     }
     Result<int> operator()(const Version&) const {
-        sys::write_stdout(std::string("varkle ") + VERSION + "\n");
+        sys::write_stdout("varkle " + std::string(VERSION) + "\n");
         return 0;
     }
     Result<int> operator()(const Rules& rules) const {

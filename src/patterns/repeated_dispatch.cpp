@@ -116,8 +116,8 @@ void Matches::visit_expr_match(const rust::File& file, const rust::Node& match) 
 }
 
 void Matches::walk_body(const rust::File& file, const rust::Node& body) {
-    rust::walk(body, [&](const rust::Node& node, const rust::Node*, rust::Role) {
-        if (node.kind == rust::Kind::ItemFn) return rust::Visit::Skip;
+    rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
+        if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
         if (node.kind == rust::Kind::ExprMatch) visit_expr_match(file, node);
         return rust::Visit::Enter;
     });

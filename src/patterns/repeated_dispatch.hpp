@@ -1,6 +1,7 @@
 #pragma once
 // Repeated enum dispatch: local enums that are switched on by `match` in many distinct callables. Each callable
-// body is walked once (nested `fn` items are callables of their own and are not entered); a `match` with at
+// body is walked once (nested free-standing `fn` items are callables of their own and are not entered; the
+// methods of a local impl or trait are, and count for the enclosing callable); a `match` with at
 // least "minimum_arms" arms whose qualified variant patterns all name declared variants of one local enum
 // marks that enum as dispatched in the callable. One measurement per dispatched enum compares the number of
 // dispatching callables with "minimum_sites". No scrutinee types are inferred.
@@ -33,7 +34,7 @@ struct Matches {
     std::uint64_t minimum_arms = 0;
     std::set<std::string> owners;       // enums dispatched in this callable
 
-    // Walks a callable body, judging every `match` reached and never entering a nested `fn`.
+    // Walks a callable body, judging every `match` reached and never entering a nested free-standing `fn`.
     void walk_body(const rust::File& file, const rust::Node& body);
     // Judges one `match` expression (the walk goes on into it afterwards).
     void visit_expr_match(const rust::File& file, const rust::Node& match);

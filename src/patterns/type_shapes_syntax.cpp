@@ -145,9 +145,7 @@ std::set<std::string> field_uses(const scan::Function& function) {
     const rust::File& file = *function.body.file;
     rust::walk(*function.body.node, [&](const Node& node, const Node* parent, Role) {
         // Functions of nested impl and trait blocks are entered; a nested free-standing `fn` is another scope.
-        if (node.kind == Kind::ItemFn && parent != nullptr && parent->kind != Kind::ItemImpl &&
-            parent->kind != Kind::ItemTrait)
-            return rust::Visit::Skip;
+        if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
         if (node.kind == Kind::ExprField) {
             if (std::optional<std::string> name = self_field(file, node)) fields.insert(std::move(*name));
         }

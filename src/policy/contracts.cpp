@@ -6,7 +6,7 @@
 namespace varkle::policy {
 
 Result<int> validate_contracts(const std::string& policy_path) {
-    auto loaded = load_policy(policy_path, cli::SelectionOptions{});
+    auto loaded = load_policy(policy_path, SelectionOptions{});
     if (!loaded) return fail(loaded.error());
     const Registry& registry = loaded->registry;
     std::size_t implemented = 0;

@@ -1,6 +1,6 @@
 #include "policy/groups.hpp"
 
-#include <stdexcept>
+#include "sys/internal_error.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -20,7 +20,7 @@ const std::string& category_of(const Registry& registry, const std::string& smel
     for (const Smell& smell : registry.smells) {
         if (smell.id == smell_id) return smell.category;
     }
-    throw std::logic_error("validated smell mapping");
+    internal_error("validated smell mapping");
 }
 
 // A list becomes a set; a name written twice is refused.
@@ -45,7 +45,7 @@ Result<void> validate_named_group_selection(const NamedGroupSelection& named, co
     return {};
 }
 
-std::set<std::string> selected_rules(const NamedGroupSelection& named, const cli::SelectionOptions& options,
+std::set<std::string> selected_rules(const NamedGroupSelection& named, const SelectionOptions& options,
                                      const GroupDefinitions& groups) {
     std::set<std::string> selected;
     if (!named.only.empty()) {
@@ -82,13 +82,13 @@ GroupDefinitions group_definitions(const Registry& registry) {
         groups[ALL].insert(rule.id);
         groups[reads_authored_source(rule) ? SOURCE : EVIDENCE].insert(rule.id);
         auto category = groups.find(category_of(registry, rule.smell));
-        if (category == groups.end()) throw std::logic_error("registered category group");
+        if (category == groups.end()) internal_error("registered category group");
         category->second.insert(rule.id);
     }
     return groups;
 }
 
-Result<void> validate_selection_options(const cli::SelectionOptions& options) {
+Result<void> validate_selection_options(const SelectionOptions& options) {
     if (!options.only_groups.empty() &&
         (!options.included_groups.empty() || options.all_groups || options.no_default_groups)) {
         return fail("--only-group conflicts with --group, --all-groups, and --no-default-groups");
@@ -97,7 +97,7 @@ Result<void> validate_selection_options(const cli::SelectionOptions& options) {
 }
 
 Result<NamedGroupSelection> normalized_group_selection(const std::vector<std::string>& default_groups,
-                                                       const cli::SelectionOptions& options,
+                                                       const SelectionOptions& options,
                                                        const GroupDefinitions& groups) {
     if (auto valid = validate_selection_options(options); !valid) return fail(valid.error());
     auto defaults = unique_groups(default_groups, "default group");
@@ -122,7 +122,7 @@ void add_group_rules(std::set<std::string>& target, const std::set<std::string>&
 }
 
 Result<ResolvedSelection> resolve_selection(const Policy& policy, const Registry& registry,
-                                            const cli::SelectionOptions& options) {
+                                            const SelectionOptions& options) {
     const GroupDefinitions groups = group_definitions(registry);
     auto named = normalized_group_selection(policy.default_groups, options, groups);
     if (!named) return fail(named.error());

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "main/command_line.hpp"
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
+#include "policy/selection_options.hpp"
 #include "policy/resolved_selection.hpp"
 #include "sys/result.hpp"
 
@@ -31,11 +31,11 @@ struct NamedGroupSelection {
 };
 
 // --only-group may be combined with --no-group only.
-Result<void> validate_selection_options(const cli::SelectionOptions& options);
+Result<void> validate_selection_options(const SelectionOptions& options);
 
 // Conflicts first, then repeated names, then empty defaults, then names that are no group.
 Result<NamedGroupSelection> normalized_group_selection(const std::vector<std::string>& default_groups,
-                                                       const cli::SelectionOptions& options,
+                                                       const SelectionOptions& options,
                                                        const GroupDefinitions& groups);
 
 // Adds every rule of every named group; the names must be groups.
@@ -43,6 +43,6 @@ void add_group_rules(std::set<std::string>& target, const std::set<std::string>&
 
 // Needs a policy whose rule entries were validated against the registry.
 Result<ResolvedSelection> resolve_selection(const Policy& policy, const Registry& registry,
-                                            const cli::SelectionOptions& options);
+                                            const SelectionOptions& options);
 
 }  // namespace varkle::policy

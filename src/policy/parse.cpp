@@ -6,6 +6,7 @@
 #include "policy/groups.hpp"
 #include "policy/policy_read.hpp"
 #include "sys/ratio.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -29,14 +30,14 @@ Result<void> validate_policy_header(const Policy& policy, const Registry& regist
     if (policy.schema_version != POLICY_SCHEMA_VERSION || policy.rule_pack != registry.rule_pack) {
         return fail("policy schema/rule-pack version mismatch");
     }
-    if (policy.scanner_version != SCANNER_VERSION) return fail("scanner version does not match policy pin");
+    if (policy.scanner_version != VERSION) return fail("scanner version does not match policy pin");
     return {};
 }
 
 Result<void> validate_scope(const Policy& policy, const Registry& registry) {
-    const std::string expected = registry.language == "rust" ? "authored_all_cfg" : "authored_source";
-    if (policy.scope != expected) {
-        return fail("only " + expected + " scope is implemented for " + registry.language);
+    const LanguageRow& row = language_row(registry.language);
+    if (policy.scope != row.policy_scope) {
+        return fail("only " + std::string(row.policy_scope) + " scope is implemented for " + std::string(row.name));
     }
     return {};
 }
@@ -98,7 +99,7 @@ bool invalid_parameter(std::string_view name, std::uint64_t value) {
 }
 
 Result<Policy> parse_with_selection(std::string_view text, const Registry& registry,
-                                    const cli::SelectionOptions& options) {
+                                    const SelectionOptions& options) {
     auto read = read_policy(text);
     if (!read) return fail("invalid policy: " + read.error());
     Policy policy = std::move(*read);
@@ -118,7 +119,7 @@ Result<Policy> parse_with_selection(std::string_view text, const Registry& regis
 }
 
 Result<Policy> parse(std::string_view text, const Registry& registry) {
-    return parse_with_selection(text, registry, cli::SelectionOptions{});
+    return parse_with_selection(text, registry, SelectionOptions{});
 }
 
 }  // namespace varkle::policy

@@ -5,20 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "main/command_line.hpp"
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
+#include "policy/selection_options.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::policy {
 
-// The scanner version a policy must pin.
-inline constexpr std::string_view SCANNER_VERSION = cli::VERSION;
 inline constexpr std::uint32_t POLICY_SCHEMA_VERSION = 2;
 
 // `registry` must be the one registry_for_policy returned for the same text.
 Result<Policy> parse_with_selection(std::string_view text, const Registry& registry,
-                                    const cli::SelectionOptions& options);
+                                    const SelectionOptions& options);
 // parse_with_selection with no group selectors.
 Result<Policy> parse(std::string_view text, const Registry& registry);
 

@@ -1,7 +1,8 @@
 #include "policy/policy.hpp"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "sys/internal_error.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -19,7 +20,7 @@ std::string_view mode_text(Mode mode) {
         case Mode::Report: return "report";
         case Mode::Off: return "off";
     }
-    throw std::logic_error("mode out of range");
+    internal_error("mode out of range");
 }
 
 std::string_view mode_name(Mode mode) {
@@ -28,7 +29,7 @@ std::string_view mode_name(Mode mode) {
         case Mode::Report: return "Report";
         case Mode::Off: return "Off";
     }
-    throw std::logic_error("mode out of range");
+    internal_error("mode out of range");
 }
 
 std::vector<std::string> all_default_groups() { return {"all"}; }
@@ -41,7 +42,7 @@ bool Policy::required(std::string_view rule_id) const { return selection(rule_id
 
 const Selection& Policy::selection(std::string_view rule_id) const {
     auto entry = rules.find(std::string(rule_id));
-    if (entry == rules.end()) throw std::logic_error("validated policy has no entry for rule " + std::string(rule_id));
+    if (entry == rules.end()) internal_error("validated policy has no entry for rule " + std::string(rule_id));
     return entry->second;
 }
 
@@ -49,7 +50,7 @@ std::uint64_t Policy::parameter(std::string_view rule_id, std::string_view name)
     const Selection& entry = selection(rule_id);
     auto value = entry.parameters.find(std::string(name));
     if (value == entry.parameters.end()) {
-        throw std::logic_error("validated policy has no parameter " + std::string(rule_id) + "." + std::string(name));
+        internal_error("validated policy has no parameter " + std::string(rule_id) + "." + std::string(name));
     }
     return value->second;
 }

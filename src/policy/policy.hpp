@@ -56,10 +56,10 @@ struct Policy {
     // The rule's mode is Required, whatever the selection.
     bool required(std::string_view rule_id) const;
     // The policy's value of a parameter of a rule. Validation guarantees an entry for every rule and parameter
-    // of the pack; asking for anything else throws std::logic_error.
+    // of the pack; asking for anything else is an internal error.
     std::uint64_t parameter(std::string_view rule_id, std::string_view name) const;
 
-    // The entry of a rule of the pack; a miss throws std::logic_error.
+    // The entry of a rule of the pack; a miss is an internal error.
     const Selection& selection(std::string_view rule_id) const;
 };
 

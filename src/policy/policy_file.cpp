@@ -15,7 +15,7 @@ Result<std::string> read_policy_text(const std::string& path) {
     return text;
 }
 
-Result<LoadedPolicy> load_policy(const std::string& path, const cli::SelectionOptions& options) {
+Result<LoadedPolicy> load_policy(const std::string& path, const SelectionOptions& options) {
     auto text = read_policy_text(path);
     if (!text) return fail(text.error());
     auto registry = registry_for_policy(*text);

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "main/command_line.hpp"
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
+#include "policy/selection_options.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::policy {
@@ -20,6 +20,6 @@ struct LoadedPolicy {
 Result<std::string> read_policy_text(const std::string& path);
 
 // Reads the file once, finds its pack and parses the text against it with the given selectors.
-Result<LoadedPolicy> load_policy(const std::string& path, const cli::SelectionOptions& options);
+Result<LoadedPolicy> load_policy(const std::string& path, const SelectionOptions& options);
 
 }  // namespace varkle::policy

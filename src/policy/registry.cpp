@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 
 #include "policy/canonical_smells.hpp"
 #include "policy/registry_read.hpp"
 #include "sys/embedded.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -32,6 +32,10 @@ constexpr std::string_view NOT_APPLICABLE_NATIVE_RUST = "not_applicable_native_r
 
 bool is_one_of(std::string_view value, std::initializer_list<std::string_view> allowed) {
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+Failure invalid_catalog(std::string_view rule_pack) {
+    return fail("invalid embedded " + std::string(rule_pack) + " catalog");
 }
 
 const Rule* find_rule(const Registry& registry, std::string_view rule_id) {
@@ -61,7 +65,7 @@ Result<std::string_view> registry_json(std::string_view rule_pack) {
     for (const BuiltInPack& pack : BUILT_IN_PACKS) {
         if (pack.id != rule_pack) continue;
         std::optional<std::string_view> text = embedded::file(pack.path);
-        if (!text) throw std::logic_error("built-in rule pack is not embedded: " + std::string(pack.path));
+        if (!text) internal_error("built-in rule pack is not embedded: " + std::string(pack.path));
         return *text;
     }
     return fail("unsupported rule pack: " + std::string(rule_pack));
@@ -70,11 +74,10 @@ Result<std::string_view> registry_json(std::string_view rule_pack) {
 Result<void> validate_catalog(const Registry& registry, std::string_view rule_pack) {
     const Catalog& catalog = registry.catalog;
     const bool valid = registry.schema_version == 1 && registry.rule_pack == rule_pack &&
-                       is_one_of(registry.language, {"rust", "python", "typescript"}) &&
                        catalog.source == CATALOG_INDEX_URL && catalog.checked_on == CATALOG_CHECKED_ON &&
                        catalog.item_count == CATALOG_ITEM_COUNT && catalog.guidance_pack == GUIDANCE_CATALOG_ID &&
                        registry.smells.size() == catalog.item_count;
-    if (!valid) return fail("invalid embedded " + std::string(rule_pack) + " catalog");
+    if (!valid) return invalid_catalog(rule_pack);
     return {};
 }
 
@@ -105,22 +108,17 @@ Result<void> validate_smell_mappings(const Registry& registry) {
     return {};
 }
 
+// After validate_smell_mappings: a smell that is not applicable is not applicable to native Rust.
 Result<void> validate_applicability(const Registry& registry) {
-    if (registry.language == "rust") {
-        std::set<std::string_view> excluded;
-        for (const Smell& smell : registry.smells) {
-            if (smell.applicability == NOT_APPLICABLE_NATIVE_RUST) excluded.insert(smell.id);
-        }
-        const std::set<std::string_view> expected = {"parallel-inheritance-hierarchies", "refused-bequest"};
-        if (excluded != expected) return fail("invalid native Rust applicability exclusions");
-        return {};
-    }
+    const LanguageRow& row = language_row(registry.language);
+    std::set<std::string_view> excluded;
     for (const Smell& smell : registry.smells) {
-        if (smell.applicability != APPLICABLE) {
-            return fail(registry.language + " catalog must mark every canonical smell applicable");
-        }
+        if (smell.applicability != APPLICABLE) excluded.insert(smell.id);
     }
-    return {};
+    const std::set<std::string_view> expected(row.not_applicable_smells.begin(), row.not_applicable_smells.end());
+    if (excluded == expected) return {};
+    if (expected.empty()) return fail(std::string(row.name) + " catalog must mark every canonical smell applicable");
+    return fail("invalid native Rust applicability exclusions");
 }
 
 Result<void> validate_rules(const Registry& registry) {
@@ -132,9 +130,12 @@ Result<void> validate_rules(const Registry& registry) {
 
 Result<Registry> registry_from_texts(std::string_view rule_pack, std::string_view pack_text,
                                      std::string_view guidance_catalog_text) {
-    Result<Registry> read = read_registry(pack_text);
+    Result<StoredRegistry> read = read_registry(pack_text);
     if (!read) return fail("invalid embedded registry: " + read.error());
-    Registry registry = std::move(read).value();
+    std::optional<Language> language = language_named(read->language);
+    if (!language) return invalid_catalog(rule_pack);
+    Registry registry = std::move(read->registry);
+    registry.language = *language;
     // First failure wins: later steps rely on what earlier ones established.
     if (Result<void> step = validate_catalog(registry, rule_pack); !step) return fail(step.error());
     if (Result<void> step = validate_smell_catalog(registry); !step) return fail(step.error());
@@ -156,7 +157,7 @@ Result<Registry> registry(std::string_view rule_pack) {
 
 const Rule& rule_by_id(const Registry& registry, std::string_view rule_id) {
     if (const Rule* rule = find_rule(registry, rule_id)) return *rule;
-    throw std::logic_error("validated registry has no rule " + std::string(rule_id));
+    internal_error("validated registry has no rule " + std::string(rule_id));
 }
 
 }  // namespace varkle::policy

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "policy/language.hpp"
 #include "policy/when_to_ignore.hpp"
 #include "sys/result.hpp"
 
@@ -43,7 +44,7 @@ struct Rule {
 struct Registry {
     std::uint32_t schema_version = 0;
     std::string rule_pack;
-    std::string language;
+    Language language = Language::Rust;
     Catalog catalog;
     std::vector<Smell> smells;
     std::vector<Rule> rules;
@@ -68,7 +69,7 @@ Result<void> validate_smell_mappings(const Registry& registry);
 Result<void> validate_applicability(const Registry& registry);
 Result<void> validate_rules(const Registry& registry);
 
-// The first rule with this id; validation made it certain to exist, so a miss throws std::logic_error.
+// The first rule with this id; validation made it certain to exist, so a miss is an internal error.
 const Rule& rule_by_id(const Registry& registry, std::string_view rule_id);
 
 }  // namespace varkle::policy

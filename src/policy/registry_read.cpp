@@ -64,18 +64,19 @@ WhenToIgnore read_record(json::Reader& r) {
 
 }  // namespace
 
-Result<Registry> read_registry(std::string_view text) {
+Result<StoredRegistry> read_registry(std::string_view text) {
     return json::read(text, [](json::Reader& r) {
-        Registry registry;
+        StoredRegistry stored;
+        Registry& registry = stored.registry;
         r.record("Registry", {
                                  {"schema_version", [&] { registry.schema_version = r.u32(); }},
                                  {"rule_pack", [&] { registry.rule_pack = r.string(); }},
-                                 {"language", [&] { registry.language = r.string(); }},
+                                 {"language", [&] { stored.language = r.string(); }},
                                  {"catalog", [&] { registry.catalog = read_catalog(r); }},
                                  {"smells", [&] { registry.smells = r.vector<Smell>([&] { return read_smell(r); }); }},
                                  {"rules", [&] { registry.rules = r.vector<Rule>([&] { return read_rule(r); }); }},
                              });
-        return registry;
+        return stored;
     });
 }
 

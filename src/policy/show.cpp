@@ -1,10 +1,9 @@
 #include "policy/show.hpp"
 
-#include <stdexcept>
-
 #include "json/writer.hpp"
 #include "policy/policy_file.hpp"
 #include "policy/selection_json.hpp"
+#include "sys/internal_error.hpp"
 #include "sys/output.hpp"
 
 namespace varkle::policy {
@@ -19,20 +18,20 @@ json::Value string_list(const std::vector<std::string>& items) {
 // Row members that validation made certain; a miss is a broken invariant.
 const json::Value& member(const json::Value& row, std::string_view key) {
     const json::Value* value = row.find(key);
-    if (value == nullptr) throw std::logic_error("policy row without " + std::string(key));
+    if (value == nullptr) internal_error("policy row without " + std::string(key));
     return *value;
 }
 
 std::string text_of(const json::Value& row, std::string_view key) {
     const std::string* text = member(row, key).string();
-    if (text == nullptr) throw std::logic_error("policy row member is not text: " + std::string(key));
+    if (text == nullptr) internal_error("policy row member is not text: " + std::string(key));
     return *text;
 }
 
 std::string joined(const json::Value& list) {
     std::string out;
     const json::Value::Array* items = list.array_items();
-    if (items == nullptr) throw std::logic_error("policy row member is not a list");
+    if (items == nullptr) internal_error("policy row member is not a list");
     for (const json::Value& item : *items) {
         if (!out.empty()) out += ',';
         out += *item.string();
@@ -71,7 +70,7 @@ std::vector<json::Value> resolved_policy_rules(const Registry& registry, const P
         json::Value parameters = json::Value::object();
         for (const auto& [name, value] : entry.parameters) parameters.set(name, value);
         auto groups = policy.resolved.rule_groups.find(rule.id);
-        if (groups == policy.resolved.rule_groups.end()) throw std::logic_error("resolved groups of every rule");
+        if (groups == policy.resolved.rule_groups.end()) internal_error("resolved groups of every rule");
 
         json::Value row = json::Value::object();
         row.set("active", policy.enabled(rule.id));
@@ -90,13 +89,13 @@ std::vector<json::Value> resolved_policy_rules(const Registry& registry, const P
     return rows;
 }
 
-std::string policy_json_text(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+std::string policy_json_text(const ShowOptions& options, const Registry& registry, const Policy& policy,
                              const std::vector<json::Value>& rows) {
     json::Value::Array catalog;
     for (const WhenToIgnore& record : registry.guidance_catalog) catalog.push_back(guidance_value(record));
     json::Value document = json::Value::object();
     document.set("guidance_catalog", json::Value(std::move(catalog)));
-    document.set("language", registry.language);
+    document.set("language", std::string(language_name(registry.language)));
     document.set("policy_path", options.policy_path);
     document.set("policy_schema_version", policy.schema_version);
     document.set("rule_pack", registry.rule_pack);
@@ -107,10 +106,11 @@ std::string policy_json_text(const cli::ShowOptions& options, const Registry& re
     return json::pretty(document) + "\n";
 }
 
-std::string policy_table_text(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+std::string policy_table_text(const ShowOptions& options, const Registry& registry, const Policy& policy,
                               const std::vector<json::Value>& rows) {
     std::string out =
-        "Resolved policy: " + options.policy_path + " (" + registry.rule_pack + " / " + registry.language + ")\n";
+        "Resolved policy: " + options.policy_path + " (" + registry.rule_pack + " / " +
+        std::string(language_name(registry.language)) + ")\n";
     out += "Active rules: " + std::to_string(policy.resolved.active_rule_ids.size()) + "/" +
            std::to_string(registry.rules.size()) + " | defaults: " + joined(policy.resolved.default_groups) + "\n";
     out += "Rule | Mode | Selected | Groups\n";
@@ -131,18 +131,18 @@ std::string policy_table_text(const cli::ShowOptions& options, const Registry& r
     return out;
 }
 
-Result<void> print_policy_json(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+Result<void> print_policy_json(const ShowOptions& options, const Registry& registry, const Policy& policy,
                                const std::vector<json::Value>& rows) {
     sys::write_stdout(policy_json_text(options, registry, policy, rows));
     return {};
 }
 
-void print_policy_table(const cli::ShowOptions& options, const Registry& registry, const Policy& policy,
+void print_policy_table(const ShowOptions& options, const Registry& registry, const Policy& policy,
                         const std::vector<json::Value>& rows) {
     sys::write_stdout(policy_table_text(options, registry, policy, rows));
 }
 
-Result<int> show_policy(const cli::ShowOptions& options) {
+Result<int> show_policy(const ShowOptions& options) {
     auto loaded = load_policy(options.policy_path, options.selection);
     if (!loaded) return fail(loaded.error());
     const std::vector<json::Value> rows = resolved_policy_rules(loaded->registry, loaded->policy);

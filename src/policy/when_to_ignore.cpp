@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "policy/registry.hpp"
 #include "policy/registry_read.hpp"
 #include "sys/embedded.hpp"
 #include "text/whitespace.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::policy {
 
@@ -61,7 +61,7 @@ Result<std::vector<WhenToIgnore>> guidance_catalog_from_text(const Registry& reg
 
 std::string_view guidance_catalog_json() {
     std::optional<std::string_view> text = embedded::file("rules/when-to-ignore-v1.json");
-    if (!text) throw std::logic_error("the ignore-guidance catalog is not embedded");
+    if (!text) internal_error("the ignore-guidance catalog is not embedded");
     return *text;
 }
 
@@ -73,14 +73,14 @@ const WhenToIgnore& guidance_for_smell(const std::vector<WhenToIgnore>& catalog,
     for (const WhenToIgnore& record : catalog) {
         if (record.smell_id == smell_id) return record;
     }
-    throw std::logic_error("validated guidance catalog has no record for smell " + std::string(smell_id));
+    internal_error("validated guidance catalog has no record for smell " + std::string(smell_id));
 }
 
 const WhenToIgnore& guidance_for_ref(const std::vector<WhenToIgnore>& catalog, std::string_view guidance_ref) {
     for (const WhenToIgnore& record : catalog) {
         if (record.guidance_ref == guidance_ref) return record;
     }
-    throw std::logic_error("validated guidance catalog has no record " + std::string(guidance_ref));
+    internal_error("validated guidance catalog has no record " + std::string(guidance_ref));
 }
 
 }  // namespace varkle::policy

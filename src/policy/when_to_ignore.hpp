@@ -61,7 +61,7 @@ std::string_view guidance_catalog_json();
 // guidance_catalog_from_text() over the stored catalog.
 Result<std::vector<WhenToIgnore>> embedded_guidance_catalog(const Registry& registry);
 
-// Lookups that validation made certain: a miss is a broken invariant and throws std::logic_error.
+// Lookups that validation made certain: a miss is a broken invariant (an internal error).
 // A rule's record: the first whose smell_id is the rule's smell.
 const WhenToIgnore& guidance_for_smell(const std::vector<WhenToIgnore>& catalog, std::string_view smell_id);
 // A finding's record: the first whose guidance_ref is the finding's guidance reference.

@@ -1,11 +1,54 @@
 #include "portable/check.hpp"
 
-#include "report/start.hpp"
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parallel/ordered_map.hpp"
+#include "portable/analysis.hpp"
+#include "portable/parser_pool.hpp"
+#include "portable/rule_needs.hpp"
+#include "portable/rules/metrics.hpp"
 
 namespace varkle::portable {
 
+namespace {
+
+struct SourceFile {
+    const std::string* path;
+    std::string_view text;  // borrowed from the input
+};
+
+}  // namespace
+
 report::Report check(const input::Input& input, const policy::Registry& registry) {
-    report::Report report = report::start_scan(input, registry);
+    report::Report report =
+        report::Report::create(registry, input.policy, input.mode, input.implementations, input.history);
+    report.begin_scan(input);
+    rules::validate_required_rules(registry, input, report);
+    const RuleNeeds needs = RuleNeeds::from_policy(input.policy, policy::language_name(registry.language));
+
+    std::vector<SourceFile> files;
+    files.reserve(input.files.size());
+    for (const auto& [path, text] : input.files) files.push_back(SourceFile{&path, text});
+
+    std::vector<SourceAnalysis> analyses = parallel::ordered_map<SourceAnalysis>(
+        files, [] { return ParserPool{}; },
+        [&](ParserPool& pool, const SourceFile& file) {
+            return cached_or_analyze_source(*file.path, file.text, registry, needs, pool);
+        });
+
+    // Merged in file order; a file that did not parse adds its error and no facts.
+    Facts facts;
+    for (SourceAnalysis& analysis : analyses) {
+        std::move(analysis.facts.functions.begin(), analysis.facts.functions.end(),
+                  std::back_inserter(facts.functions));
+        std::move(analysis.facts.classes.begin(), analysis.facts.classes.end(), std::back_inserter(facts.classes));
+        for (SourceError& error : analysis.errors) report.error_at(std::move(error.message), std::move(error.location));
+    }
+    analyses.clear();
+
+    rules::source_metrics(facts, registry, input, report);
     return report;
 }
 

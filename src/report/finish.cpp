@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
-#include <stdexcept>
 
 #include "report/report.hpp"
 #include "report/smell_results.hpp"
@@ -13,27 +12,14 @@ namespace varkle::report {
 
 namespace {
 
-std::string member_text(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
-    if (value == nullptr || value->string() == nullptr) {
-        throw std::logic_error("coverage rows hold text `" + std::string(key) + "`");
-    }
-    return *value->string();
-}
-
-std::string rule_measurement_status(const json::Value& rule, bool has_global_error,
+std::string rule_measurement_status(const CoverageRule& rule, bool has_global_error,
                                     const std::set<std::string, std::less<>>& incomplete_rule_ids) {
-    const json::Value* selected = rule.find("selected");
-    if (selected == nullptr || selected->boolean() == nullptr) {
-        throw std::logic_error("coverage rows hold a flag `selected`");
-    }
-    std::string mode = member_text(rule, "mode");
-    bool not_implemented = member_text(rule, "implementation") == "not_implemented";
-    if (!*selected->boolean()) return "excluded_by_group";
-    if (not_implemented && mode == "required") return "error_required_detector_missing";
+    bool not_implemented = rule.implementation == "not_implemented";
+    if (!rule.selected) return "excluded_by_group";
+    if (not_implemented && rule.mode == "required") return "error_required_detector_missing";
     if (not_implemented) return "not_implemented";
-    if (mode == "off") return "disabled";
-    if (has_global_error || incomplete_rule_ids.count(member_text(rule, "rule_id")) != 0) return "incomplete_scan";
+    if (rule.mode == "off") return "disabled";
+    if (has_global_error || incomplete_rule_ids.count(rule.rule_id) != 0) return "incomplete_scan";
     return "measured_defined_scope";
 }
 
@@ -56,21 +42,32 @@ bool is_match(SmellState state) {
     return state == SmellState::BlockingMatch || state == SmellState::IgnoredMatch || state == SmellState::ReviewMatch;
 }
 
+std::string verdict(const ReportSummary& summary, bool has_errors) {
+    if (has_errors) return "incomplete_due_to_errors";
+    if (summary.blocking_findings > 0) return "blocked_by_required_patterns";
+    if (summary.review_signals > 0) return "required_checks_passed_with_review_signals";
+    if (summary.ignored_findings > 0) return "passed_with_ignored_findings";
+    return "required_checks_passed";
+}
+
 }  // namespace
 
 void Report::finish() {
-    for (json::Value& row : coverage) {
-        json::Value::Object* members = row.object_items();
-        if (members == nullptr) throw std::logic_error("coverage rows are objects");
-        auto rules = members->find("rules");
-        if (rules == members->end() || rules->second.array_items() == nullptr) {
-            throw std::logic_error("coverage rows hold a list `rules`");
-        }
-        for (json::Value& rule : *rules->second.array_items()) {
-            rule.set("measurement_status", rule_measurement_status(rule, has_global_error, incomplete_rule_ids));
+    set_measurement_statuses();
+    order_findings_and_errors();
+    build_results();
+    summarize();
+}
+
+void Report::set_measurement_statuses() {
+    for (CoverageRow& row : coverage) {
+        for (CoverageRule& rule : row.rules) {
+            rule.measurement_status = rule_measurement_status(rule, has_global_error, incomplete_rule_ids);
         }
     }
+}
 
+void Report::order_findings_and_errors() {
     std::stable_sort(findings.begin(), findings.end(), finding_before);
     for (std::size_t index = 0; index < findings.size(); ++index) findings[index].finding_id = finding_id(index + 1);
 
@@ -84,7 +81,9 @@ void Report::finish() {
 
     std::sort(scanned_files.begin(), scanned_files.end());
     std::sort(excluded_directories.begin(), excluded_directories.end());
+}
 
+void Report::build_results() {
     smell_results = build_smell_results(*this, std::nullopt);
 
     bool sole_implementation_is_repository =
@@ -105,7 +104,9 @@ void Report::finish() {
         result.summary = implementation_summary(result.smell_results);
         implementation_results.push_back(std::move(result));
     }
+}
 
+void Report::summarize() {
     ReportSummary filled;
     std::set<std::string> matched_rules;
     for (const Finding& finding : findings) {
@@ -121,17 +122,7 @@ void Report::finish() {
         if (result.state == SmellState::ReviewMatch) ++filled.review_smell_patterns;
         if (result.state == SmellState::Error) ++filled.error_smell_patterns;
     }
-    if (!errors.empty()) {
-        filled.verdict = "incomplete_due_to_errors";
-    } else if (filled.blocking_findings > 0) {
-        filled.verdict = "blocked_by_required_patterns";
-    } else if (filled.review_signals > 0) {
-        filled.verdict = "required_checks_passed_with_review_signals";
-    } else if (filled.ignored_findings > 0) {
-        filled.verdict = "passed_with_ignored_findings";
-    } else {
-        filled.verdict = "required_checks_passed";
-    }
+    filled.verdict = verdict(filled, !errors.empty());
     filled.implementations = implementation_results.size();
     for (const input::Implementation& implementation : implementation_scopes) {
         if (implementation.ownership == "unowned_source") {

@@ -335,7 +335,9 @@ void document(Stream& stream, const Report& report) {
     smell_results(stream, report.smell_results);
     if (!stream.drain()) return;
     w.key("coverage");
-    if (!list(stream, report.coverage, [](json::Writer& o, const json::Value& row) { o.value(row); })) return;
+    if (!list(stream, report.coverage, [](json::Writer& o, const CoverageRow& row) { o.value(coverage_value(row)); })) {
+        return;
+    }
 
     w.key("guidance_catalog");
     if (!list(stream, report.guidance_catalog, when_to_ignore)) return;

@@ -1,11 +1,11 @@
 // Recording what rules see: measurements, findings and errors.
 
-#include <stdexcept>
 #include <utility>
 
 #include "json/writer.hpp"
 #include "policy/policy.hpp"
 #include "report/report.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report {
 
@@ -56,11 +56,11 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
                                     std::string_view comparison, json::Value threshold, bool matched,
                                     FindingRelations relations) {
     if (relations.symbols.size() != relations.locations.size()) {
-        throw std::logic_error("each related symbol must have a related location");
+        internal_error("each related symbol must have a related location");
     }
     if (!policy.enabled(rule_id)) return;
     auto found = rule_metadata.find(rule_id);
-    if (found == rule_metadata.end()) throw std::logic_error("registered rule");
+    if (found == rule_metadata.end()) internal_error("registered rule");
     const RuleMetadata& rule = found->second;
 
     Measurement measurement;

@@ -30,6 +30,7 @@
 #include "policy/registry.hpp"
 #include "policy/when_to_ignore.hpp"
 #include "report/guidance/guidance.hpp"
+#include "report/model/coverage.hpp"
 #include "report/model/finding.hpp"
 #include "report/model/location.hpp"
 #include "report/model/results.hpp"
@@ -37,7 +38,6 @@
 namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
-inline constexpr std::string_view SCANNER_VERSION = "0.5.0";
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
@@ -76,7 +76,7 @@ struct Report {
     ReportSummary summary;
     std::vector<ImplementationResult> implementation_results;
     std::vector<SmellResult> smell_results;
-    std::vector<json::Value> coverage;  // one free-form row per smell of the pack, in pack order
+    std::vector<CoverageRow> coverage;  // one row per smell of the pack, in pack order
     // The report's evidence, written inline after `coverage`.
     std::vector<policy::WhenToIgnore> guidance_catalog;
     std::vector<json::Value> evidence_provider_catalog;  // a provider's position is its "provider_ref"
@@ -92,7 +92,7 @@ struct Report {
 
     // ---- construction ----
 
-    // A new report for a scan of `registry` under `policy`. Stops the program (std::logic_error) when the
+    // A new report for a scan of `registry` under `policy`. Stops the program (an internal error) when the
     // built-in guidance does not cover the registry.
     static Report create(const policy::Registry& registry, const policy::Policy& policy, std::string source_mode,
                          const std::vector<input::Implementation>& implementations, const input::History& history);
@@ -132,15 +132,22 @@ struct Report {
 
     // ---- finishing ----
 
-    // Statuses, order and ids of findings, error de-duplication, smell and implementation results, summary
-    // and verdict. Called once, after suppressions and excerpts.
+    // Called once, after suppressions and excerpts: the steps below, in this order.
     void finish();
+    // Each rule's measurement status in the coverage rows.
+    void set_measurement_statuses();
+    // Findings in their order with their ids; errors in order and each once; file and directory lists sorted.
+    void order_findings_and_errors();
+    // Smell results of the whole report, then of each implementation (after the statuses and the order).
+    void build_results();
+    // Counts and the verdict (after the results).
+    void summarize();
     // 2 with any error, else 1 with any blocking finding, else 0.
     std::uint8_t exit() const;
 };
 
 // The limitation codes a report discloses for a language.
-std::vector<std::string> report_limitations(std::string_view language, bool history_available);
+std::vector<std::string> report_limitations(policy::Language language, bool history_available);
 
 // The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
 // grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.

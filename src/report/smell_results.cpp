@@ -4,29 +4,13 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 #include "report/report.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report {
 
 namespace {
-
-const std::string& text_member(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
-    if (value == nullptr || value->string() == nullptr) {
-        throw std::logic_error("coverage rows hold text `" + std::string(key) + "`");
-    }
-    return *value->string();
-}
-
-const json::Value::Array& list_member(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
-    if (value == nullptr || value->array_items() == nullptr) {
-        throw std::logic_error("coverage rows hold a list `" + std::string(key) + "`");
-    }
-    return *value->array_items();
-}
 
 bool contains(const std::vector<std::string>& sorted, std::string_view path) {
     return std::binary_search(sorted.begin(), sorted.end(), path, std::less<>());
@@ -82,24 +66,25 @@ std::vector<SmellResult> build_smell_results(const Report& report,
     // The smell that a measured rule serves.
     auto smell_of_rule = [&](const std::string& rule_id) -> const std::string& {
         auto found = report.rule_metadata.find(rule_id);
-        if (found == report.rule_metadata.end()) throw std::logic_error("registered rule");
+        if (found == report.rule_metadata.end()) internal_error("registered rule");
         return found->second.guidance.smell_id;
     };
 
     std::vector<SmellResult> results;
     results.reserve(report.coverage.size());
-    for (const json::Value& row : report.coverage) {
+    for (const CoverageRow& row : report.coverage) {
         SmellResult result;
-        result.smell_id = text_member(row, "smell_id");
-        result.smell = text_member(row, "smell");
-        result.category = text_member(row, "category");
-        result.reference_url = text_member(row, "reference_url");
+        result.smell_id = row.smell_id;
+        result.smell = row.smell;
+        result.category = row.category;
+        result.reference_url = row.reference_url;
         result.reference_check = reference_check();
-        result.applicability = text_member(row, "applicability");
+        result.applicability = row.applicability;
 
-        for (const json::Value& rule : list_member(row, "rules")) {
-            const std::string& rule_id = text_member(rule, "rule_id");
-            const std::string& status = text_member(rule, "measurement_status");
+        for (const CoverageRule& rule : row.rules) {
+            const std::string& rule_id = rule.rule_id;
+            if (!rule.measurement_status) internal_error("smell results follow the measurement statuses");
+            const std::string& status = *rule.measurement_status;
             if (status == "measured_defined_scope") {
                 result.measured_rule_ids.push_back(rule_id);
             } else if (status == "not_implemented") {

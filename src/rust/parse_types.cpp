@@ -428,7 +428,7 @@ Node* Parser::path(int style) {
             if (is_op("::") && is_punct('<', pos_ + 2)) {
                 eat_op("::");
                 add(seg, Role::Args, angle_args(true));
-            } else if (is_punct('<') && !is_op("<=") && !is_op("<-")) {
+            } else if (is_punct('<') && !is_op("<=")) {  // `<-` opens arguments too: `Foo<-1>`
                 add(seg, Role::Args, angle_args(false));
             } else if (is_open(Delimiter::Parenthesis)) {
                 add(seg, Role::Args, paren_args());

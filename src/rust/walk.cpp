@@ -23,4 +23,10 @@ void walk(const Node& root, const Visitor& visit) {
     }
 }
 
+bool free_standing_function(const Node& node, const Node* parent) {
+    if (node.kind != Kind::ItemFn) return false;
+    return parent == nullptr || (parent->kind != Kind::ItemImpl && parent->kind != Kind::ItemTrait &&
+                                 parent->kind != Kind::ItemForeignMod);
+}
+
 }  // namespace varkle::rust

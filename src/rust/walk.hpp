@@ -24,4 +24,8 @@ using Visitor = std::function<Visit(const Node& node, const Node* parent, Role r
 
 void walk(const Node& root, const Visitor& visit);
 
+// A function item that is a callable of its own: not a method of an impl or trait, nor a function of an extern
+// block. Walks over one callable's body stop at these and enter the others, whose bodies belong to the body.
+bool free_standing_function(const Node& node, const Node* parent);
+
 }  // namespace varkle::rust

@@ -1,7 +1,6 @@
 #include "scan/check.hpp"
 
 #include "metrics/metrics.hpp"
-#include "patterns/check.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/extract/declarations.hpp"
@@ -12,11 +11,12 @@
 
 namespace varkle::scan {
 
-report::Report check(const input::Input& input, const policy::Registry& registry) {
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
     // Creates the report and records the required rules that have no detector.
     report::Report report = report::start_scan(input, registry);
 
-    const Parsed parsed = parse_sources(input, report);
+    model.parsed = parse_sources(input, report);
+    const Parsed& parsed = model.parsed;
     if (parsed.size() < input.files.size()) return report;
 
     const std::set<std::string> referenced = referenced_sources(parsed, report);
@@ -29,7 +29,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         return report;
     }
 
-    Facts facts;
+    Facts& facts = model.facts;
     facts.modules = collect_modules(roots, parsed, report);
     validate_module_coverage(facts.modules, parsed, report);
     if (report.has_errors()) return report;
@@ -43,7 +43,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     functions(facts, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
-    patterns::check(facts, input.policy, report);
+    model.complete = true;
     return report;
 }
 

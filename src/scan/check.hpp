@@ -1,5 +1,6 @@
 #pragma once
-// The Rust scan: creates the report and records everything the Rust rules find.
+// The Rust source model: creates the report, records the size metrics and keeps the facts that the pattern
+// rules read afterwards (the Rust scanner entry, main/scanners.hpp, runs them).
 //
 // Stages, in order: parse every captured file (scan/parse.hpp), find the files `mod` declarations name and the
 // root files (scan/references.hpp), build the module tree and check its coverage (scan/graph/modules.hpp),
@@ -11,10 +12,18 @@
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/report.hpp"
+#include "scan/facts.hpp"
+#include "scan/parse.hpp"
 
 namespace varkle::scan {
 
+struct SourceModel {
+    Parsed parsed;  // the syntax trees that `facts` points into
+    Facts facts;
+    bool complete = false;  // every stage ran; only complete facts go to the pattern rules
+};
+
 // Never fails: every problem of the scanned code is recorded in the returned report.
-report::Report check(const input::Input& input, const policy::Registry& registry);
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model);
 
 }  // namespace varkle::scan

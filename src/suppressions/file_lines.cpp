@@ -1,11 +1,11 @@
 #include "suppressions/file_lines.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "rust/lexer.hpp"
 #include "suppressions/rust_declarations.hpp"
 #include "suppressions/tree_declarations.hpp"
+#include "sys/internal_error.hpp"
 #include "treesitter/language.hpp"
 #include "treesitter/parser.hpp"
 
@@ -13,16 +13,11 @@ namespace varkle::suppressions {
 
 namespace {
 
-treesitter::Grammar grammar_for(Language language, std::string_view path) {
-    if (language == Language::Python) return treesitter::Grammar::Python;
-    return path.ends_with(".tsx") ? treesitter::Grammar::Tsx : treesitter::Grammar::TypeScript;
-}
-
 // Every parse gets a parser of its own.
-std::optional<treesitter::Tree> parse_tree(Language language, std::string_view path, std::string_view text) {
+std::optional<treesitter::Tree> parse_tree(treesitter::Grammar grammar, std::string_view text) {
     treesitter::Parser parser;
-    if (!parser.set_language(treesitter::language(grammar_for(language, path)))) {
-        throw std::logic_error("embedded suppression grammar must load");
+    if (!parser.set_language(treesitter::language(grammar))) {
+        internal_error("embedded suppression grammar must load");
     }
     return parser.parse(text);
 }
@@ -41,21 +36,29 @@ std::set<std::uint64_t> rust_comment_lines(std::string_view text) {
     return lines;
 }
 
+std::optional<treesitter::Grammar> grammar_of(Language language, std::string_view path) {
+    const policy::SourceExtension* extension = policy::source_extension(language, path);
+    if (extension == nullptr) internal_error("captured source file of the pack's language: " + std::string(path));
+    return extension->grammar;
+}
+
 }  // namespace
 
 std::set<std::uint64_t> comment_lines(Language language, std::string_view path, std::string_view text) {
-    if (language == Language::Rust) return rust_comment_lines(text);
+    std::optional<treesitter::Grammar> grammar = grammar_of(language, path);
+    if (!grammar) return rust_comment_lines(text);
     std::set<std::uint64_t> lines;
-    if (auto tree = parse_tree(language, path, text)) collect_comment_lines(tree->root(), lines);
+    if (auto tree = parse_tree(*grammar, text)) collect_comment_lines(tree->root(), lines);
     return lines;
 }
 
 Declarations declarations(Language language, std::string_view path, std::string_view text) {
     Declarations found;
-    if (language == Language::Rust) {
+    std::optional<treesitter::Grammar> grammar = grammar_of(language, path);
+    if (!grammar) {
         collect_rust_declarations(text, found.spans, found.skip_lines);
-    } else if (auto tree = parse_tree(language, path, text)) {
-        collect_declarations(tree->root(), language, found.spans, found.skip_lines);
+    } else if (auto tree = parse_tree(*grammar, text)) {
+        collect_declarations(tree->root(), *grammar, found.spans, found.skip_lines);
     }
     return found;
 }

@@ -46,7 +46,7 @@ public:
         std::set<std::uint64_t> comments = comment_lines(language_, path, text);
         if (comments.empty()) return;
         Declarations found = declarations(language_, path, text);
-        if (!declaration_) declaration_ = std::make_unique<text::Regex>(declaration_pattern(language_), "declaration regex");
+        if (!declaration_) declaration_ = std::make_unique<text::Regex>(std::string(policy::language_row(language_).declaration_pattern), "declaration regex");
         FileIndex index{DeclarationLines(language_, *declaration_, lines, found.skip_lines), SpanIndex(found.spans)};
         for (std::uint64_t number = 1; number <= lines.size(); ++number) {
             if (comments.contains(number)) check_line(path, lines, number, index);
@@ -134,7 +134,7 @@ private:
 }  // namespace
 
 ParsedSuppressions parse(const std::map<std::string, std::string>& files, const policy::Registry& registry) {
-    Run run(language_named(registry.language), registry);
+    Run run(registry.language, registry);
     for (const auto& [path, text] : files) run.file(path, text);
     return run.finish();
 }

@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 15> typescript_kinds{
     "class_declaration",         "abstract_class_declaration",     "interface_declaration",
     "type_alias_declaration",    "enum_declaration",               "internal_module"};
 
-bool is_declaration(Language language, std::string_view kind) {
-    if (language == Language::Python) return std::ranges::find(python_kinds, kind) != python_kinds.end();
+bool is_declaration(treesitter::Grammar grammar, std::string_view kind) {
+    if (grammar == treesitter::Grammar::Python) return std::ranges::find(python_kinds, kind) != python_kinds.end();
     return std::ranges::find(typescript_kinds, kind) != typescript_kinds.end();
 }
 
@@ -57,13 +57,14 @@ void collect_comment_lines(TSNode node, std::set<std::uint64_t>& comment_lines) 
     });
 }
 
-void collect_declarations(TSNode node, Language language, std::vector<DeclarationSpan>& spans,
+void collect_declarations(TSNode node, treesitter::Grammar grammar, std::vector<DeclarationSpan>& spans,
                           std::set<std::uint64_t>& skip_lines) {
     treesitter::walk(node, treesitter::Children::Named, [&](TSNode visited) {
         std::string_view kind = ts_node_type(visited);
-        if (is_declaration(language, kind)) {
-            TSPoint start = language == Language::TypeScript ? start_after_decorators(visited)
-                                                             : ts_node_start_point(visited);
+        if (is_declaration(grammar, kind)) {
+            // A Python decorator wraps its definition; a TypeScript one opens the declaration node.
+            TSPoint start = grammar == treesitter::Grammar::Python ? ts_node_start_point(visited)
+                                                                   : start_after_decorators(visited);
             TSPoint end = ts_node_end_point(visited);
             spans.push_back({std::uint64_t{start.row} + 1, std::uint64_t{start.column} + 1, std::uint64_t{end.row} + 1,
                              std::uint64_t{end.column} + 1});

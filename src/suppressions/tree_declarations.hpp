@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "suppressions/language.hpp"
 #include "suppressions/span.hpp"
+#include "treesitter/language.hpp"
 
 namespace varkle::suppressions {
 
@@ -18,7 +18,7 @@ void collect_comment_lines(TSNode node, std::set<std::uint64_t>& comment_lines);
 // Appends the span of every declaration node at or below `node`, in pre-order over named children, with
 // byte columns; adds every line of every decorator to `skip_lines`. A class whose node begins with its
 // decorators starts at its first token after them, so that a directive above the decorators reaches it.
-void collect_declarations(TSNode node, Language language, std::vector<DeclarationSpan>& spans,
+void collect_declarations(TSNode node, treesitter::Grammar grammar, std::vector<DeclarationSpan>& spans,
                           std::set<std::uint64_t>& skip_lines);
 
 }  // namespace varkle::suppressions

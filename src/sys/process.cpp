@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <set>
 
 #include "sys/os_error.hpp"
+#include "sys/pipes.hpp"
 
 extern char** environ;
 
@@ -38,6 +38,34 @@ void close_pair(int fds[2]) {
     if (fds[1] >= 0) ::close(fds[1]);
 }
 
+// Owns a posix_spawn file-actions object; every step reports its error number (0 on success).
+class FileActions {
+public:
+    FileActions() : status_(::posix_spawn_file_actions_init(&actions_)), initialised_(status_ == 0) {}
+    ~FileActions() {
+        if (initialised_) ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+
+    // The first failure of construction or of any step, or 0.
+    int status() const { return status_; }
+    void open(int fd, const char* path, int flags) {
+        keep(::posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0));
+    }
+    void dup2(int fd, int target) { keep(::posix_spawn_file_actions_adddup2(&actions_, fd, target)); }
+    void chdir(const char* path) { keep(::posix_spawn_file_actions_addchdir_np(&actions_, path)); }
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    void keep(int result) {
+        if (status_ == 0) status_ = result;
+    }
+    posix_spawn_file_actions_t actions_;
+    int status_;
+    bool initialised_;
+};
+
 }  // namespace
 
 Result<ProcessResult> run_process(const ProcessRequest& request) {
@@ -50,13 +78,6 @@ Result<ProcessResult> run_process(const ProcessRequest& request) {
         return fail(os_error(saved));
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    if (request.directory) posix_spawn_file_actions_addchdir_np(&actions, request.directory->c_str());
-
     std::vector<std::string> env_strings = child_environment(request);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(request.program.c_str()));
@@ -67,10 +88,22 @@ Result<ProcessResult> run_process(const ProcessRequest& request) {
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int spawned = request.program.find('/') == std::string::npos
-                      ? ::posix_spawnp(&pid, request.program.c_str(), &actions, nullptr, argv.data(), envp.data())
-                      : ::posix_spawn(&pid, request.program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    {
+        FileActions actions;
+        actions.open(0, "/dev/null", O_RDONLY);
+        actions.dup2(out_pipe[1], 1);
+        actions.dup2(err_pipe[1], 2);
+        if (request.directory) actions.chdir(request.directory->c_str());
+        spawned = actions.status();
+        if (spawned == 0) {
+            spawned = request.program.find('/') == std::string::npos
+                          ? ::posix_spawnp(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(),
+                                           envp.data())
+                          : ::posix_spawn(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(),
+                                          envp.data());
+        }
+    }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
     if (spawned != 0) {
@@ -80,35 +113,13 @@ Result<ProcessResult> run_process(const ProcessRequest& request) {
     }
 
     ProcessResult result;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open_count = 2;
-    char buffer[65536];
-    while (open_count > 0) {
-        int ready = ::poll(fds, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
-    }
-    for (auto& f : fds)
-        if (f.fd >= 0) ::close(f.fd);
-
+    // The child is reaped even when its output could not be read; a partial output is never a success.
+    auto drained = drain_pipes(out_pipe[0], err_pipe[0], result.out, result.err);
     int wait_status = 0;
     while (::waitpid(pid, &wait_status, 0) < 0) {
         if (errno != EINTR) return fail(last_os_error());
     }
+    if (!drained.ok()) return fail(drained.error());
     if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
     else if (WIFSIGNALED(wait_status)) result.status = 128 + WTERMSIG(wait_status);
     return result;

@@ -25,7 +25,7 @@ struct ProcessResult {
     std::string err;
 };
 
-// Fails only when the program cannot be started; the message is the OS error text.
+// Fails when the program cannot be started or its output cannot be read; the message is the OS error text.
 Result<ProcessResult> run_process(const ProcessRequest& request);
 
 }  // namespace varkle::sys

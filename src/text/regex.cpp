@@ -2,9 +2,9 @@
 
 #include <array>
 #include <new>
-#include <stdexcept>
 #include <string>
 
+#include "sys/internal_error.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::text {
@@ -52,7 +52,7 @@ std::string boundary(bool negated) {
 }
 
 [[noreturn]] void inexpressible(std::string_view pattern) {
-    throw std::logic_error("regular expression construct without a Unicode spelling: " + std::string(pattern));
+    internal_error("regular expression construct without a Unicode spelling: " + std::string(pattern));
 }
 
 }  // namespace
@@ -115,18 +115,18 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     std::string spelled;
     try {
         spelled = unicode_pattern(pattern);
-    } catch (const std::logic_error&) {
-        throw std::logic_error(invariant);
+    } catch (const InternalError&) {
+        internal_error(invariant);
     }
     std::unique_ptr<pcre2_compile_context, FreeCompileContext> compile(pcre2_compile_context_create(nullptr));
-    if (!compile) throw std::logic_error(invariant);
+    if (!compile) internal_error(invariant);
     pcre2_set_newline(compile.get(), PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE offset = 0;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(),
                               PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error, &offset,
                               compile.get()));
-    if (!code_) throw std::logic_error(invariant);
+    if (!code_) internal_error(invariant);
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     pairs_ = groups + 1;

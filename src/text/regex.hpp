@@ -47,7 +47,7 @@ struct RegexMatch {
 
 class Regex {
 public:
-    // A pattern that does not compile is a defect of the program: std::logic_error with `invariant`.
+    // A pattern that does not compile is a defect of the program: an internal error with `invariant`.
     // `match_limit` caps the work of one search (0 keeps the library's default).
     Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit = 0);
 

@@ -1,23 +1,8 @@
 #include "treesitter/walk.hpp"
 
+#include "treesitter/cursor.hpp"
+
 namespace varkle::treesitter {
-
-namespace {
-
-// Owns a cursor for the walk's duration.
-class Cursor {
-public:
-    explicit Cursor(TSNode root) : cursor_(ts_tree_cursor_new(root)) {}
-    ~Cursor() { ts_tree_cursor_delete(&cursor_); }
-    Cursor(const Cursor&) = delete;
-    Cursor& operator=(const Cursor&) = delete;
-    TSTreeCursor* get() { return &cursor_; }
-
-private:
-    TSTreeCursor cursor_;
-};
-
-}  // namespace
 
 void walk(TSNode root, Children children, const std::function<bool(TSNode)>& visit) {
     if (ts_node_is_null(root)) return;

@@ -39,7 +39,7 @@ CliRun check(const std::string& language, const std::string& path, const std::st
 std::string strict_arguments_policy() {
     std::string policy = reference_policy("rust");
     const std::string from =
-        R"("rust.function_arguments": {"version": 1, "mode": "report", "parameters": {"maximum": 7}})";
+        R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 7}})";
     const std::string to =
         R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 1}})";
     std::size_t at = policy.find(from);

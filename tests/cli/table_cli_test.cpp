@@ -26,9 +26,9 @@ void replace_once(std::string& text, const std::string& from, const std::string&
 // function matches: a required line limit and a review-only argument limit.
 std::string function_limits_policy() {
     std::string policy = read_text(testing::source_path("policies/rust-v1.json"));
-    for (std::size_t at = policy.find("\"mode\": \"report\""); at != std::string::npos;
-         at = policy.find("\"mode\": \"report\"", at)) {
-        policy.replace(at, 16, "\"mode\": \"off\"");
+    for (const std::string mode : {"\"mode\": \"report\"", "\"mode\": \"required\""}) {
+        for (std::size_t at = policy.find(mode); at != std::string::npos; at = policy.find(mode, at))
+            policy.replace(at, mode.size(), "\"mode\": \"off\"");
     }
     replace_once(policy, "\"rust.function_lines\": {\"version\": 1, \"mode\": \"off\", \"parameters\": {\"maximum\": 100}}",
                  "\"rust.function_lines\": {\"version\": 1, \"mode\": \"required\", \"parameters\": {\"maximum\": 1}}");

@@ -26,7 +26,7 @@ inline Scan python_scan(std::map<std::string, std::string> modes = {}) {
     testing::PolicyText text;
     text.pack = "python-v1";
     text.modes = std::move(modes);
-    cli::SelectionOptions options;
+    policy::SelectionOptions options;
     options.all_groups = true;
     auto policy = policy::parse_with_selection(text.text(), *registry, options);
     if (!policy) throw std::runtime_error(policy.error());

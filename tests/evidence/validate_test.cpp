@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "evidence/parse.hpp"
 #include "evidence/validate.hpp"
@@ -141,6 +143,67 @@ TEST(EvidenceValidateLocation, HugeLineNumbersAreOutsideTheFile) {
     input.files = {{"e.py", ""}};
     EXPECT_TRUE(valid_location({"e.py", 1, 1}, input));
     EXPECT_FALSE(valid_location({"e.py", 1, 2}, input));
+}
+
+// Many locations into one file of many lines, checked through one index, agree with splitting the file at
+// every line feed and counting each line's characters.
+TEST(EvidenceValidateLocation, ManyLocationsAgreeWithSplittingTheFile) {
+    std::mt19937 random(7);
+    const std::vector<std::string> pieces = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\r", " "};
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+        for (std::uint32_t n = random() % 12; n > 0; --n) text += pieces[random() % pieces.size()];
+        text += '\n';
+    }
+    text += "\xc3\xa9 last";  // no line feed after the last line
+    std::vector<std::uint64_t> lengths{0};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') lengths.push_back(0);
+        else if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) ++lengths.back();
+    }
+    input::Input input;
+    input.files = {{"m.py", text}, {"other.py", "x"}};
+    LocationCheck check(input);
+    std::size_t valid = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::uint64_t line = random() % (lengths.size() + 2);
+        const std::uint64_t column = random() % 16;
+        const bool expected = line >= 1 && column >= 1 && line <= lengths.size() && column - 1 <= lengths[line - 1];
+        ASSERT_EQ(check.valid({"m.py", line, column}), expected) << line << ":" << column;
+        ASSERT_EQ(valid_location({"m.py", line, column}, input), expected) << line << ":" << column;
+        valid += expected ? 1 : 0;
+    }
+    EXPECT_GT(valid, 10000u);
+    EXPECT_TRUE(check.valid({"other.py", 1, 2}));
+    EXPECT_FALSE(check.valid({"other.py", 1, 3}));
+}
+
+// A whole evidence file with many observations into one captured file: all pass, and the first bad one among
+// them is still the one reported.
+TEST(EvidenceValidateLocation, ManyObservationsIntoOneFile) {
+    evidence_test::Scan scan = evidence_test::python_scan();
+    std::string text;
+    for (int line = 0; line < 20000; ++line) text += "x = " + std::to_string(line) + "  # \xc3\xa9\n";
+    scan.input.files["big.py"] = text;
+    auto observations = [&](int bad) {
+        std::string out;
+        for (int i = 0; i < 20000; ++i) {
+            const int line = 20000 - i;
+            const int column = i == bad ? 40 : 1 + i % 8;
+            out += (i ? "," : "") + evidence_test::observation(CRAP, "f" + std::to_string(i),
+                                                               "[\"big.py\"," + std::to_string(line) + "," +
+                                                                   std::to_string(column) + "]");
+        }
+        return out;
+    };
+    auto check = [&](int bad) {
+        auto parsed = parse(bundle(scan, entry("python.function_crap", observations(bad))));
+        EXPECT_TRUE(parsed.ok());
+        auto valid = validate(*parsed, scan.input, scan.registry);
+        return valid.ok() ? std::string() : valid.error();
+    };
+    EXPECT_EQ(check(-1), "");
+    EXPECT_EQ(check(19999), "invalid provider observation for python.function_crap");
 }
 
 }  // namespace

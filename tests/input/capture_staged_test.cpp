@@ -30,7 +30,7 @@ protected:
 
     Result<input::StagedCapture> capture(const std::string& policy = "policy.json",
                                          const std::optional<std::string>& evidence = std::nullopt) {
-        return input::staged(policy, evidence, cli::SelectionOptions{});
+        return input::staged(policy, evidence, policy::SelectionOptions{});
     }
 
     std::string message(const std::string& policy = "policy.json",
@@ -69,7 +69,7 @@ TEST_F(StagedCapture, SameDigestAsTheTreeWhenClean) {
     repo.write("crates/x/src/main.rs", "fn main() {}\r\n");
     repo.commit_all("clean");
     auto staged = capture();
-    auto tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    auto tree = input::working_tree(".", "policy.json", policy::SelectionOptions{});
     ASSERT_TRUE(staged.ok()) << staged.error();
     ASSERT_TRUE(tree.ok()) << tree.error();
     EXPECT_EQ(staged->captured.input.digest, tree->input.digest);
@@ -77,13 +77,13 @@ TEST_F(StagedCapture, SameDigestAsTheTreeWhenClean) {
 
     repo.write("src/lib.rs", "pub fn edited() {}\n");
     auto edited_staged = capture();
-    auto edited_tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    auto edited_tree = input::working_tree(".", "policy.json", policy::SelectionOptions{});
     ASSERT_TRUE(edited_staged.ok()) << edited_staged.error();
     ASSERT_TRUE(edited_tree.ok()) << edited_tree.error();
     EXPECT_EQ(edited_staged->captured.input.digest, staged->captured.input.digest);
     EXPECT_NE(edited_tree->input.digest, tree->input.digest);
 
-    cli::SelectionOptions selectors;
+    policy::SelectionOptions selectors;
     selectors.no_default_groups = true;
     selectors.all_groups = true;
     auto selected = input::staged("policy.json", std::nullopt, selectors);
@@ -140,7 +140,7 @@ TEST_F(StagedCapture, OutsideARepositoryAndWithoutGit) {
     testing::ScopedEnvironment no_git({{"PATH", plain.path()}});
     EXPECT_EQ(message(), "cannot run Git: No such file or directory (os error 2)");
     // A tree capture simply goes without history.
-    auto tree = input::working_tree(".", "policy.json", cli::SelectionOptions{});
+    auto tree = input::working_tree(".", "policy.json", policy::SelectionOptions{});
     ASSERT_TRUE(tree.ok()) << tree.error();
     EXPECT_FALSE(tree->input.history.available);
 }
@@ -248,7 +248,7 @@ TEST_F(StagedCapture, IndexChangedDuringCapture) {
     input::PolicyReader reader = [&](const std::string& text) {
         repo.write("late.txt", "staged meanwhile\n");
         repo.git({"add", "late.txt"});
-        return input::read_capture_policy(text, cli::SelectionOptions{});
+        return input::read_capture_policy(text, policy::SelectionOptions{});
     };
     auto result = input::staged("policy.json", std::nullopt, reader);
     ASSERT_FALSE(result.ok());

@@ -24,7 +24,7 @@ protected:
     void set_policy(const std::string& text) { outside.write("policy.json", text); }
 
     Result<input::CapturedInput> capture(const std::string& root) {
-        return input::working_tree(root, policy_path, cli::SelectionOptions{});
+        return input::working_tree(root, policy_path, policy::SelectionOptions{});
     }
     Result<input::CapturedInput> capture() { return capture(tree.path()); }
 
@@ -58,7 +58,7 @@ TEST_F(WorkingTreeCapture, CapturesSourcesManifestsAndImplementations) {
                                      {"src/lib.rs", "\xEF\xBB\xBFpub fn a() {}\r\n"}};
     EXPECT_EQ(in.files, expected_files);
     EXPECT_EQ(in.mode, "working_tree");
-    EXPECT_EQ(captured->registry.language, "rust");
+    EXPECT_EQ(captured->registry.language, policy::Language::Rust);
     EXPECT_EQ(in.policy.limits.maximum_files, 20000u);
     EXPECT_FALSE(in.history.available);
     input::FileMap manifests = {{"Cargo.toml", "[package]\n"}, {"crates/b/Cargo.toml", "[package]\n"}};

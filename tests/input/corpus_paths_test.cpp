@@ -6,31 +6,35 @@ namespace varkle {
 namespace {
 
 TEST(CorpusPaths, SourceFileByLastExtension) {
+    using enum policy::Language;
     struct Case {
         const char* path;
-        const char* language;
+        policy::Language language;
         bool source;
     };
     const std::vector<Case> cases = {
-        {"a.rs", "rust", true},
-        {".hidden.rs", "rust", true},
-        {"dir/x.rs", "rust", true},
-        {".rs", "rust", false},
-        {"a.RS", "rust", false},
-        {"rs", "rust", false},
-        {"a.rs.bak", "rust", false},
-        {"dir.rs/x", "rust", false},
-        {"a.py", "python", true},
-        {"a.pyi", "python", true},
-        {"a.rs", "python", false},
-        {"types.d.ts", "typescript", true},
-        {"a.tsx", "typescript", true},
-        {"a.mts", "typescript", true},
-        {"a.cts", "typescript", true},
-        {"a.js", "typescript", false},
-        {"a.rs", "go", false},
+        {"a.rs", Rust, true},
+        {".hidden.rs", Rust, true},
+        {"dir/x.rs", Rust, true},
+        {".rs", Rust, false},
+        {"a.RS", Rust, false},
+        {"rs", Rust, false},
+        {"a.rs.bak", Rust, false},
+        {"dir.rs/x", Rust, false},
+        {"a.py", Python, true},
+        {"a.pyi", Python, true},
+        {"a.rs", Python, false},
+        {"types.d.ts", TypeScript, true},
+        {"a.tsx", TypeScript, true},
+        {"a.mts", TypeScript, true},
+        {"a.cts", TypeScript, true},
+        {"a.js", TypeScript, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(input::source_file(c.path, c.language), c.source) << c.path << " " << c.language;
+    for (const auto& c : cases) {
+        EXPECT_EQ(input::source_file(c.path, c.language), c.source)
+            << c.path << " " << policy::language_name(c.language);
+    }
+    EXPECT_FALSE(policy::language_named("go"));
 }
 
 TEST(CorpusPaths, ExcludedMatchesWholeComponentsAtAnyDepth) {

@@ -64,6 +64,7 @@ TEST(RepeatedDispatch, WhichMatchesMarkAnEnum) {
         const char* name;
         std::string text;  // after the Shape declaration on line 1
         std::vector<std::string> expected;
+        bool local_declaration = false;  // the scan reports the enclosing body as unsupported
     };
     const std::string once_at_2_4 = "src/lib.rs::Shape src/lib.rs:2:4 1 unmatched";
     const std::string other = "enum Other { X }\n";
@@ -120,11 +121,20 @@ TEST(RepeatedDispatch, WhichMatchesMarkAnEnum) {
         {"match in a nested fn",
          "fn f(s: Shape) -> u8 {\n    fn inner(s: Shape) -> u8 { " + four("s") + " }\n    inner(s)\n}\n",
          {"src/lib.rs::Shape src/lib.rs:3:8 1 unmatched"}},
+        {"match in a method of a local impl, for the enclosing callable",
+         "fn f(s: Shape) -> u8 {\n    struct L;\n    impl L { fn m(s: Shape) -> u8 { " + four("s") + " } }\n    L::m(s)\n}\n",
+         {once_at_2_4}, true},
+        {"match in a default method of a local trait",
+         "fn f(s: Shape) -> u8 {\n    trait L { fn m(s: Shape) -> u8 { " + four("s") + " } }\n    0\n}\n",
+         {once_at_2_4}, true},
+        {"nested fn inside a local impl's method stays a callable of its own",
+         "fn f() {\n    struct L;\n    impl L { fn m() { fn inner(s: Shape) -> u8 { " + four("s") + " } } }\n}\n",
+         {"src/lib.rs::Shape src/lib.rs:4:26 1 unmatched"}, true},
         {"match in macro tokens", "fn f(s: Shape) -> u8 { println!(\"{}\", " + four("s") + "); 0 }\n", {}},
     };
     for (const auto& c : cases) {
         auto report = scan({{"src/lib.rs", SHAPE + c.text}});
-        EXPECT_EQ(scan_test::error_lines(report), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(scan_test::error_lines(report).size(), c.local_declaration ? 1u : 0u) << c.name;
         EXPECT_EQ(rule_lines(report, RULE), c.expected) << c.name;
     }
 }

@@ -16,7 +16,6 @@ namespace {
 Registry small_registry() {
     Registry registry;
     registry.rule_pack = "x-v1";
-    registry.language = "x";
     registry.smells = {
         {"long-method", "Long Method", "bloaters", "applicable", {"x.lines", "x.crap"}},
         {"feature-envy", "Feature Envy", "couplers", "applicable", {"x.envy"}},
@@ -44,7 +43,7 @@ using Ids = std::vector<std::string>;
 struct SelectionCase {
     const char* name;
     std::vector<std::string> defaults;
-    cli::SelectionOptions options;
+    policy::SelectionOptions options;
     Ids selected;  // ignored when `message` is set
     std::optional<std::string> message;
 };
@@ -141,7 +140,7 @@ TEST(GroupsResolve, SelectorsChooseRulesOrFailInOrder) {
 }
 
 TEST(GroupsResolve, RecordsSelectorsGroupsAndMemberships) {
-    cli::SelectionOptions options{{"couplers"}, {}, {"evidence", "dispensables"}, false, true};
+    policy::SelectionOptions options{{"couplers"}, {}, {"evidence", "dispensables"}, false, true};
     auto resolved = resolve_selection(small_policy({"source", "bloaters"}), small_registry(), options);
     ASSERT_TRUE(resolved.ok()) << resolved.error();
     EXPECT_EQ(resolved->default_groups, (Ids{"bloaters", "source"}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 
 using testing::PolicyText;
 
-Result<Policy> parse_text(const std::string& text, const cli::SelectionOptions& options = {}) {
+Result<Policy> parse_text(const std::string& text, const policy::SelectionOptions& options = {}) {
     auto registry = registry_for_policy(text);
     if (!registry) return fail(registry.error());
     return parse_with_selection(text, *registry, options);
@@ -36,8 +37,13 @@ TEST(PolicyParse, ShippedPoliciesAreValidForTheirPacks) {
         auto policy = parse(text, *registry);
         ASSERT_TRUE(policy.ok()) << policy.error();
         EXPECT_EQ(policy->resolved.active_rule_ids.size(), 28u);
+        // The Rust policy gates on the two exact function limits; everything else is a review signal.
+        const std::set<std::string> required =
+            std::string(pack) == "rust-v1" ? std::set<std::string>{"rust.function_arguments", "rust.function_lines"}
+                                           : std::set<std::string>{};
         for (const Rule& rule : registry->rules) {
-            EXPECT_EQ(policy->selection(rule.id).mode, Mode::Report) << rule.id;
+            EXPECT_EQ(policy->selection(rule.id).mode, required.contains(rule.id) ? Mode::Required : Mode::Report)
+                << rule.id;
             for (const auto& [name, value] : rule.parameters) EXPECT_EQ(policy->parameter(rule.id, name), value);
         }
     }

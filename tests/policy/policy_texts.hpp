@@ -32,7 +32,7 @@ struct PolicyText {
         std::string out = "{\n  \"schema_version\": " + schema_version + ",\n";
         out += "  \"rule_pack\": " + rule_pack.value_or("\"" + pack + "\"") + ",\n";
         out += "  \"scanner_version\": " + scanner_version + ",\n";
-        const std::string pack_scope = registry->language == "rust" ? "authored_all_cfg" : "authored_source";
+        const std::string pack_scope(policy::language_row(registry->language).policy_scope);
         out += "  \"scope\": " + scope.value_or("\"" + pack_scope + "\"") + ",\n";
         if (default_groups) out += "  \"default_groups\": " + *default_groups + ",\n";
         out += "  \"exclude_directories\": " + exclude_directories + ",\n";

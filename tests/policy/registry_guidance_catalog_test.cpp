@@ -97,7 +97,7 @@ TEST(RegistryGuidanceCatalog, EveryRuleHasOneAnchoredSectionInItsLanguagesContra
     for (std::string_view pack : {"rust-v1", "python-v1", "typescript-v1"}) {
         Result<Registry> loaded = registry(pack);
         ASSERT_TRUE(loaded) << loaded.error();
-        const std::string path = "docs/" + loaded->language + "-rule-contracts.md";
+        const std::string path = "docs/" + std::string(language_name(loaded->language)) + "-rule-contracts.md";
         std::optional<std::string_view> document = embedded::file(path);
         ASSERT_TRUE(document) << path;
         std::size_t anchors = 0;

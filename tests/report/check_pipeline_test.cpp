@@ -5,11 +5,11 @@
 
 #include "input/digest.hpp"
 #include "input/working_tree.hpp"
+#include "json/reader.hpp"
+#include "main/scanners.hpp"
 #include "policy/selection_json.hpp"
-#include "portable/check.hpp"
 #include "report/implementation_digest.hpp"
 #include "report/json_report.hpp"
-#include "scan/check.hpp"
 #include "support/cli.hpp"
 #include "support/report_json.hpp"
 
@@ -40,11 +40,10 @@ Scanned scan_corpus(const Corpus& corpus, const testing::TempDir& dir) {
     for (const auto& [path, text] : corpus.manifests) dir.write("tree/" + path, text);
     for (const auto& [path, text] : corpus.sources) dir.write("tree/" + path, text);
     std::string policy_path = testing::source_path("policies/" + corpus.language + "-v1.json");
-    auto captured = input::working_tree(dir.path() + "/tree", policy_path, cli::SelectionOptions{});
+    auto captured = input::working_tree(dir.path() + "/tree", policy_path, policy::SelectionOptions{});
     if (!captured.ok()) throw std::runtime_error(captured.error());
     const input::Input& input = captured->input;
-    report::Report report = corpus.language == "rust" ? scan::check(input, captured->registry)
-                                                      : portable::check(input, captured->registry);
+    report::Report report = cli::scan(input, captured->registry);
     report.set_provider_evidence_digest("");
     report.finish();
     std::string document = report::json_document(report);

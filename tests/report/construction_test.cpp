@@ -24,13 +24,13 @@ TEST(ReportConstruction, LimitationsByLanguageAndHistory) {
         if (!history) head.push_back("git_history_unavailable_history_rules_are_incomplete");
         return head;
     };
-    EXPECT_EQ(report::report_limitations("rust", true),
+    EXPECT_EQ(report::report_limitations(policy::Language::Rust, true),
               expected({"syntax_matches_are_not_confirmed_design_defects",
                         "cfg_is_not_evaluated_and_macro_expansions_are_not_inspected"},
                        true));
-    EXPECT_EQ(report::report_limitations("python", false),
+    EXPECT_EQ(report::report_limitations(policy::Language::Python, false),
               expected({"syntax_matches_are_not_confirmed_design_defects"}, false));
-    EXPECT_EQ(report::report_limitations("typescript", true),
+    EXPECT_EQ(report::report_limitations(policy::Language::TypeScript, true),
               expected({"syntax_matches_are_not_confirmed_design_defects",
                         "typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse"},
                        true));
@@ -73,7 +73,10 @@ TEST(ReportConstruction, CoverageRows) {
     policy::Policy policy = test_policy(registry, Mode::Report, {{"t.data", Mode::Off}}, {"t.large"});
     report::Report report = make_report(registry, policy);
     ASSERT_EQ(report.coverage.size(), 4u);
-    const json::Value& row = report.coverage[0];
+    // The rows as written.
+    std::vector<json::Value> written;
+    for (const report::CoverageRow& row : report.coverage) written.push_back(report::coverage_value(row));
+    const json::Value& row = written[0];
     EXPECT_EQ(*row.find("smell")->string(), "Long Method");
     EXPECT_EQ(*row.find("reference_url")->string(), "https://refactoring.guru/smells/long-method");
     const json::Value& rule = (*row.find("rules")->array_items())[0];
@@ -87,10 +90,10 @@ TEST(ReportConstruction, CoverageRows) {
     EXPECT_EQ(*rule.find("reference_check"), report::reference_check_value());
     EXPECT_EQ(rule.find("measurement_status"), nullptr);
     EXPECT_EQ(json::compact(*rule.find("version")), "1");
-    const json::Value& excluded = (*report.coverage[1].find("rules")->array_items())[0];
+    const json::Value& excluded = (*written[1].find("rules")->array_items())[0];
     EXPECT_EQ(*excluded.find("selected")->boolean(), false);
-    EXPECT_EQ(json::compact(*report.coverage[2].find("rules")), "[]");
-    EXPECT_EQ(*(*report.coverage[3].find("rules")->array_items())[0].find("mode")->string(), "off");
+    EXPECT_EQ(json::compact(*written[2].find("rules")), "[]");
+    EXPECT_EQ(*(*written[3].find("rules")->array_items())[0].find("mode")->string(), "off");
 }
 
 TEST(ReportConstruction, RequiredRulesWithoutDetectorsAreGlobalErrors) {

@@ -1,4 +1,4 @@
-#include "report/finding_log.hpp"
+#include "report/table/finding_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using fixture::sample_report;
 
 std::string log_of(const Report& report) {
     std::string text;
-    auto written = write_finding_log(report, [&](std::string_view bytes) -> Result<void> {
+    auto written = table::write_finding_log(report, [&](std::string_view bytes) -> Result<void> {
         text += bytes;
         return {};
     });
@@ -191,7 +191,7 @@ TEST(FindingLog, LineFeedsInsideTextsKeepEveryDetailLineExact) {
 
 TEST(FindingLog, StopsAtTheFirstWriteFailure) {
     int calls = 0;
-    auto written = write_finding_log(sample_report(), [&](std::string_view) -> Result<void> {
+    auto written = table::write_finding_log(sample_report(), [&](std::string_view) -> Result<void> {
         if (++calls == 3) return fail("No space left on device");
         return {};
     });

@@ -10,9 +10,9 @@ namespace {
 using policy::Mode;
 
 std::string status_of(const report::Report& report, const std::string& rule_id) {
-    for (const json::Value& row : report.coverage) {
-        for (const json::Value& rule : *row.find("rules")->array_items()) {
-            if (*rule.find("rule_id")->string() == rule_id) return *rule.find("measurement_status")->string();
+    for (const report::CoverageRow& row : report.coverage) {
+        for (const report::CoverageRule& rule : row.rules) {
+            if (rule.rule_id == rule_id) return rule.measurement_status.value();
         }
     }
     return "";

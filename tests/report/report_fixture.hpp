@@ -22,7 +22,7 @@ inline policy::Registry test_registry(std::string language = "rust") {
     policy::Registry registry;
     registry.schema_version = 1;
     registry.rule_pack = language + "-v1";
-    registry.language = language;
+    registry.language = policy::language_named(language).value();
     registry.smells = {
         {"long-method", "Long Method", "bloaters", "applicable", {"t.long", "t.pending"}},
         {"large-class", "Large Class", "bloaters", "applicable", {"t.large"}},
@@ -87,7 +87,7 @@ inline policy::Policy test_policy(const policy::Registry& registry, policy::Mode
     policy.schema_version = 1;
     policy.rule_pack = registry.rule_pack;
     policy.scanner_version = "0.5.0";
-    policy.scope = registry.language == "rust" ? "authored_all_cfg" : "authored_source";
+    policy.scope = policy::language_row(registry.language).policy_scope;
     policy.default_groups = {"all"};
     policy.exclude_directories = {"target", ".git"};
     policy.limits = {100, 100, 100};

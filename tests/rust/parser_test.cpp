@@ -305,5 +305,63 @@ TEST(RustParser, PrecedenceAndStructLiteralRestriction) {
     EXPECT_EQ(find(*file, Kind::ExprStruct), nullptr);
 }
 
+// Const generic arguments: a literal (negated or not), a block or a path, wherever generic arguments stand.
+TEST(RustParser, ConstGenericArguments) {
+    struct Case {
+        std::string argument;
+        Kind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"-1", Kind::ExprUnary, "- 1"},
+        {"- 1", Kind::ExprUnary, "- 1"},
+        {"-1.5", Kind::ExprUnary, "- 1.5"},
+        {"{ N + 1 }", Kind::ExprBlock, "{ N + 1 }"},
+        {"{ -1 }", Kind::ExprBlock, "{ - 1 }"},
+        {"'c'", Kind::ExprLit, "'c'"},
+        {"true", Kind::ExprLit, "true"},
+        {"false", Kind::ExprLit, "false"},
+        {"\"s\"", Kind::ExprLit, "\"s\""},
+        {"b\"s\"", Kind::ExprLit, "b\"s\""},
+        {"1.5", Kind::ExprLit, "1.5"},
+        {"7usize", Kind::ExprLit, "7usize"},
+        {"N", Kind::TypePath, "N"},
+        {"crate::N", Kind::TypePath, "crate :: N"},
+    };
+    // The argument first, then after a type argument; `@` marks where it stands.
+    const std::vector<std::string> places = {
+        "pub type F = Foo<@>;",
+        "pub type F = Foo<u8, @>;",
+        "pub type F = Foo::<@>;",
+        "fn f() { let x: Foo<@> = y; g::<@>(); }",
+        "impl X for Foo<@> {}",
+        "fn f(x: Foo<@>) -> Bar<@> where T: Tr<@> { x }",
+        "struct S { x: Foo<@> }",
+    };
+    for (const Case& c : cases) {
+        for (const std::string& place : places) {
+            std::string source = place;
+            for (auto at = source.find('@'); at != std::string::npos; at = source.find('@'))
+                source.replace(at, 1, c.argument);
+            const FilePtr file = parse_ok(source);
+            if (!file) continue;
+            const Node* args = find(*file, Kind::AngleArgs);
+            ASSERT_NE(args, nullptr) << source;
+            const Node* argument = args->all(Role::Arg).back();
+            EXPECT_EQ(argument->kind, c.kind) << source;
+            EXPECT_EQ(token_text(*file, argument), c.text) << source;
+        }
+    }
+    // Beyond those forms a const expression needs braces; `x<-1` in an expression stays a comparison.
+    for (const std::string source : {"pub type F = Foo<-N>;", "pub type F = Foo<1 + 1>;"})
+        EXPECT_FALSE(parse_file(source).ok()) << source;
+    const FilePtr comparison = parse_ok("fn f() -> bool { x<-1 }");
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_EQ(find(*comparison, Kind::AngleArgs), nullptr);
+    const Node* binary = find(*comparison, Kind::ExprBinary);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(comparison->operator_text(*binary), "<");
+}
+
 }  // namespace
 }  // namespace varkle::rust

@@ -10,6 +10,7 @@
 #include "input/working_tree.hpp"
 #include "scan/callable_pass_errors.hpp"
 #include "scan/check.hpp"
+#include "main/scanners.hpp"
 #include "support/cli.hpp"
 #include "support/rust_corpus.hpp"
 
@@ -225,9 +226,9 @@ TEST(ScanRealCrates, EveryCrateScansOrStopsOnlyWithErrorsItProvokes) {
     std::size_t complete = 0;
     std::size_t measured = 0;
     for (const testing::Crate& crate : crates) {
-        auto captured = input::working_tree(crate.path(), policy, cli::SelectionOptions{});
+        auto captured = input::working_tree(crate.path(), policy, policy::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate.directory() << ": " << captured.error();
-        report::Report report = scan::check(captured->input, captured->registry);
+        report::Report report = cli::scan(captured->input, captured->registry);
         // The callable pass's own real-crate test checks the errors it records; this one looks only at what
         // stops a scan.
         std::vector<std::string> errors;

@@ -9,6 +9,7 @@
 
 #include "input/working_tree.hpp"
 #include "json/writer.hpp"
+#include "main/scanners.hpp"
 #include "report/report.hpp"
 #include "report/start.hpp"
 #include "scan/check.hpp"
@@ -30,14 +31,14 @@ public:
     explicit Corpus(const Files& files) {
         dir_.write("tree/Cargo.toml", "[package]\nname = \"fixture\"\n");
         for (const auto& [path, text] : files) dir_.write("tree/" + path, text);
-        auto captured = input::working_tree(dir_.path() + "/tree", reference_policy(), cli::SelectionOptions{});
+        auto captured = input::working_tree(dir_.path() + "/tree", reference_policy(), policy::SelectionOptions{});
         if (!captured.ok()) throw std::runtime_error(captured.error());
         captured_ = std::move(*captured);
     }
     input::CapturedInput& captured() { return captured_; }
     const input::Input& input() const { return captured_.input; }
     const policy::Registry& registry() const { return captured_.registry; }
-    report::Report scan() const { return scan::check(captured_.input, captured_.registry); }
+    report::Report scan() const { return cli::scan(captured_.input, captured_.registry); }
 
 private:
     testing::TempDir dir_;

@@ -15,7 +15,7 @@ namespace varkle::suppressions::testing {
 
 inline policy::Registry pack(const std::string& language, const std::vector<std::string>& rule_ids) {
     policy::Registry registry;
-    registry.language = language;
+    registry.language = policy::language_named(language).value();
     for (const std::string& id : rule_ids) {
         policy::Rule rule;
         rule.id = id;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <set>
-#include <stdexcept>
 
 #include "report/guidance/guidance_read.hpp"
 #include "sys/embedded.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report::guidance {
 namespace {
@@ -24,7 +24,7 @@ constexpr std::string_view GATED_RESEARCH_PHRASE =
 
 std::string_view stored(std::string_view path) {
     std::optional<std::string_view> text = embedded::file(path);
-    if (!text) throw std::logic_error("built-in guidance pack is not embedded: " + std::string(path));
+    if (!text) internal_error("built-in guidance pack is not embedded: " + std::string(path));
     return *text;
 }
 
@@ -97,7 +97,8 @@ Result<void> matches_registry(const policy::Registry& registry, const std::map<s
 
 Result<std::vector<Guidance>> entries_for(const policy::Registry& registry, std::string_view rust_pack_text,
                                           std::string_view portable_pack_text) {
-    if (registry.language == "rust") {
+    const policy::LanguageRow& row = policy::language_row(registry.language);
+    if (row.guidance == policy::GuidanceForm::PerRule) {
         Result<std::vector<Guidance>> read = read_rust_guidance(rust_pack_text);
         if (!read) return fail("embedded Rust diagnostic guidance must parse: " + read.error());
         return read;
@@ -107,7 +108,7 @@ Result<std::vector<Guidance>> entries_for(const policy::Registry& registry, std:
     std::vector<Guidance> entries;
     entries.reserve(read->size());
     for (GuidanceTemplate& t : *read) {
-        entries.push_back(Guidance{registry.language + "." + t.rule_suffix, std::move(t.smell_id), std::move(t.smell),
+        entries.push_back(Guidance{std::string(row.name) + "." + t.rule_suffix, std::move(t.smell_id), std::move(t.smell),
                                    std::move(t.category), std::move(t.pattern_type), std::move(t.reference_url),
                                    std::move(t.certainty), std::move(t.signal), std::move(t.why_it_matters),
                                    std::move(t.review), std::move(t.remediation)});
@@ -151,7 +152,7 @@ Result<std::map<std::string, Guidance>> guidance_from_texts(const policy::Regist
 std::map<std::string, Guidance> guidance(const policy::Registry& registry) {
     Result<std::map<std::string, Guidance>> checked =
         guidance_from_texts(registry, stored("rules/rust-v1-guidance.json"), stored("rules/portable-v1-guidance.json"));
-    if (!checked) throw std::logic_error(checked.error());
+    if (!checked) internal_error(checked.error());
     return std::move(checked).value();
 }
 

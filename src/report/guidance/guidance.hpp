@@ -54,7 +54,7 @@ struct GuidanceTemplate {
     std::string remediation;
 };
 
-// One Guidance per registry rule, keyed by rule id. Stops the program (std::logic_error) when the
+// One Guidance per registry rule, keyed by rule id. Stops the program (an internal error) when the
 // built-in guidance does not match the registry.
 std::map<std::string, Guidance> guidance(const policy::Registry& registry);
 

@@ -1,8 +1,7 @@
 #include "report/table/actionable.hpp"
 
-#include <stdexcept>
-
 #include "report/table/values.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::report::table {
 
@@ -10,7 +9,7 @@ const policy::WhenToIgnore& finding_guidance(const Report& report, const Finding
     for (const policy::WhenToIgnore& record : report.guidance_catalog) {
         if (record.guidance_ref == finding.guidance_ref) return record;
     }
-    throw std::logic_error("finding guidance reference must resolve");
+    internal_error("finding guidance reference must resolve");
 }
 
 std::string source_excerpt_text(std::string_view label, const std::optional<SourceExcerpt>& excerpt) {

@@ -17,7 +17,7 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
 // "  {label}: unavailable", or the excerpt's position line and one line per shown source line.
 std::string source_excerpt_text(std::string_view label, const std::optional<SourceExcerpt>& excerpt);
 
-// The catalog record of a finding's guidance reference; a miss is a broken invariant (std::logic_error).
+// The catalog record of a finding's guidance reference; a miss is a broken invariant (an internal error).
 const policy::WhenToIgnore& finding_guidance(const Report& report, const Finding& finding);
 
 }  // namespace varkle::report::table

@@ -19,20 +19,13 @@ bool unsupported_item(rust::Kind kind) {
     }
 }
 
-// Members of impls, traits and extern blocks are item nodes too (ItemFn, ItemType, ...), but they are not items
-// of their own: methods are not function items, and a foreign type is not a type alias.
-bool member(const rust::Node* parent) {
-    return parent != nullptr && (parent->kind == rust::Kind::ItemImpl || parent->kind == rust::Kind::ItemTrait ||
-                                 parent->kind == rust::Kind::ItemForeignMod);
-}
-
 }  // namespace
 
 Nested nested_functions(const rust::Node& body) {
     Nested nested;
     rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
         if (&node == &body) return rust::Visit::Enter;
-        if (node.kind == rust::Kind::ItemFn && !member(parent)) {
+        if (rust::free_standing_function(node, parent)) {
             nested.functions.push_back(&node);
             return rust::Visit::Skip;
         }

@@ -116,12 +116,12 @@ TEST(ReviewerGuidance, EveryPackGetsOneEntryPerRuleWithItsCertainty) {
         SCOPED_TRACE(pack);
         const policy::Registry registry = load(pack);
         const std::map<std::string, Guidance> entries = guidance(registry);
-        const auto& certainty = registry.language == "rust" ? rust_certainty : portable_certainty;
+        const auto& certainty = registry.language == policy::Language::Rust ? rust_certainty : portable_certainty;
         ASSERT_EQ(entries.size(), 28u);
         auto expected = certainty.begin();
         for (const auto& [rule_id, entry] : entries) {
             // Keys and expected table are both in id order, since every key shares the language prefix.
-            EXPECT_EQ(rule_id, registry.language + "." + expected->first);
+            EXPECT_EQ(rule_id, std::string(policy::language_name(registry.language)) + "." + expected->first);
             EXPECT_EQ(entry.rule_id, rule_id);
             EXPECT_EQ(entry.certainty, expected->second) << rule_id;
             const policy::Rule& rule = policy::rule_by_id(registry, rule_id);

@@ -68,7 +68,7 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
     std::size_t callables = 0;
     for (const testing::Crate& listed : testing::corpus_crates()) {
         const std::string crate = listed.directory();
-        auto captured = input::working_tree(listed.path(), policy, cli::SelectionOptions{});
+        auto captured = input::working_tree(listed.path(), policy, policy::SelectionOptions{});
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         const input::Input& input = captured->input;
         report::Report report = report::start_scan(input, captured->registry);

@@ -1,0 +1,23 @@
+#pragma once
+// The scanner of each language: the one column of the language rows (policy/language.hpp) that needs every
+// scanner in view, so it lives here, above them all.
+
+#include "input/input.hpp"
+#include "policy/language.hpp"
+#include "policy/registry.hpp"
+#include "report/report.hpp"
+
+namespace varkle::cli {
+
+// Never fails: every problem of the scanned code is recorded in the returned report.
+using Scanner = report::Report (*)(const input::Input& input, const policy::Registry& registry);
+
+// The Rust scanner: the source model with its size metrics, then the pattern rules over its facts.
+report::Report scan_rust(const input::Input& input, const policy::Registry& registry);
+
+Scanner scanner(policy::Language language);
+
+// The scanner of the registry's language over the captured input.
+report::Report scan(const input::Input& input, const policy::Registry& registry);
+
+}  // namespace varkle::cli

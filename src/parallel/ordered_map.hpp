@@ -1,0 +1,50 @@
+#pragma once
+// The program's one parallel facility: a map over a list on the shared work-stealing pool, with per-worker
+// state, whose results come back in the order of the list whatever order the work ran in.
+//
+//     std::vector<Analysis> results = parallel::ordered_map<Analysis>(
+//         files, [] { return ParserPool{}; },
+//         [&](ParserPool& pool, const File& file) { return analyse(file, pool); });
+//
+// A unit of work is a contiguous run of items that one worker processes; `make_state` runs once when the unit
+// starts and the state is used by that unit only, so it is never shared between threads. An exception thrown
+// by `map` reaches the caller.
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+namespace varkle::parallel {
+
+// Caps the number of threads of later maps; 0 restores the default (every core). Results never depend on it;
+// tests set it to show that.
+void set_thread_limit(std::size_t threads);
+std::size_t thread_limit();
+
+template <typename Result, typename Item, typename MakeState, typename Map>
+std::vector<Result> ordered_map(const std::vector<Item>& items, MakeState make_state, Map map) {
+    std::vector<Result> results(items.size());
+    auto run = [&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size()),
+                          [&](const tbb::blocked_range<std::size_t>& unit) {
+                              auto state = make_state();
+                              for (std::size_t i = unit.begin(); i != unit.end(); ++i) {
+                                  results[i] = map(state, items[i]);
+                              }
+                          });
+    };
+    const std::size_t limit = thread_limit();
+    if (limit == 0) {
+        run();
+    } else {
+        tbb::task_arena arena(static_cast<int>(std::min<std::size_t>(limit, 1024)));
+        arena.execute(run);
+    }
+    return results;
+}
+
+}  // namespace varkle::parallel

@@ -1,0 +1,72 @@
+#include "policy/language.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "sys/internal_error.hpp"
+
+namespace varkle::policy {
+namespace {
+
+using treesitter::Grammar;
+
+constexpr std::array<SourceExtension, 1> RUST_EXTENSIONS = {{{"rs", std::nullopt}}};
+constexpr std::array<SourceExtension, 2> PYTHON_EXTENSIONS = {{{"py", Grammar::Python}, {"pyi", Grammar::Python}}};
+constexpr std::array<SourceExtension, 4> TYPESCRIPT_EXTENSIONS = {
+    {{"ts", Grammar::TypeScript}, {"tsx", Grammar::Tsx}, {"mts", Grammar::TypeScript}, {"cts", Grammar::TypeScript}}};
+
+constexpr std::array<std::string_view, 2> RUST_NOT_APPLICABLE = {"parallel-inheritance-hierarchies",
+                                                                 "refused-bequest"};
+
+constexpr std::string_view RUST_DECLARATION =
+    R"(^(?:(?:pub(?:\([^)]*\))?|async|unsafe|const|extern(?:\s+"[^"]+")?)\s+)*)"
+    R"((?:fn|struct|enum|trait|type)\b)";
+constexpr std::string_view PYTHON_DECLARATION = R"(^(?:async\s+)?(?:def|class)\s+[A-Za-z_])";
+constexpr std::string_view TYPESCRIPT_DECLARATION =
+    R"(^(?:(?:export|default|declare|abstract|public|private|protected|static|readonly|async|get|)"
+    R"(set|override)\s+)*(?:(?:class|function|interface|type|enum|namespace)\s+[A-Za-z_$]|)"
+    R"((?:constructor|[A-Za-z_$][A-Za-z0-9_$]*)\s*(?:<[^>]+>)?\s*\())";
+
+constexpr std::string_view AUTHORED_FILES = "source_root_local_authored_files";
+
+// In the order of the enum.
+const std::array<LanguageRow, 3> LANGUAGES = {{
+    {Language::Rust, "rust", RUST_EXTENSIONS, "//", RUST_DECLARATION, "authored_all_cfg",
+     "source_root_local_not_cargo_workspace", "cfg_is_not_evaluated_and_macro_expansions_are_not_inspected",
+     RUST_NOT_APPLICABLE, GuidanceForm::PerRule},
+    {Language::Python, "python", PYTHON_EXTENSIONS, "#", PYTHON_DECLARATION, "authored_source", AUTHORED_FILES,
+     std::nullopt, {}, GuidanceForm::Portable},
+    {Language::TypeScript, "typescript", TYPESCRIPT_EXTENSIONS, "//", TYPESCRIPT_DECLARATION, "authored_source",
+     AUTHORED_FILES,
+     "typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse", {},
+     GuidanceForm::Portable},
+}};
+
+}  // namespace
+
+const LanguageRow& language_row(Language language) {
+    const LanguageRow& row = LANGUAGES.at(static_cast<std::size_t>(language));
+    if (row.language != language) internal_error("language rows follow the enum");
+    return row;
+}
+
+std::optional<Language> language_named(std::string_view name) {
+    for (const LanguageRow& row : LANGUAGES) {
+        if (row.name == name) return row.language;
+    }
+    return std::nullopt;
+}
+
+std::string_view language_name(Language language) { return language_row(language).name; }
+
+const SourceExtension* source_extension(Language language, std::string_view path) {
+    std::string_view name = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return nullptr;
+    std::string_view extension = name.substr(dot + 1);
+    const auto& extensions = language_row(language).extensions;
+    auto found = std::ranges::find(extensions, extension, &SourceExtension::extension);
+    return found == extensions.end() ? nullptr : &*found;
+}
+
+}  // namespace varkle::policy

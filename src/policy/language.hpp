@@ -1,0 +1,52 @@
+#pragma once
+// The languages a rule pack is written for. Everything that differs between them and is plain data lives in
+// one row per language here, so a new language is a new row; the scanner of each language is chosen by the
+// command layer (main/scanners.hpp), which may see every scanner.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "treesitter/language.hpp"
+
+namespace varkle::policy {
+
+enum class Language { Rust, Python, TypeScript };
+
+struct SourceExtension {
+    std::string_view extension;                  // without the dot, compared case-sensitively
+    std::optional<treesitter::Grammar> grammar;  // absent where the program's own parser reads the files
+};
+
+// How a pack's reviewer guidance is stored.
+enum class GuidanceForm {
+    PerRule,    // its own guidance pack names every rule id
+    Portable,   // the shared portable pack, whose rule suffixes take the language name as prefix
+};
+
+struct LanguageRow {
+    Language language;
+    std::string_view name;                         // the registry's `language`: "rust"
+    std::span<const SourceExtension> extensions;   // the source files a capture takes
+    std::string_view comment_marker;               // the line comment that carries suppression directives
+    std::string_view declaration_pattern;          // the first line of a declaration, on the trimmed line
+    std::string_view policy_scope;                 // the one scope a policy may name
+    std::string_view ownership_scope;              // the report's ownership scope
+    std::optional<std::string_view> limitation;    // the report limitation particular to the scanner
+    std::span<const std::string_view> not_applicable_smells;  // smell ids the pack marks not applicable
+    GuidanceForm guidance;
+};
+
+// The row of a language.
+const LanguageRow& language_row(Language language);
+
+// The language of a registry's `language` name; absent for any other name.
+std::optional<Language> language_named(std::string_view name);
+
+std::string_view language_name(Language language);
+
+// The language's entry for the extension of `path`'s last component (the text after its last dot), or null.
+// A name whose only dot is its first character (".rs") has no extension.
+const SourceExtension* source_extension(Language language, std::string_view path);
+
+}  // namespace varkle::policy

@@ -1,0 +1,217 @@
+#include "portable/extract/extract_facts.hpp"
+
+#include <algorithm>
+
+#include "portable/extract/accessors.hpp"
+#include "portable/extract/fields.hpp"
+#include "portable/extract/parameters.hpp"
+#include "portable/extract/state.hpp"
+#include "treesitter/cursor.hpp"
+
+namespace varkle::portable::extract {
+
+namespace {
+
+bool is_function(const ExtractionState& state) {
+    return state.is(0, FUNCTION) || (state.is(0, CLASS_METHOD) && state.is(1, CLASS_BODY));
+}
+
+// The class node that owns the current node directly, or a null node.
+TSNode direct_class_owner(const ExtractionState& state) {
+    if (state.syntax() == Syntax::TypeScript) return state.is(1, CLASS_BODY) ? state.ancestor(2) : TSNode{};
+    if (state.is(1, BLOCK)) return state.ancestor(2);
+    if (state.is(1, DECORATED_DEFINITION) && state.is(2, BLOCK)) {
+        return state.ancestor(3);
+    }
+    return TSNode{};
+}
+
+std::optional<std::size_t> direct_class_index(const ExtractionState& state) {
+    if (state.classes.empty()) return std::nullopt;
+    const TSNode owner = direct_class_owner(state);
+    if (ts_node_is_null(owner) || node_id(owner) != state.classes.back().node_id) return std::nullopt;
+    return state.classes.size() - 1;
+}
+
+void start_class(TSNode node, ExtractionState& state) {
+    if (!state.needs.classes || !state.is(0, CLASS)) return;
+    if (ts_node_is_null(ts_node_child_by_field_id(node, state.kinds.fields().body))) return;
+    ActiveClass active;
+    active.node_id = node_id(node);
+    active.order = state.next_class_order++;
+    active.function_depth = state.functions.size();
+    active.symbol = node_name(node, state.source, state.kinds);
+    active.location = location(state.path, node);
+    state.classes.push_back(std::move(active));
+}
+
+void start_function(TSNode node, bool function, ExtractionState& state) {
+    const RuleNeeds& needs = state.needs;
+    if (!(needs.functions || needs.classes) || !function) return;
+    ActiveFunction active;
+    active.node_id = node_id(node);
+    active.order = state.next_function_order++;
+    active.direct_class = direct_class_index(state);
+    active.record_fact = needs.functions;
+    const bool direct = active.direct_class.has_value();
+    const bool collect_parameters = (active.record_fact && needs.parameters) || direct;
+    if (collect_parameters) active.parameters = parameters(node, state.source, state.kinds);
+    const TSNode body = ts_node_child_by_field_id(node, state.kinds.fields().body);
+    if (!ts_node_is_null(body)) active.body_range = byte_range(body);
+    active.metric_needs.functions = active.record_fact;
+    active.metric_needs.parameters = collect_parameters;
+    active.metric_needs.lines = (active.record_fact && needs.lines) || direct;
+    active.metric_needs.comments = active.record_fact && needs.comments;
+    active.metric_needs.tokens = active.record_fact && needs.tokens;
+    active.metric_needs.classes = needs.classes;
+    active.symbol = node_name(node, state.source, state.kinds);
+    active.location = location(state.path, node);
+    if (direct) active.accessor = accessor_state(node, active.symbol, active.parameters, state);
+    state.functions.push_back(std::move(active));
+}
+
+void record_typescript_signature(TSNode node, ExtractionState& state) {
+    if (!state.needs.classes || state.syntax() != Syntax::TypeScript || !state.is(0, SIGNATURE)) return;
+    const std::optional<std::size_t> owner = direct_class_index(state);
+    if (!owner) return;
+    ActiveClass& active = state.classes[*owner];
+    ++active.methods;
+    if (node_name(node, state.source, state.kinds) != "constructor") ++active.operations;
+}
+
+void record_comment(TSNode node, ExtractionState& state) {
+    for (ActiveFunction& function : state.functions) {
+        if (function.metric_needs.comments) extend_node_rows(node, function.metrics.comment_rows);
+    }
+}
+
+void record_body_leaf(TSNode leaf, ExtractionState& state) {
+    const bool substantive = !state.is(0, DELIMITER);
+    const std::uint32_t start = ts_node_start_byte(leaf);
+    const std::uint32_t end = ts_node_end_byte(leaf);
+    const NodeRows rows = node_rows(leaf);
+    const std::string* token = nullptr;
+    for (ActiveFunction& function : state.functions) {
+        if (!function.body_range) continue;
+        FunctionBodyMetrics& metrics = function.metrics;
+        if (function.metric_needs.comments && substantive) metrics.callable_code_rows.add(rows.first, rows.last);
+        if (start < function.body_range->start || end > function.body_range->end) continue;
+        if (function.metric_needs.lines && substantive) metrics.body_code_rows.add(rows.first, rows.last);
+        if (function.metric_needs.tokens) {
+            if (token == nullptr) token = &state.kinds.token(ts_node_symbol(leaf));
+            metrics.tokens.push_back(*token);
+        }
+    }
+}
+
+void update_metrics(TSNode node, ExtractionState& state) {
+    if (state.functions.empty()) return;
+    if (state.is(0, COMMENT)) {
+        record_comment(node, state);
+    } else if (ts_node_child_count(node) == 0) {
+        record_body_leaf(node, state);
+    }
+}
+
+void enter_node(TSNode node, ExtractionState& state) {
+    const bool function = is_function(state);
+    ++state.stats.syntax_nodes;
+    if (function) ++state.stats.functions;
+    start_class(node, state);
+    start_function(node, function, state);
+    record_typescript_signature(node, state);
+    update_accessors(node, state);
+    start_python_assignment(node, state);
+    update_class_field(node, state);
+    update_metrics(node, state);
+}
+
+void finish_function(ExtractionState& state) {
+    ActiveFunction function = std::move(state.functions.back());
+    state.functions.pop_back();
+    const std::uint64_t lines = function.metrics.body_code_rows.size();
+    if (function.direct_class) {
+        ActiveClass& owner = state.classes[*function.direct_class];
+        ++owner.methods;
+        owner.method_lines += lines;
+        const bool constructor_or_accessor = function.accessor->constructor || function.accessor->matched;
+        if (!constructor_or_accessor) ++owner.operations;
+    }
+    if (!function.record_fact || !function.body_range) return;
+    FunctionFact fact;
+    fact.symbol = std::move(function.symbol);
+    fact.location = std::move(function.location);
+    fact.parameters = std::move(function.parameters);
+    fact.lines = lines;
+    fact.comments = function.metrics.comment_rows.count_without(function.metrics.callable_code_rows);
+    fact.tokens = std::move(function.metrics.tokens);
+    fact.body_range = *function.body_range;
+    state.completed_functions.emplace_back(function.order, std::move(fact));
+}
+
+void finish_class(ExtractionState& state) {
+    ActiveClass active = std::move(state.classes.back());
+    state.classes.pop_back();
+    state.completed_classes.emplace_back(
+        active.order, ClassFact{std::move(active.symbol), std::move(active.location), active.fields.size(),
+                                active.methods, active.method_lines, active.operations});
+}
+
+void exit_node(TSNode node, ExtractionState& state) {
+    const NodeId id = node_id(node);
+    if (!state.assignments.empty() && state.assignments.back().assignment_id == id) state.assignments.pop_back();
+    if (!state.functions.empty() && state.functions.back().node_id == id) finish_function(state);
+    if (!state.classes.empty() && state.classes.back().node_id == id) finish_class(state);
+}
+
+template <typename Record>
+std::vector<Record> in_start_order(std::vector<std::pair<std::uint64_t, Record>>& completed) {
+    std::sort(completed.begin(), completed.end(),
+              [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::vector<Record> records;
+    records.reserve(completed.size());
+    for (auto& [order, record] : completed) records.push_back(std::move(record));
+    return records;
+}
+
+}  // namespace
+
+Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, std::string_view source,
+                        const policy::Registry& registry, const RuleNeeds& needs) {
+    const TSNode root = tree.root();
+    const GrammarKinds& kinds = grammar_kinds(ts_node_language(root), *analysis_row(registry.language));
+    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}};
+
+    // Every node is entered once and left once, in document order, a node after all its descendants.
+    treesitter::Cursor owner(root);
+    TSTreeCursor* cursor = owner.get();
+    for (;;) {
+        const TSNode node = ts_tree_cursor_current_node(cursor);
+        state.ancestors.push_back(node);
+        state.ancestor_roles.push_back(kinds.roles(ts_node_symbol(node)));
+        enter_node(node, state);
+        if (ts_tree_cursor_goto_first_child(cursor)) continue;
+        exit_node(node, state);
+        state.ancestors.pop_back();
+        state.ancestor_roles.pop_back();
+        bool moved = false;
+        while (!state.ancestors.empty() && !(moved = ts_tree_cursor_goto_next_sibling(cursor))) {
+            ts_tree_cursor_goto_parent(cursor);
+            exit_node(state.ancestors.back(), state);
+            state.ancestors.pop_back();
+            state.ancestor_roles.pop_back();
+        }
+        if (!moved) break;
+    }
+
+    Extracted result;
+    result.facts.functions = in_start_order(state.completed_functions);
+    result.facts.classes = in_start_order(state.completed_classes);
+    result.stats = state.stats;
+    for (const FunctionFact& function : result.facts.functions) {
+        result.stats.normalized_tokens += function.tokens.size();
+    }
+    return result;
+}
+
+}  // namespace varkle::portable::extract

@@ -1,0 +1,87 @@
+#pragma once
+// What the analysis of one Python, TypeScript or TSX file yields, and what the portable rules read after the
+// files' facts are merged in file order. Positions come from the grammar parser: line = row + 1, column = byte
+// column + 1; byte offsets index the captured text.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/model/location.hpp"
+
+namespace varkle::portable {
+
+struct SourceError {
+    std::string message;
+    report::Location location;
+
+    friend bool operator==(const SourceError&, const SourceError&) = default;
+};
+
+struct Parameter {
+    std::string name;  // white space removed
+    std::string type;  // the annotation with white space removed; empty without one
+
+    friend bool operator==(const Parameter&, const Parameter&) = default;
+};
+
+struct ByteRange {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;  // exclusive
+
+    friend bool operator==(const ByteRange&, const ByteRange&) = default;
+};
+
+// One function, method, lambda or arrow function that has a body. Fields the run's needs do not ask for keep
+// their empty values.
+struct FunctionFact {
+    std::string symbol;  // the declared name, or "<anonymous>"
+    report::Location location;
+    std::vector<Parameter> parameters;  // receivers (self, cls, this) included
+    std::uint64_t lines = 0;            // body rows holding a substantive leaf
+    std::uint64_t comments = 0;         // rows of the function holding a comment and no code
+    std::vector<std::string> tokens;    // normalised leaf kinds of the body
+    ByteRange body_range;
+
+    friend bool operator==(const FunctionFact&, const FunctionFact&) = default;
+};
+
+// One class that has a body.
+struct ClassFact {
+    std::string symbol;
+    report::Location location;
+    std::uint64_t fields = 0;
+    std::uint64_t methods = 0;
+    std::uint64_t method_lines = 0;
+    std::uint64_t operations = 0;  // methods that are neither constructors nor accessors
+
+    friend bool operator==(const ClassFact&, const ClassFact&) = default;
+};
+
+// In the facts of one file, records stand in the document order of their nodes' starts.
+struct Facts {
+    std::vector<FunctionFact> functions;
+    std::vector<ClassFact> classes;
+
+    friend bool operator==(const Facts&, const Facts&) = default;
+};
+
+struct SourceStats {
+    std::uint64_t syntax_nodes = 0;       // every node of the tree, root included
+    std::uint64_t functions = 0;          // nodes that count as functions, with or without a fact
+    std::uint64_t normalized_tokens = 0;  // the summed token-list lengths of the file's facts
+
+    friend bool operator==(const SourceStats&, const SourceStats&) = default;
+};
+
+// The result for one file: facts and statistics, or (with both empty) its one error.
+struct SourceAnalysis {
+    Facts facts;
+    std::vector<SourceError> errors;
+    SourceStats stats;
+
+    friend bool operator==(const SourceAnalysis&, const SourceAnalysis&) = default;
+};
+
+}  // namespace varkle::portable

@@ -1,0 +1,30 @@
+#pragma once
+// The per-file parse of the portable scan: the file's grammar from the pool, the TypeScript compatibility
+// retry, and one located error for a tree that holds a syntax error.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "policy/registry.hpp"
+#include "portable/facts.hpp"
+#include "portable/parser_pool.hpp"
+#include "treesitter/parser.hpp"
+
+namespace varkle::portable {
+
+struct Parsed {
+    std::optional<treesitter::Tree> tree;  // set exactly when there is no error
+    std::optional<SourceError> error;
+};
+
+// A tree free of error and missing nodes, or the file's one error: the pool's message or "parser cancelled for
+// {path}" at 1:1, or "parse error in {path}" at the first error or missing node.
+Parsed parse_source(const std::string& path, std::string_view text, const policy::Registry& registry,
+                    ParserPool& pool);
+
+// The first error or missing node at or below `node` in document order (an enclosing error node before the
+// nodes inside it), or nothing.
+std::optional<TSNode> first_syntax_error(TSNode node);
+
+}  // namespace varkle::portable

@@ -1,0 +1,36 @@
+// Exhaustion through the built program: an evidence file that never ends (/dev/zero) under a capped address
+// space ends in a failed allocation, which the program reports as a message with status 2, not an abort.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/cli.hpp"
+#include "sys/process.hpp"
+
+namespace varkle {
+namespace {
+
+TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
+#else
+    testing::TempDir tree;
+    tree.write("src/main.rs", "fn main() {}\n");
+    sys::ProcessRequest request;
+    request.program = "/bin/sh";
+    // 256 MiB of address space: ample for this run, which the endless evidence text soon outgrows.
+    request.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", VARKLE_BINARY, "check", "--path",
+                         tree.path(), "--policy", testing::source_path("policies/rust-v1.json"), "--evidence",
+                         "/dev/zero"};
+    request.unset_environment.push_back("VARKLE_METRICS_FILE");
+    auto run = sys::run_process(request);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->err, "varkle: out of memory\n");
+    EXPECT_EQ(run->out, "");
+    EXPECT_EQ(run->status, 2);
+#endif
+}
+
+}  // namespace
+}  // namespace varkle

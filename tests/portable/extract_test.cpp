@@ -1,0 +1,179 @@
+// Fact extraction of single files: what counts as a function or class, the order of the facts, body lines,
+// comment lines and tokens, parameters, byte positions, and what the rule needs switch off.
+
+#include <gtest/gtest.h>
+
+#include "portable/facts_json.hpp"
+#include "portable_fixture.hpp"
+
+namespace varkle {
+namespace {
+
+using portable_test::analyze;
+
+std::vector<std::string> function_lines(const portable::SourceAnalysis& analysis) {
+    std::vector<std::string> lines;
+    for (const auto& f : analysis.facts.functions) {
+        lines.push_back(f.symbol + " " + portable_test::where(f.location) + " lines " + std::to_string(f.lines) +
+                        " comments " + std::to_string(f.comments));
+    }
+    return lines;
+}
+
+std::string parameter_text(const portable::FunctionFact& function) {
+    std::string text;
+    for (const auto& parameter : function.parameters) {
+        text += (text.empty() ? "" : " ") + parameter.name + (parameter.type.empty() ? "" : "|" + parameter.type);
+    }
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& tokens) {
+    std::string text;
+    for (const auto& token : tokens) text += (text.empty() ? "" : " ") + token;
+    return text;
+}
+
+TEST(PortableExtract, LambdasAndClassExpressionsCountOnceAndObjectMethodsNotAtAll) {
+    // The keywords `lambda` and `class` share their kinds with the nodes they open.
+    const auto python = analyze("python", "a.py", "f = lambda: 0\ng = lambda x: lambda: x\n");
+    EXPECT_EQ(python.stats.functions, 3u);
+    EXPECT_EQ(python.facts.functions.size(), 3u);
+
+    const auto typescript = analyze(
+        "typescript", "a.ts", "const A = class { m() { return 1; } };\nconst o = { m() { return () => 1; } };\n");
+    EXPECT_EQ(typescript.stats.functions, 2u);  // the class method and the arrow function
+    ASSERT_EQ(typescript.facts.classes.size(), 1u);
+    EXPECT_EQ(typescript.facts.classes[0].symbol, "<anonymous>");
+    EXPECT_EQ(typescript.facts.classes[0].methods, 1u);
+}
+
+TEST(PortableExtract, EveryNodeIsCountedRootIncluded) {
+    // module, expression_statement, assignment, identifier, "=", integer
+    const auto analysis = analyze("python", "a.py", "x = 1\n");
+    EXPECT_EQ(analysis.stats.syntax_nodes, 6u);
+    EXPECT_EQ(analysis.stats.functions, 0u);
+    EXPECT_EQ(analysis.facts, portable::Facts{});
+}
+
+TEST(PortableExtract, NestedFunctionsFollowTheirEnclosingOneAndCountForIt) {
+    const auto analysis = analyze("python", "a.py",
+                                  "def outer():\n"
+                                  "    # why\n"
+                                  "    def inner():\n"
+                                  "        return 1\n"
+                                  "    return inner\n");
+    EXPECT_EQ(function_lines(analysis), (std::vector<std::string>{"outer a.py:1:1 lines 3 comments 1",
+                                                                  "inner a.py:3:5 lines 1 comments 0"}));
+    EXPECT_EQ(joined(analysis.facts.functions[1].tokens), "return literal:integer");
+    EXPECT_EQ(joined(analysis.facts.functions[0].tokens),
+              "def identifier ( ) : return literal:integer return identifier");
+    EXPECT_EQ(analysis.stats.normalized_tokens, 11u);
+}
+
+TEST(PortableExtract, CommentRowsSharedWithCodeAreNoCommentLines) {
+    struct Case {
+        const char* language;
+        const char* source;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // A comment row in the parameter list without code counts; a trailing one beside a parameter does not.
+        {"python", "def f(\n    # why\n    a,\n):\n    return a\n", "f a.py:1:1 lines 1 comments 1"},
+        {"python", "def f(a,  # first\n      b):\n    return a\n", "f a.py:1:1 lines 1 comments 0"},
+        {"python", "def f():\n    x = 1  # set\n    # plain\n    return x\n", "f a.py:1:1 lines 2 comments 1"},
+        // A row holding only a closing brace is no code line.
+        {"typescript", "function f() {\n  // note\n  return 1;\n}\n", "f a.py:1:1 lines 1 comments 1"},
+        // A leaf spanning rows touches each; one ending at column 0 does not touch its last row.
+        {"typescript", "function f() {\n  return `a\nb\n`;\n}\n", "f a.py:1:1 lines 3 comments 0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(function_lines(analyze(c.language, "a.py", c.source)), std::vector<std::string>{c.expected})
+            << c.source;
+    }
+}
+
+TEST(PortableExtract, TokensKeepDelimitersAndNormaliseNamesAndLiterals) {
+    const auto analysis = analyze("typescript", "a.ts", "function f(a) {\n  return a + 'x' + null;\n}\n");
+    ASSERT_EQ(analysis.facts.functions.size(), 1u);
+    EXPECT_EQ(joined(analysis.facts.functions[0].tokens),
+              "{ return identifier + ' string_fragment ' + literal:null ; }");
+}
+
+TEST(PortableExtract, DeclaredParameters) {
+    struct Case {
+        const char* language;
+        const char* source;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"python", "def f(self, a, b: int, c=1, d: str = 'x', *args, e, **kw): pass\n",
+         "self a b|int c d|str *args e **kw"},
+        {"python", "def f(a, /, b, *, c): pass\n", "a b c"},
+        {"python", "def f(*args: int, **kw: dict[str, int]): pass\n", "*args|int **kw|dict[str,int]"},
+        {"python", "f = lambda a, b=1: a\n", "a b"},
+        {"typescript", "function f(this: Window, a?: number, ...rest: string[]) {}\n",
+         "this|:Window a|:number ...rest|:string[]"},
+        {"typescript", "const f = x => x;\n", "x"},
+        {"typescript", "const f = ({ a, b }: P, [c] = []) => a;\n", "{a,b}|:P [c]"},
+        {"typescript", "function f() {}\n", ""},
+    };
+    for (const Case& c : cases) {
+        const auto analysis = analyze(c.language, "a", c.source);
+        ASSERT_EQ(analysis.facts.functions.size(), 1u) << c.source;
+        EXPECT_EQ(parameter_text(analysis.facts.functions[0]), c.expected) << c.source;
+    }
+}
+
+TEST(PortableExtract, PositionsAndRangesCountBytes) {
+    const auto analysis = analyze("python", "a.py", "é = lambda x: x\n");
+    ASSERT_EQ(analysis.facts.functions.size(), 1u);
+    const auto& lambda = analysis.facts.functions[0];
+    EXPECT_EQ(lambda.location, (report::Location{"a.py", 1, 6}));
+    EXPECT_EQ(lambda.body_range, (portable::ByteRange{15, 16}));
+}
+
+TEST(PortableExtract, NeedsSwitchFactsOff) {
+    const std::string source =
+        "class A:\n    def m(self, a):\n        return a\n\ndef f(x):\n    # c\n    return x\n";
+    portable::RuleNeeds classes_only;
+    classes_only.classes = true;
+    const auto only_classes = analyze("python", "a.py", source, classes_only);
+    EXPECT_TRUE(only_classes.facts.functions.empty());
+    ASSERT_EQ(only_classes.facts.classes.size(), 1u);
+    EXPECT_EQ(only_classes.facts.classes[0].method_lines, 1u);
+    EXPECT_EQ(only_classes.stats.functions, 2u);
+
+    portable::RuleNeeds no_tokens = portable_test::all_needs();
+    no_tokens.tokens = false;
+    const auto without_tokens = analyze("python", "a.py", source, no_tokens);
+    EXPECT_EQ(without_tokens.stats.normalized_tokens, 0u);
+    for (const auto& f : without_tokens.facts.functions) EXPECT_TRUE(f.tokens.empty());
+    EXPECT_EQ(without_tokens.stats.syntax_nodes, only_classes.stats.syntax_nodes);
+
+    const auto nothing = analyze("python", "a.py", source, portable::RuleNeeds{});
+    EXPECT_EQ(nothing.facts, portable::Facts{});
+    EXPECT_EQ(nothing.stats.functions, 2u);
+
+    // Parameters of a function outside any class only when asked for.
+    portable::RuleNeeds lines_only;
+    lines_only.functions = lines_only.lines = true;
+    const auto plain = analyze("python", "a.py", source, lines_only);
+    ASSERT_EQ(plain.facts.functions.size(), 2u);
+    EXPECT_TRUE(plain.facts.functions[1].parameters.empty());
+    EXPECT_EQ(plain.facts.functions[1].comments, 0u);
+    EXPECT_EQ(plain.facts.functions[1].lines, 1u);
+}
+
+TEST(PortableExtract, DeeplyNestedSourceNeedsNoDeepStack) {
+    std::string source = "x = ";
+    for (int i = 0; i < 20000; ++i) source += "(";
+    source += "1";
+    for (int i = 0; i < 20000; ++i) source += ")";
+    source += "\n";
+    const auto analysis = analyze("python", "deep.py", source);
+    EXPECT_TRUE(analysis.errors.empty() || analysis.errors[0].message == "parse error in deep.py");
+}
+
+}  // namespace
+}  // namespace varkle

@@ -1,0 +1,69 @@
+// The JSON form of the fact records: exact compact text, round trips, and strict reading.
+
+#include <gtest/gtest.h>
+
+#include "portable/facts_json.hpp"
+
+namespace varkle {
+namespace {
+
+using portable::to_json_text;
+
+const char* const FUNCTION_TEXT =
+    R"({"symbol":"m","location":{"path":"a.py","line":2,"column":5},"parameters":[["self",""],["a","int"]],)"
+    R"("lines":3,"comments":1,"tokens":["return","identifier"],"body_range":[20,41]})";
+
+portable::FunctionFact function_fact() {
+    return portable::FunctionFact{"m", {"a.py", 2, 5}, {{"self", ""}, {"a", "int"}}, 3, 1,
+                                  {"return", "identifier"}, {20, 41}};
+}
+
+Result<portable::FunctionFact> read_function(std::string_view text) {
+    return json::read(text, [](json::Reader& r) { return portable::read_function_fact(r); });
+}
+
+TEST(PortableFactsJson, ExactTextsAndRoundTrips) {
+    EXPECT_EQ(to_json_text(function_fact()), FUNCTION_TEXT);
+    EXPECT_EQ(to_json_text(portable::Facts{}), R"({"functions":[],"classes":[]})");
+    EXPECT_EQ(to_json_text(portable::SourceStats{}), R"({"syntax_nodes":0,"functions":0,"normalized_tokens":0})");
+    EXPECT_EQ(to_json_text(portable::ClassFact{"A", {"a.py", 1, 1}, 2, 3, 4, 1}),
+              R"({"symbol":"A","location":{"path":"a.py","line":1,"column":1},"fields":2,"methods":3,)"
+              R"("method_lines":4,"operations":1})");
+
+    portable::SourceAnalysis analysis;
+    analysis.facts.functions.push_back(function_fact());
+    analysis.facts.classes.push_back(portable::ClassFact{"A\"\n", {"a.py", 1, 1}, 2, 3, 4, 1});
+    analysis.errors.push_back(portable::SourceError{"parse error in a.py", {"a.py", 2, 5}});
+    analysis.stats = portable::SourceStats{100, 1, 2};
+    const auto back = json::read(to_json_text(analysis),
+                                 [](json::Reader& r) { return portable::read_source_analysis(r); });
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(*back, analysis);
+}
+
+TEST(PortableFactsJson, ReadingIsStrict) {
+    const std::string text = FUNCTION_TEXT;
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string copy = text;
+        copy.replace(copy.find(from), from.size(), to);
+        return copy;
+    };
+    EXPECT_TRUE(read_function(text).ok());
+    // A location ignores keys of its own.
+    EXPECT_TRUE(read_function(replaced(R"("column":5})", R"("column":5,"extra":[1]})")).ok());
+    const std::vector<std::string> refused = {
+        replaced(R"("lines":3,)", R"("lines":3,"extra":0,)"),
+        replaced(R"("lines":3,)", R"("lines":3,"lines":3,)"),
+        replaced(R"("lines":3,)", ""),
+        replaced(R"("lines":3)", R"("lines":-3)"),
+        replaced(R"("lines":3)", R"("lines":null)"),
+        replaced(R"("lines":3)", R"("lines":"3")"),
+        replaced("[20,41]", "[20,41,42]"),
+        replaced(R"(["self",""])", R"(["self"])"),
+        replaced(R"("column":5)", R"("col":5)"),
+    };
+    for (const std::string& bad : refused) EXPECT_FALSE(read_function(bad).ok()) << bad;
+}
+
+}  // namespace
+}  // namespace varkle
