@@ -1,6 +1,5 @@
 #include "collectors/built_in_collectors.hpp"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "collectors/history/history.hpp"
 #include "collectors/source/source.hpp"
 #include "collectors/structural/structural.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors {
 namespace {
@@ -17,8 +17,8 @@ using Family = rule_runtime::CollectorDomain::Family;
 
 // A kind outside a dispatcher's share of the catalog: no rule id can cause it.
 [[noreturn]] void misrouted(RuleKind kind) {
-    throw std::logic_error("built-in collector dispatch reached the wrong family for " +
-                           std::string(rule_runtime::suffix(kind)));
+    internal_error("built-in collector dispatch reached the wrong family for " +
+                   std::string(rule_runtime::suffix(kind)));
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ Result<common::Observations> BuiltInCollectors::collect_source(RuleKind kind, co
         case RuleKind::ForeignAccesses: return source::foreign_accesses(model, input_);
         case RuleKind::PrimitiveSlots: return source::primitive_slots(rule, model);
         case RuleKind::NavigationChains:
-            throw std::logic_error("navigation chains are streamed by collect_with, never collected whole");
+            internal_error("navigation chains are streamed by collect_with, never collected whole");
         default: misrouted(kind);
     }
 }

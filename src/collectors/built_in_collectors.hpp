@@ -29,7 +29,7 @@ public:
     // first, so a failing collector emits nothing.
     Result<void> collect_with(const policy::Rule& rule, const evidence::Emit& emit) override;
 
-    // Every observation of one rule. A navigation-chain rule is a defect here (std::logic_error).
+    // Every observation of one rule. A navigation-chain rule is a defect here (an internal error).
     Result<common::Observations> collect(const policy::Rule& rule);
 
 private:

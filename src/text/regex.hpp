@@ -102,7 +102,7 @@ private:
 };
 
 // The pattern as the engine receives it: \s, \S, \w, \W, \b and \B spelled with the Unicode properties
-// above. A construct the spelling cannot express (\W inside a class, \Q quoting) is std::logic_error.
+// above. A construct the spelling cannot express (\W inside a class, \Q quoting) is an internal error.
 std::string unicode_pattern(std::string_view pattern);
 
 }  // namespace varkle::text

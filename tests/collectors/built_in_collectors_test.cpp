@@ -10,6 +10,7 @@
 #include "evidence/evidence_fixture.hpp"
 #include "evidence/parse.hpp"
 #include "evidence/validate.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(BuiltInDispatch, ModelIsSharedByEveryLaterRule) {
         EXPECT_EQ(outcome(collectors, id), "ok") << id;
     EXPECT_EQ(builds, 1);
     // Navigation chains are only ever streamed.
-    EXPECT_THROW((void)collectors.collect(rule("python.navigation_chains")), std::logic_error);
+    EXPECT_THROW((void)collectors.collect(rule("python.navigation_chains")), InternalError);
 }
 
 // Supplied evidence replaces the built-in collector of its rule only: here the supplied history rule

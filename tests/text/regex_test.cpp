@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "sys/internal_error.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::text {
@@ -209,8 +210,8 @@ TEST(Regex, SpansAndLookBehindBeforeTheStart) {
 }
 
 TEST(Regex, ConstructsWithoutAUnicodeSpellingAreDefects) {
-    EXPECT_THROW(Regex(R"([\W])", "negated word class inside a class"), std::logic_error);
-    EXPECT_THROW(Regex(R"(\Qa\E)", "quoting"), std::logic_error);
+    EXPECT_THROW(Regex(R"([\W])", "negated word class inside a class"), InternalError);
+    EXPECT_THROW(Regex(R"(\Qa\E)", "quoting"), InternalError);
     EXPECT_EQ(unicode_pattern(R"([[:alpha:]\s])"), R"([[:alpha:]\p{White_Space}])");
 }
 

@@ -1,7 +1,8 @@
 #include "collectors/common/collector_names.hpp"
 
-#include <stdexcept>
 #include <string>
+
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors::common {
 namespace {
@@ -64,8 +65,8 @@ std::span<const CollectorName> collector_names() { return NAMES; }
 const CollectorName& collector_name(rule_runtime::RuleKind kind, std::string_view language) {
     for (const CollectorName& row : NAMES)
         if (row.kind == kind && serves(row.languages, language)) return row;
-    throw std::logic_error("no built-in collector name for " + std::string(rule_runtime::suffix(kind)) + " in " +
-                           std::string(language));
+    internal_error("no built-in collector name for " + std::string(rule_runtime::suffix(kind)) + " in " +
+                   std::string(language));
 }
 
 }  // namespace varkle::collectors::common

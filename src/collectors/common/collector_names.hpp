@@ -28,7 +28,7 @@ struct CollectorName {
 std::span<const CollectorName> collector_names();
 
 // The row of a kind for a language ("rust", "python", "typescript"). A kind without a row for that language
-// is a defect of the calling collector: std::logic_error.
+// is a defect of the calling collector: an internal error.
 const CollectorName& collector_name(rule_runtime::RuleKind kind, std::string_view language);
 
 }  // namespace varkle::collectors::common

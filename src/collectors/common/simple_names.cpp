@@ -1,7 +1,6 @@
 #include "collectors/common/simple_names.hpp"
 
-#include <stdexcept>
-
+#include "sys/internal_error.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::common {
@@ -19,7 +18,7 @@ std::vector<std::string> simple_names(std::string_view text) {
     auto searched = name_pattern().for_each_match(
         text, [&](const text::RegexMatch& match) { names.emplace_back(match.text(text, 0)); });
     // One character class repeated: the search does constant work per byte and never reaches a limit.
-    if (!searched.ok()) throw std::logic_error("simple name search cannot fail: " + searched.error());
+    if (!searched.ok()) internal_error("simple name search cannot fail: " + searched.error());
     return names;
 }
 

@@ -1,5 +1,3 @@
-#include <tbb/parallel_for.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -7,15 +5,21 @@
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
 #include "collectors/syntax/collector_parse.hpp"
-#include "collectors/syntax/extension.hpp"
+#include "parallel/ordered_map.hpp"
+#include "policy/language.hpp"
 
 namespace varkle::collectors::model {
 namespace {
 
+// The grammar of the path's extension in the language's row; a path the row does not list gets the row's first
+// grammar. A language without grammars has no model here.
 Result<treesitter::Grammar> parser_language(std::string_view language, std::string_view path) {
-    if (language == "python") return treesitter::Grammar::Python;
-    if (language == "typescript")
-        return syntax::file_extension(path) == "tsx" ? treesitter::Grammar::Tsx : treesitter::Grammar::TypeScript;
+    if (auto named = policy::language_named(language)) {
+        if (const policy::SourceExtension* extension = policy::source_extension(*named, path))
+            if (extension->grammar) return *extension->grammar;
+        for (const policy::SourceExtension& extension : policy::language_row(*named).extensions)
+            if (extension.grammar) return *extension.grammar;
+    }
     return fail("no portable source model for " + std::string(language));
 }
 
@@ -38,10 +42,13 @@ Result<SourceModel> portable_source_model(std::string_view language, const input
     std::vector<const std::pair<const std::string, std::string>*> files;
     for (const auto& entry : input.files) files.push_back(&entry);
     // Every file is processed, and the first failure in path order wins, whatever finished first.
-    std::vector<std::optional<Result<SourceModel>>> partials(files.size());
-    tbb::parallel_for(std::size_t{0}, files.size(), [&](std::size_t i) {
-        partials[i].emplace(append_portable_file(SourceModel{}, language, files[i]->first, files[i]->second));
-    });
+    struct NoState {};
+    auto partials = parallel::ordered_map<std::optional<Result<SourceModel>>>(
+        files, [] { return NoState{}; },
+        [&](NoState&, const std::pair<const std::string, std::string>* file) {
+            return std::optional<Result<SourceModel>>(
+                append_portable_file(SourceModel{}, language, file->first, file->second));
+        });
     SourceModel model;
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());

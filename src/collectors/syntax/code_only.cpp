@@ -6,39 +6,24 @@
 #include <utility>
 #include <vector>
 
-#include "collectors/common/typescript_parse.hpp"
 #include "collectors/syntax/collector_parse.hpp"
-#include "collectors/syntax/extension.hpp"
 #include "collectors/syntax/mask.hpp"
+#include "policy/language.hpp"
 #include "treesitter/language.hpp"
+#include "typescript_compat/import_type_arguments.hpp"
 
 namespace varkle::collectors::syntax {
 namespace {
 
-enum class Reading { Rust, Python, TypeScript };
-
-struct ExtensionRow {
-    std::string_view extension;
-    Reading reading;
-    treesitter::Grammar grammar;  // unused for Rust
-};
-
-constexpr std::array<ExtensionRow, 7> EXTENSIONS = {{
-    {"rs", Reading::Rust, treesitter::Grammar::Python},
-    {"py", Reading::Python, treesitter::Grammar::Python},
-    {"pyi", Reading::Python, treesitter::Grammar::Python},
-    {"ts", Reading::TypeScript, treesitter::Grammar::TypeScript},
-    {"mts", Reading::TypeScript, treesitter::Grammar::TypeScript},
-    {"cts", Reading::TypeScript, treesitter::Grammar::TypeScript},
-    {"tsx", Reading::TypeScript, treesitter::Grammar::Tsx},
-}};
-
-const ExtensionRow* row_for(std::string_view path) {
-    auto found = file_extension(path);
-    if (!found) return nullptr;
-    for (const ExtensionRow& row : EXTENSIONS)
-        if (row.extension == *found) return &row;
+// The source extension of the path in any language's row, or null.
+const policy::SourceExtension* extension_of(std::string_view path) {
+    for (policy::Language language : {policy::Language::Rust, policy::Language::Python, policy::Language::TypeScript})
+        if (const policy::SourceExtension* found = policy::source_extension(language, path)) return found;
     return nullptr;
+}
+
+bool typescript_grammar(treesitter::Grammar grammar) {
+    return grammar == treesitter::Grammar::TypeScript || grammar == treesitter::Grammar::Tsx;
 }
 
 bool entirely_non_code_node(std::string_view kind) {
@@ -99,19 +84,20 @@ void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root
 std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root) {
     std::string buffer(text);
     mask_non_code_nodes(buffer, text, root);
-    const ExtensionRow* row = row_for(path);
+    const policy::SourceExtension* extension = extension_of(path);
     // Masked whether or not the parse needed the compatibility retry, so such module names never count.
-    if (row != nullptr && row->reading == Reading::TypeScript)
-        for (const common::ByteRange& range : common::import_type_argument_ranges(text))
+    if (extension != nullptr && extension->grammar && typescript_grammar(*extension->grammar))
+        for (const typescript_compat::ByteRange& range : typescript_compat::import_type_argument_ranges(text))
             mask(buffer, range.start, range.end);
     return checked_utf8(std::move(buffer));
 }
 
 Result<std::string> code_only(std::string_view path, std::string_view text) {
-    const ExtensionRow* row = row_for(path);
-    if (row == nullptr) return fail("no collector grammar for " + std::string(path));
-    if (row->reading == Reading::Rust) return rust_code_only(text);
-    auto tree = parse_collector_tree(row->grammar, path, text);
+    const policy::SourceExtension* extension = extension_of(path);
+    if (extension == nullptr) return fail("no collector grammar for " + std::string(path));
+    // Files without a grammar are read by the program's own Rust lexer.
+    if (!extension->grammar) return rust_code_only(text);
+    auto tree = parse_collector_tree(*extension->grammar, path, text);
     if (!tree.ok()) return fail(tree.error());
     return code_only_from_tree(path, text, tree->root());
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "collectors/common/typescript_parse.hpp"
+#include "typescript_compat/parse.hpp"
 
 namespace varkle::collectors::syntax {
 
@@ -18,7 +18,7 @@ Result<treesitter::Tree> parse_collector_tree(treesitter::Grammar grammar, std::
         tree = parser.parse(text);
         if (!tree) return fail("collector parser cancelled for " + std::string(path));
     } else {
-        auto parsed = common::parse_typescript(parser, text, path);
+        auto parsed = typescript_compat::parse(parser, text, std::string(path));
         if (!parsed.ok()) return fail(parsed.error());
         tree = std::move(*parsed);
     }

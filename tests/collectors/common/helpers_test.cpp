@@ -11,6 +11,7 @@
 #include "evidence/evidence_fixture.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "json/writer.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors::common {
 namespace {
@@ -98,7 +99,7 @@ TEST(CollectorNames, KeysAreTheEvaluatorsKeys) {
     EXPECT_EQ(collector_name(RuleKind::LibraryCapabilities, "rust").name, "rust_extension_trait_workaround_v1");
     EXPECT_EQ(collector_name(RuleKind::LibraryCapabilities, "python").name, "authored_library_extension_workaround_v1");
     EXPECT_EQ(collector_name(RuleKind::DivergentChange, "typescript").name, "git_cochange_responsibilities_v1");
-    EXPECT_THROW(collector_name(RuleKind::NavigationChains, "rust"), std::logic_error);
+    EXPECT_THROW(collector_name(RuleKind::NavigationChains, "rust"), InternalError);
 }
 
 }  // namespace
