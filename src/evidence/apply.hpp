@@ -2,7 +2,7 @@
 // Completes a report with the collector rules: supplied observations where the evidence file has an entry,
 // the built-in collector otherwise, each evaluated under the policy and recorded with its producer's identity.
 //
-//     evidence::NoCollectors collectors;
+//     collectors::BuiltInCollectors collectors(captured.input);
 //     evidence::apply(bundle, captured.input, captured.registry, report, collectors);
 
 #include <optional>

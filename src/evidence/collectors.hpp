@@ -19,10 +19,4 @@ public:
     virtual Result<void> collect_with(const policy::Rule& rule, const Emit& emit) = 0;
 };
 
-// Collects nothing and never fails: every rule without supplied evidence records nothing.
-class NoCollectors final : public Collectors {
-public:
-    Result<void> collect_with(const policy::Rule& rule, const Emit& emit) override;
-};
-
 }  // namespace varkle::evidence

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "input/git.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
 namespace {
-
-constexpr const char* MAXIMUM_COMMITS = "200";
 
 void keep_commit(History& history, HistoryCommit commit) {
     std::sort(commit.files.begin(), commit.files.end());
@@ -60,7 +59,7 @@ History captured_history(const std::string& directory, const FileMap& files) {
     if (head && head->status != 0) return History{true, {}};
 
     auto log = start_git(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
-                                     "--no-renames", "--relative", "-n", MAXIMUM_COMMITS, "--", "."});
+                                     "--no-renames", "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
     if (!log || log->status != 0 || !text::valid_utf8(log->out)) return History{};
     return parse_history(log->out, files);
 }

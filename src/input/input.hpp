@@ -1,6 +1,7 @@
 #pragma once
 // The captured corpus of one check run: built once by a capture, read-only afterwards.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@ struct HistoryCommit {
     std::vector<std::string> files;  // captured source paths the commit changed: ascending, unique, never empty
 };
 
+// How many of the most recent commits capture reads.
+inline constexpr std::uint64_t HISTORY_LIMIT = 200;
+
 struct History {
     bool available = false;
-    std::vector<HistoryCommit> commits;  // newest first, at most 200
+    std::vector<HistoryCommit> commits;  // newest first, at most HISTORY_LIMIT
 };
 
 struct Implementation {

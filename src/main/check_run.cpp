@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "collectors/built_in_collectors.hpp"
 #include "evidence/apply.hpp"
 #include "evidence/digest.hpp"
 #include "evidence/parse.hpp"
@@ -73,8 +74,7 @@ Result<report::Report> build_report(const input::CapturedInput& captured, const 
     if (!loaded.ok()) return fail(loaded.error());
     report::Report report = scan(captured.input, captured.registry);
     report.set_provider_evidence_digest(loaded->digest);
-    // No built-in collector exists yet: rules without supplied evidence record nothing.
-    evidence::NoCollectors collectors;
+    collectors::BuiltInCollectors collectors(captured.input);
     evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     report::attach_sources(report, captured.input.files);

@@ -3,7 +3,9 @@
 #include <array>
 #include <new>
 #include <string>
+
 #include "sys/internal_error.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::text {
 
@@ -37,17 +39,93 @@ std::string error_message(int code) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
 }
 
+constexpr std::string_view WORD_ITEMS = R"(\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\p{Join_Control})";
+
+std::string word_class(bool negated) { return std::string(negated ? "[^" : "[") + std::string(WORD_ITEMS) + "]"; }
+
+// PCRE2's own \b and \w leave out marks and joiners, and its \s takes U+180E; look-arounds over the word
+// class give the boundary instead.
+std::string boundary(bool negated) {
+    const std::string word = word_class(false);
+    if (negated) return "(?:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word + "))";
+    return "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+}
+
+[[noreturn]] void inexpressible(std::string_view pattern) {
+    internal_error("regular expression construct without a Unicode spelling: " + std::string(pattern));
+}
+
 }  // namespace
 
+std::string unicode_pattern(std::string_view pattern) {
+    std::string out;
+    bool in_class = false;
+    bool class_start = false;  // just after "[" or "[^": a "]" here is a literal
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const bool at_class_start = class_start;
+        class_start = false;
+        if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[++i];
+            switch (e) {
+                case 's': out += R"(\p{White_Space})"; break;
+                case 'S': out += R"(\P{White_Space})"; break;
+                case 'w': out += in_class ? std::string(WORD_ITEMS) : word_class(false); break;
+                case 'W':
+                    if (in_class) inexpressible(pattern);
+                    out += word_class(true);
+                    break;
+                case 'b':
+                case 'B':
+                    if (in_class) {  // a backspace inside a class
+                        out += '\\';
+                        out += e;
+                    } else {
+                        out += boundary(e == 'B');
+                    }
+                    break;
+                case 'Q': inexpressible(pattern);
+                default: out += '\\'; out += e;
+            }
+            continue;
+        }
+        if (in_class) {
+            if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {  // a POSIX class such as [:alpha:]
+                const auto close = pattern.find(":]", i + 2);
+                if (close == std::string_view::npos) inexpressible(pattern);
+                out.append(pattern.substr(i, close + 2 - i));
+                i = close + 1;
+                continue;
+            }
+            if (c == ']' && !at_class_start) in_class = false;
+            if (c == '^' && at_class_start && out.back() == '[') class_start = true;
+            out += c;
+            continue;
+        }
+        if (c == '[') {
+            in_class = true;
+            class_start = true;
+        }
+        out += c;
+    }
+    return out;
+}
+
 Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit) {
+    std::string spelled;
+    try {
+        spelled = unicode_pattern(pattern);
+    } catch (const InternalError&) {
+        internal_error(invariant);
+    }
     std::unique_ptr<pcre2_compile_context, FreeCompileContext> compile(pcre2_compile_context_create(nullptr));
     if (!compile) internal_error(invariant);
     pcre2_set_newline(compile.get(), PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                              PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error,
-                              &offset, compile.get()));
+    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(),
+                              PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error, &offset,
+                              compile.get()));
     if (!code_) internal_error(invariant);
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
@@ -59,24 +137,47 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     }
 }
 
-Result<std::optional<Regex::Groups>> Regex::search(std::string_view subject) const {
+Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::size_t from) const {
     pcre2_match_data* data = thread_match_data(pairs_);
-    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                               data, context_.get());
-    if (rc == PCRE2_ERROR_NOMATCH) return std::optional<Groups>();
+    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, 0, data,
+                               context_.get());
+    if (rc == PCRE2_ERROR_NOMATCH) return std::optional<RegexMatch>();
     // Zero would mean too few offset pairs, which the match data is sized never to have.
     if (rc <= 0) return fail(error_message(rc));
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-    Groups groups;
-    groups.reserve(pairs_);
+    RegexMatch match;
+    match.groups.reserve(pairs_);
     for (std::uint32_t i = 0; i < pairs_; ++i) {
         if (ovector[2 * i] == PCRE2_UNSET) {
-            groups.emplace_back();
+            match.groups.emplace_back();
         } else {
-            groups.push_back(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
+            match.groups.push_back({ovector[2 * i], ovector[2 * i + 1], true});
         }
     }
+    return std::optional<RegexMatch>(std::move(match));
+}
+
+Result<std::optional<Regex::Groups>> Regex::search(std::string_view subject) const {
+    auto found = find_at(subject, 0);
+    if (!found.ok()) return fail(found.error());
+    if (!*found) return std::optional<Groups>();
+    Groups groups;
+    groups.reserve(pairs_);
+    for (std::size_t i = 0; i < pairs_; ++i) groups.push_back((*found)->text(subject, i));
     return std::optional<Groups>(std::move(groups));
+}
+
+Result<std::vector<RegexMatch>> Regex::find_all(std::string_view subject) const {
+    std::vector<RegexMatch> matches;
+    auto searched = for_each_match(subject, [&](const RegexMatch& match) { matches.push_back(match); });
+    if (!searched.ok()) return fail(searched.error());
+    return matches;
+}
+
+std::size_t Regex::next_character(std::string_view subject, std::size_t offset) {
+    ++offset;
+    while (offset < subject.size() && continues_character(subject[offset])) ++offset;
+    return offset;
 }
 
 }  // namespace varkle::text

@@ -36,6 +36,7 @@ TEST(CheckReportCli, JsonOnStandardOutputAndInTheReportFile) {
     for (const Tree& tree : TREES) {
         testing::TempDir dir;
         for (const auto& [path, text] : tree.files) dir.write("tree/" + path, text);
+        testing::init_git_work_tree(dir.path() + "/tree");
         std::string report_path = dir.path() + "/report.json";
         std::string metrics_path = dir.path() + "/metrics.json";
         testing::CliRun run = run_varkle(

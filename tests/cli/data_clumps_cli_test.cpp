@@ -32,6 +32,7 @@ CheckRun check(std::uint64_t budget) {
     TempDir tree;
     tree.write("Cargo.toml", "[package]\nname = \"clumps\"\n");
     tree.write("src/lib.rs", CORPUS);
+    testing::init_git_work_tree(tree.path());
     std::string policy = testing::read_text(testing::source_path("policies/rust-v1.json"));
     const std::string limit = "\"maximum_group_combinations\": 100000";
     const auto at = policy.find(limit);

@@ -22,6 +22,7 @@ std::string metrics_after_check(const std::string& policy_text) {
               "match self { Shape::Circle(r) => 3.0 * r * r, Shape::Square(s) => s * s }\n"
               "}\n"
               "}\n");
+    testing::init_git_work_tree(dir.path() + "/tree");
     const std::string policy = dir.write("policy.json", policy_text);
     const std::string metrics = dir.path() + "/metrics.json";
     auto run = testing::run_varkle({"check", "--path", dir.path() + "/tree", "--policy", policy, "--format", "json"},

@@ -27,6 +27,7 @@ protected:
         dir.write("tree/pyproject.toml", "[project]\nname = \"x\"\n");
         dir.write("tree/pkg/a.py", "def a():\n    return 1\n");
         tree = dir.path() + "/tree";
+        testing::init_git_work_tree(tree);
         testing::CliRun plain = check({});
         ASSERT_FALSE(plain.out.empty()) << plain.err;
         EXPECT_EQ(json_member(plain.out, "provider_evidence_sha256"), "\"\"");

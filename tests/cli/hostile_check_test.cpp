@@ -27,6 +27,7 @@ using testing::repeat;
 std::string policy() { return testing::source_path("policies/rust-v1.json"); }
 
 testing::CliRun check(const TempDir& tree) {
+    testing::init_git_work_tree(tree.path());
     return testing::run_varkle({"check", "--path", tree.path(), "--policy", policy(), "--format", "json"});
 }
 

@@ -58,6 +58,7 @@ bool is_metric_rule(const std::string& rule_id) {
 }
 
 Scan check(const TempDir& tree, const std::string& language) {
+    testing::init_git_work_tree(tree.path());
     const std::string log = tree.path() + "/findings.log";
     auto run = testing::run_varkle({"check", "--path", tree.path() + "/src", "--policy",
                                     testing::source_path("policies/" + language + "-v1.json"), "--format", "json",
@@ -85,6 +86,23 @@ Scan check_fixture(const std::string& name, const std::string& language, const s
     TempDir tree;
     copy_fixture(name, tree, only);
     return check(tree, language);
+}
+
+// The scanner's own errors. A file that does not parse also fails the built-in collectors' model, at the first
+// such file, once for each of the 16 collector rules that read the model.
+std::vector<std::string> scanner_errors(const Scan& scan, const std::string& first_unparsed) {
+    std::vector<std::string> scanner;
+    std::size_t collector = 0;
+    for (const std::string& error : scan.errors) {
+        if (!error.starts_with("rule ")) {
+            scanner.push_back(error);
+            continue;
+        }
+        ++collector;
+        EXPECT_TRUE(error.ends_with(": collector parse error in " + first_unparsed)) << error;
+    }
+    EXPECT_EQ(collector, 16u);
+    return scanner;
 }
 
 bool log_has_line(const std::string& log, const std::string& prefix) {
@@ -155,7 +173,8 @@ TEST(PortableMetricsCli, LambdaColumnCountsBytes) {
 TEST(PortableMetricsCli, PythonParseErrorsAreLocatedAndTheOtherFilesMeasured) {
     const Scan scan = check_fixture("python_errors", "python");
     EXPECT_EQ(scan.status, 2);
-    EXPECT_EQ(scan.errors, (std::vector<std::string>{"parse error in bad.py", "parse error in worse.py"}));
+    EXPECT_EQ(scanner_errors(scan, "bad.py"),
+              (std::vector<std::string>{"parse error in bad.py", "parse error in worse.py"}));
     EXPECT_TRUE(log_has_line(scan.log, "E000001 | scanner_error | scanner | bad.py:2:5 | detail line")) << scan.log;
     EXPECT_TRUE(log_has_line(scan.log, "E000002 | scanner_error | scanner | worse.py:1:14 | detail line"))
         << scan.log;
@@ -186,7 +205,8 @@ TEST(PortableMetricsCli, TypeScriptMissingBraceAndTheImportTypeArgument) {
     const Scan scan = check_fixture("typescript_errors", "typescript");
     EXPECT_EQ(scan.status, 2);
     // The retry hides only the import type argument: the unrelated error of the second file still counts.
-    EXPECT_EQ(scan.errors, (std::vector<std::string>{"parse error in compat_broken.ts", "parse error in e5.ts"}));
+    EXPECT_EQ(scanner_errors(scan, "compat_broken.ts"),
+              (std::vector<std::string>{"parse error in compat_broken.ts", "parse error in e5.ts"}));
     EXPECT_TRUE(log_has_line(scan.log, "E000002 | scanner_error | scanner | e5.ts:2:12 | detail line")) << scan.log;
     EXPECT_EQ(scan.measurements, (std::vector<std::string>{
         "typescript.function_arguments load compat.ts:1:8 1",
@@ -201,7 +221,7 @@ TEST(PortableMetricsCli, TypeScriptMissingBraceAndTheImportTypeArgument) {
 TEST(PortableMetricsCli, TsxGrammarOnlyForTsxFiles) {
     // A type assertion is TypeScript but not TSX; an element is TSX but not TypeScript.
     const Scan scan = check_fixture("typescript_grammars", "typescript");
-    EXPECT_EQ(scan.errors, std::vector<std::string>{"parse error in cast_in.tsx"});
+    EXPECT_EQ(scanner_errors(scan, "cast_in.tsx"), std::vector<std::string>{"parse error in cast_in.tsx"});
     EXPECT_EQ(scan.measurements, (std::vector<std::string>{
         "typescript.function_arguments <anonymous> cast.cts:1:21 1",
         "typescript.function_lines <anonymous> cast.cts:1:21 1",

@@ -46,6 +46,8 @@ std::string policy_with_limit(const TempDir& tree, const std::string& language, 
 
 Scan check(const TempDir& tree, const std::string& language, const std::vector<std::string>& rules,
            const std::string& policy = "") {
+    // A Git work tree without commits: the history rules of the reference policy then measure nothing.
+    testing::init_git_work_tree(tree.path() + "/src");
     const auto run = testing::run_varkle(
         {"check", "--path", tree.path() + "/src", "--policy",
          policy.empty() ? testing::source_path("policies/" + language + "-v1.json") : policy, "--format", "json"});

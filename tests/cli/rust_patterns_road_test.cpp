@@ -25,6 +25,7 @@ TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
                "match self { Shape::Circle(r) => 3.0 * r * r, Shape::Square(s) => s * s }\n"
                "}\n"
                "}\n");
+    testing::init_git_work_tree(tree.path());
     TempDir out;
     const std::string metrics = out.path() + "/metrics.json";
     const auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",

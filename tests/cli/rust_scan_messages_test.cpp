@@ -22,6 +22,7 @@ struct Scan {
 };
 
 Scan check(const TempDir& tree, const std::map<std::string, std::string>& environment = {}) {
+    testing::init_git_work_tree(tree.path());
     auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
                                     testing::source_path("policies/rust-v1.json"), "--format", "json"},
                                    testing::CliOptions{std::nullopt, environment});

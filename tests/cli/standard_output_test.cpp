@@ -27,6 +27,7 @@ testing::CliRun run_on_full_device(const std::vector<std::string>& args) {
 TEST(StandardOutput, AFullDeviceFailsEveryPrintingCommand) {
     testing::TempDir tree;
     tree.write("src/main.rs", "fn main() {}\n");
+    testing::init_git_work_tree(tree.path());
     const std::string policy = testing::source_path("policies/rust-v1.json");
     const std::string lost = "varkle: cannot write to standard output: No space left on device (os error 28)\n";
     struct Case {

@@ -24,6 +24,7 @@ CliRun check_with(const std::string& policy, const std::string& path, const std:
     TempDir dir;
     dir.write("policy.json", policy);
     dir.write(path, source);
+    testing::init_git_work_tree(dir.path());
     return testing::run_varkle(
         {"check", "--path", dir.path(), "--policy", dir.path() + "/policy.json", "--format", format});
 }

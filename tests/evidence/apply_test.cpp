@@ -167,13 +167,5 @@ TEST_F(EvidenceApply, FailuresBecomeRuleErrorsAndTheRunGoesOn) {
                                                   "python.navigation_chains"}));
 }
 
-TEST_F(EvidenceApply, NoCollectorsRecordNothing) {
-    NoCollectors collectors;
-    apply(supplied(""), scan.input, scan.registry, report, collectors);
-    EXPECT_TRUE(report.measurements.empty());
-    EXPECT_TRUE(report.errors.empty());
-    EXPECT_TRUE(report.evidence_provider_catalog.empty());
-}
-
 }  // namespace
 }  // namespace varkle::evidence

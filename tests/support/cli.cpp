@@ -40,6 +40,17 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
     return full.string();
 }
 
+void init_git_work_tree(const std::string& directory) {
+    sys::ProcessRequest request;
+    request.program = "git";
+    request.arguments = {"init", "-q", directory};
+    request.environment = {{"GIT_CONFIG_NOSYSTEM", "1"}, {"GIT_CONFIG_GLOBAL", "/dev/null"}};
+    request.unset_environment = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"};
+    auto result = sys::run_process(request);
+    if (!result.ok() || result->status != 0)
+        throw std::runtime_error("git init failed: " + (result.ok() ? result->err : result.error()));
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;

@@ -38,6 +38,10 @@ private:
     std::string path_;
 };
 
+// Makes `directory` a Git work tree without commits, so a check of it has (empty) history; Git runs without
+// global or system configuration.
+void init_git_work_tree(const std::string& directory);
+
 std::string read_text(const std::string& path);
 std::string source_path(const std::string& relative);  // a path inside the source tree
 

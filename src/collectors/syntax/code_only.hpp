@@ -1,0 +1,28 @@
+#pragma once
+// A file's code-only text: the same bytes with comments, string-like literals (but not the expressions
+// inside string interpolations) and import statements overwritten by spaces. Byte length, every line feed
+// and UTF-8 validity are kept, so offsets and lines found in it are offsets and lines of the file.
+//
+//     auto code = syntax::code_only("pkg/a.py", "import os\nx = 'a.b'  # c.d\n");
+//     // "         \nx =        \n" with the same byte length
+
+#include <string>
+#include <string_view>
+
+#include <tree_sitter/api.h>
+
+#include "sys/result.hpp"
+
+namespace varkle::collectors::syntax {
+
+// The path's extension chooses the reading: "rs" never fails; "py", "pyi", "ts", "tsx", "mts" and "cts" are
+// parsed and fail on a syntax error; any other extension has no grammar.
+Result<std::string> code_only(std::string_view path, std::string_view text);
+
+// The code-only text of a Python, TypeScript or TSX file from a tree already parsed from `text`.
+std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root);
+
+// The Rust reading alone, by raw tokens; never fails however malformed the text.
+std::string rust_code_only(std::string_view text);
+
+}  // namespace varkle::collectors::syntax

@@ -1,0 +1,191 @@
+// `varkle check` with the built-in history collectors: change coupling measured from a temporary Git
+// repository, the rule errors without history, and when the source model is (not) built.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "input/git_fixture.hpp"
+#include "json/reader.hpp"
+#include "json/value.hpp"
+#include "json/writer.hpp"
+#include "support/cli.hpp"
+
+namespace varkle {
+namespace {
+
+using testing::GitRepo;
+
+struct Report {
+    int status = 0;
+    std::vector<std::string> errors;
+    std::vector<std::string> measurements;  // of the two history rules: rule symbol location evaluation evidence
+};
+
+Report check(const std::string& tree, const std::string& policy, const std::vector<std::string>& selectors = {}) {
+    std::vector<std::string> args = {"check", "--path", tree, "--policy", policy, "--format", "json"};
+    args.insert(args.end(), selectors.begin(), selectors.end());
+    testing::CliRun run = testing::run_varkle(args);
+    Report report{run.status, {}, {}};
+    auto document = json::parse(run.out);
+    if (!document.ok()) {
+        ADD_FAILURE() << "no JSON report: " << document.error() << "\n" << run.err;
+        return report;
+    }
+    for (const json::Value& error : *document->find("errors")->array_items()) report.errors.push_back(*error.string());
+    for (const json::Value& m : *document->find("measurements")->array_items()) {
+        const std::string& rule = *m.find("rule_id")->string();
+        if (rule != "python.divergent_change" && rule != "python.shotgun_surgery") continue;
+        const json::Value* at = m.find("location");
+        report.measurements.push_back(rule + " " + *m.find("symbol")->string() + " " + *at->find("path")->string() +
+                                      ":" + json::compact(*at->find("line")) + ":" +
+                                      json::compact(*at->find("column")) + " " + json::compact(*m.find("evaluation")) +
+                                      " " + json::compact(*m.find("evidence")));
+    }
+    return report;
+}
+
+std::string reference_policy() { return testing::source_path("policies/python-v1.json"); }
+
+class HistoryCollectorsCli : public ::testing::Test {
+protected:
+    GitRepo repo;
+
+    void SetUp() override { repo.init(); }
+};
+
+TEST_F(HistoryCollectorsCli, ChangeCouplingFromTheCapturedHistory) {
+    repo.write("src/a.py", "a = 1\n");
+    repo.write("src/b.py", "b = 1\n");
+    repo.write("README.md", "one\n");  // not captured: never counts
+    std::string first = repo.commit_all("first");
+    repo.write("src/a.py", "a = 2\n");
+    repo.write("main.py", "m = 1\n");
+    repo.write("tests/test_a.py", "t = 1\n");
+    repo.write("README.md", "two\n");
+    std::string second = repo.commit_all("second");
+    repo.write("src/a.py", "a = 3\n");
+    std::string third = repo.commit_all("third");
+    repo.write("untracked.py", "u = 1\n");  // captured, but no commit touched it
+
+    Report report = check(repo.path(), reference_policy());
+    EXPECT_EQ(report.errors, std::vector<std::string>{});
+    const std::string ref = R"(,"provider_ref":)";
+    EXPECT_EQ(report.measurements,
+              (std::vector<std::string>{
+                  "python.divergent_change main.py::git-change-profile main.py:1:1 "
+                  R"({"matched":false,"observed":{"changes":1,"responsibilities":2}} )"
+                  R"({"provider_evidence":{"collector":"git_cochange_responsibilities_v1","commit_ids":[")" +
+                      second + R"("],"history_limit":200,"responsibilities":["src","tests"]})" + ref + "0}",
+                  // Changed with its own area, with the top-level main.py and tests, and alone.
+                  "python.divergent_change src/a.py::git-change-profile src/a.py:1:1 "
+                  R"({"matched":true,"observed":{"changes":3,"responsibilities":3}} )"
+                  R"({"provider_evidence":{"collector":"git_cochange_responsibilities_v1","commit_ids":[")" +
+                      third + R"(",")" + second + R"(",")" + first +
+                      R"("],"history_limit":200,"responsibilities":["main","src","tests"]})" + ref + "0}",
+                  "python.divergent_change src/b.py::git-change-profile src/b.py:1:1 "
+                  R"({"matched":false,"observed":{"changes":1,"responsibilities":1}} )"
+                  R"({"provider_evidence":{"collector":"git_cochange_responsibilities_v1","commit_ids":[")" +
+                      first + R"("],"history_limit":200,"responsibilities":["src"]})" + ref + "0}",
+                  "python.divergent_change tests/test_a.py::git-change-profile tests/test_a.py:1:1 "
+                  R"({"matched":false,"observed":{"changes":1,"responsibilities":2}} )"
+                  R"({"provider_evidence":{"collector":"git_cochange_responsibilities_v1","commit_ids":[")" +
+                      second + R"("],"history_limit":200,"responsibilities":["main","src"]})" + ref + "0}",
+                  "python.shotgun_surgery git:" + third +
+                      " src/a.py:1:1 "
+                      R"({"matched":false,"observed":1} )"
+                      R"({"provider_evidence":{"changed_files":["src/a.py"],"collector":"git_commit_owner_fanout_v1",)"
+                      R"("commit_id":")" +
+                      third + R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
+                  // The anchor is the commit's smallest path.
+                  "python.shotgun_surgery git:" + second +
+                      " main.py:1:1 "
+                      R"({"matched":false,"observed":3} )"
+                      R"({"provider_evidence":{"changed_files":["main.py","src/a.py","tests/test_a.py"],)"
+                      R"("collector":"git_commit_owner_fanout_v1","commit_id":")" +
+                      second + R"(","history_limit":200,"owners":["main","src","tests"]})" + ref + "1}",
+                  "python.shotgun_surgery git:" + first +
+                      " src/a.py:1:1 "
+                      R"({"matched":false,"observed":1} )"
+                      R"({"provider_evidence":{"changed_files":["src/a.py","src/b.py"],)"
+                      R"("collector":"git_commit_owner_fanout_v1","commit_id":")" +
+                      first + R"(","history_limit":200,"owners":["src"]})" + ref + "1}",
+              }));
+}
+
+TEST_F(HistoryCollectorsCli, WithoutCommitsTheHistoryRulesMeasureNothing) {
+    repo.write("a.py", "a = 1\n");
+    Report report = check(repo.path(), reference_policy());
+    EXPECT_EQ(report.errors, std::vector<std::string>{});
+    EXPECT_EQ(report.measurements, std::vector<std::string>{});
+}
+
+TEST(HistoryCollectorsOutsideGit, EachHistoryRuleIsAnError) {
+    testing::TempDir tree;
+    tree.write("a.py", "a = 1\n");
+    Report report = check(tree.path(), reference_policy());
+    EXPECT_EQ(report.status, 2);
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 "rule python.divergent_change: Git history is unavailable for built-in collector: "
+                                 "python.divergent_change",
+                                 "rule python.shotgun_surgery: Git history is unavailable for built-in collector: "
+                                 "python.shotgun_surgery",
+                             }));
+}
+
+// A file that does not parse fails the collectors' model: once per rule that needs it, never for the
+// history rules, and not at all when only history rules run.
+TEST_F(HistoryCollectorsCli, ModelFailureIsAnErrorOfEveryRuleThatNeedsTheModel) {
+    repo.write("bad.py", "def f(:\n");
+    repo.write("good.py", "x = 1\n");
+    repo.commit_all("first");
+    const std::string failed = ": collector parse error in bad.py";
+    auto collector_errors = [&](const Report& report) {
+        std::vector<std::string> found;
+        for (const std::string& error : report.errors)
+            if (error.find("collector parse error") != std::string::npos) found.push_back(error);
+        return found;
+    };
+
+    Report all = check(repo.path(), reference_policy());
+    EXPECT_EQ(all.status, 2);
+    EXPECT_EQ(collector_errors(all), (std::vector<std::string>{
+                                         "rule python.alternative_interfaces" + failed,
+                                         "rule python.dependency_contract" + failed,
+                                         "rule python.foreign_accesses" + failed,
+                                         "rule python.forwarding_share" + failed,
+                                         "rule python.function_crap" + failed,
+                                         "rule python.library_capabilities" + failed,
+                                         "rule python.navigation_chains" + failed,
+                                         "rule python.nominal_slot_contract" + failed,
+                                         "rule python.parallel_inheritance" + failed,
+                                         "rule python.port_conformance" + failed,
+                                         "rule python.primitive_slots" + failed,
+                                         "rule python.refused_bequest" + failed,
+                                         "rule python.repeated_dispatch" + failed,
+                                         "rule python.temporary_fields" + failed,
+                                         "rule python.unused_code" + failed,
+                                         "rule python.unused_type_parameters" + failed,
+                                     }));
+    EXPECT_EQ(all.measurements.size(), 3u);  // two files, one commit: the history rules still measure
+
+    // The change-preventer group holds the two history rules and parallel inheritance.
+    Report preventers = check(repo.path(), reference_policy(), {"--only-group", "change-preventers"});
+    EXPECT_EQ(collector_errors(preventers), std::vector<std::string>{"rule python.parallel_inheritance" + failed});
+
+    std::string policy = testing::read_text(reference_policy());
+    const std::string on = R"("python.parallel_inheritance": {"version": 1, "mode": "report")";
+    auto at = policy.find(on);
+    ASSERT_NE(at, std::string::npos);
+    policy.replace(at, on.size(), R"("python.parallel_inheritance": {"version": 1, "mode": "off")");
+    testing::TempDir outside;
+    Report history_only =
+        check(repo.path(), outside.write("policy.json", policy), {"--only-group", "change-preventers"});
+    EXPECT_EQ(collector_errors(history_only), std::vector<std::string>{});
+    EXPECT_EQ(history_only.measurements.size(), 3u);
+}
+
+}  // namespace
+}  // namespace varkle

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "collectors/syntax/code_only.hpp"
+
+namespace varkle::collectors::syntax {
+namespace {
+
+struct Case {
+    const char* path;
+    std::string text;
+    std::string code;
+};
+
+std::string code_of(std::string_view path, std::string_view text) {
+    auto code = code_only(path, text);
+    EXPECT_TRUE(code.ok()) << path << ": " << code.error();
+    return code.ok() ? *code : "";
+}
+
+void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::string code = code_of(c.path, c.text);
+        EXPECT_EQ(code, c.code) << c.path << ": " << c.text;
+        EXPECT_EQ(code.size(), c.text.size()) << c.text;
+    }
+}
+
+TEST(CodeOnly, Python) {
+    expect_cases({
+        {"a.py", "import a.b.c\n# x.y.z\nvalue = 'p.q.r'\nreal.x.y\n",
+         "            \n       \nvalue =        \nreal.x.y\n"},
+        {"a.pyi", "from m import (\n  a,\n  b)\nx = 1\n", "               \n    \n    \nx = 1\n"},
+        {"a.py", "s = f'literal.a.b {real.x.y}'\n", "s =               {real.x.y} \n"},
+        // A string inside a replacement field is masked again; the brackets stay.
+        {"a.py", "s = f\"{d['k']}\"\n", "s =   {d[   ]} \n"},
+        {"a.py", "s = f'{x!r:>{w}}' \"tail\"\n", "s =   {x!r:>{w}}        \n"},
+        {"a.py", "from __future__ import annotations\n", "from __future__ import annotations\n"},
+        // Line feeds inside a masked string stay; carriage returns become spaces, also the one that ends a
+        // comment.
+        {"a.py", "s = \"\"\"a\r\nb\"\"\"\r\nx = 1  # c\r\n", "s =      \n    \r\nx = 1      \n"},
+        {"a.py", "# é\nx\n", "    \nx\n"},
+        {"a.py", "", ""},
+    });
+}
+
+TEST(CodeOnly, TypeScript) {
+    expect_cases({
+        {"a.ts", "import { x } from 'a.b';\n// x.y.z\nconst v = `p.q.r`;\nreal.x.y;\n",
+         "                        \n        \nconst v =        ;\nreal.x.y;\n"},
+        {"a.ts", "export function f() { return `literal.a.b ${real.x.y}`; }\n",
+         "export function f() { return              ${real.x.y} ; }\n"},
+        {"a.mts", "const t = `a ${`b ${c.d} e`} f`;\n", "const t =    ${   ${c.d}   }   ;\n"},
+        // The predefined type is a node of kind "string" too; a property named string is code.
+        {"a.cts", "let name: string = o.string;\n", "let name:        = o.string;\n"},
+        {"a.ts", "const r = /a.b/g.test(s); /* c.d\n*/ x;\n", "const r =       .test(s);       \n   x;\n"},
+        {"a.ts", "export { y } from './y.z';\nconst m = await import('m.n');\n",
+         "export { y } from        ;\nconst m = await import(     );\n"},
+        {"a.tsx", "const e = <div className=\"c.d\">t.u {v.w}</div>;\n",
+         "const e = <div className=     >t.u {v.w}</div>;\n"},
+        {"a.ts", "// ü\r\nlet a = 'ß';\r\n", "     \r\nlet a =     ;\r\n"},
+    });
+}
+
+TEST(CodeOnly, ImportTypeArgumentsAreMaskedWithOrWithoutTheRetry) {
+    // The grammar refuses this zero-argument call; the retry parses it.
+    std::string failing =
+        "function load(importOriginal: any) { return importOriginal<typeof import('fake.deep.navigation')>() }\n";
+    std::string code = code_of("a.ts", failing);
+    EXPECT_EQ(code.size(), failing.size());
+    EXPECT_EQ(code.find("fake.deep.navigation"), std::string::npos);
+    EXPECT_NE(code.find("return importOriginal"), std::string::npos);
+    EXPECT_NE(code.find("() }"), std::string::npos);
+
+    // This one parses cleanly the first time; the range is masked all the same.
+    std::string clean = "load<typeof import(\"a.b\")>(1);\nlet t: typeof import('c.d') = x;\n";
+    EXPECT_EQ(code_of("b.ts", clean), "load                      (1);\nlet t: typeof import(     ) = x;\n");
+}
+
+TEST(CodeOnly, Rust) {
+    expect_cases({
+        {"a.rs", "// x.y.z\nlet v = \"p.q.r\";\nreal.x.y;\n", "        \nlet v =        ;\nreal.x.y;\n"},
+        {"a.rs", "/* a /* b */ c */x", "                 x"},
+        {"a.rs", "/* open /* inner */\nstill", "                   \n     "},
+        {"a.rs", "x \"abc\ndef", "x     \n   "},
+        {"a.rs", "let c = 'ab'; f('x', b'y');", "let c =     ; f(   ,     );"},
+        {"a.rs", "r##\"a \"# b\"##;x", "             ;x"},
+        {"a.rs", "\"s\"suffix 1u8 2.5f32 c\"x\" br\"y\" cr#\"z\"#;", "          1u8 2.5f32                   ;"},
+        {"a.rs", "fn f<'a>(x: &'a str) {} r#type", "fn f<'a>(x: &'a str) {} r#type"},
+        {"a.rs", "//! inner\n/// outer\n/** block */ fn g() {}\r\n",
+         "         \n         \n             fn g() {}\r\n"},
+        {"a.rs", "// é\nx", "     \nx"},
+    });
+}
+
+TEST(CodeOnly, Failures) {
+    struct Failure {
+        const char* path;
+        const char* text;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {"pkg/bad.py", "def f(:\n", "collector parse error in pkg/bad.py"},
+        {"bad.ts", "function broken( {\n", "collector parse error in bad.ts"},
+        // The retry hides only the replaced type argument; other errors stay errors.
+        {"mixed.ts", "f<typeof import('m')>()\nfunction broken( {\n", "collector parse error in mixed.ts"},
+        {"notes.md", "x", "no collector grammar for notes.md"},
+        {"x.PY", "x", "no collector grammar for x.PY"},
+        {"Makefile", "x", "no collector grammar for Makefile"},
+        {".py", "x", "no collector grammar for .py"},
+    };
+    for (const Failure& f : failures) {
+        auto code = code_only(f.path, f.text);
+        ASSERT_FALSE(code.ok()) << f.path;
+        EXPECT_EQ(code.error(), f.message);
+    }
+    // Rust text never fails, however malformed.
+    EXPECT_TRUE(code_only("a.rs", "fn ( { \" '").ok());
+}
+
+// Deep nesting is walked without recursion: template literals inside substitutions alternate between
+// masking and restoring at every level.
+TEST(CodeOnly, DeeplyNestedInputKeepsItsShape) {
+    const int depth = 20000;
+    std::string text = "x = ";
+    for (int i = 0; i < depth; ++i) text += "`a${";
+    text += "b.c";
+    for (int i = 0; i < depth; ++i) text += "}`";
+    text += ";\n";
+    std::string code = code_of("deep.ts", text);
+    ASSERT_EQ(code.size(), text.size());
+    EXPECT_NE(code.find("b.c"), std::string::npos);
+    EXPECT_EQ(code.find('a'), std::string::npos);
+
+    std::string lists = "x = " + std::string(depth, '[') + "'s'" + std::string(depth, ']') + "\n";
+    std::string masked = code_of("deep.py", lists);
+    EXPECT_EQ(masked, "x = " + std::string(depth, '[') + "   " + std::string(depth, ']') + "\n");
+}
+
+}  // namespace
+}  // namespace varkle::collectors::syntax
