@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,16 +141,34 @@ TEST(RustSourceModel, ParseErrorEndsTheBuild) {
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
     auto built = build({{"a.rs", "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
                                  "trait T { fn d(&self) -> &&str; }\n"
-                                 "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    c()\n}\n"}});
+                                 "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = &&a;\n    c()\n}\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
     EXPECT_EQ(*built->classes[0].source, "# [doc =             ] pub struct S { a : u8 , }");
     const FunctionFact& declaration = built->functions[0];
     EXPECT_EQ(*declaration.source, "fn d (& self) -> & & str ");
     const FunctionFact& f = built->functions[1];
-    EXPECT_EQ(**f.body, "{ let c = | | a && b ||       . is_empty () ; c () }");
+    EXPECT_EQ(**f.body, "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
     EXPECT_EQ(*f.source, "fn f (a : bool , b : bool) -> bool " + **f.body);
     EXPECT_EQ(built->code_by_path.at("a.rs")->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
+}
+
+TEST(RustSourceModel, DeepNestingIsWalkedWithoutRecursion) {
+    const int depth = 200;  // below the parser's delimiter bound
+    std::string source;
+    for (int i = 0; i < depth; ++i) source += "fn f() {";
+    source += std::string(depth, '}') + "\n";
+    std::string modules;
+    for (int i = 0; i < depth; ++i) modules += "mod m {";
+    modules += "fn g() {}" + std::string(depth, '}') + "\n";
+    auto built = build({{"a.rs", source}, {"b.rs", modules}});
+    ASSERT_TRUE(built.ok()) << built.error();
+    ASSERT_EQ(built->functions.size(), std::size_t{depth} + 1);
+    const std::string& deepest = built->functions[depth - 1].symbol;
+    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '@'), depth - 1);
+    EXPECT_EQ(deepest.substr(deepest.size() - 10), "::f@1:1595");
+    const std::string& inner = built->functions[depth].symbol;
+    EXPECT_EQ(inner.size(), std::string("b.rs::").size() + std::size_t{depth} * 3 + 1);
 }
 
 }  // namespace
