@@ -111,10 +111,8 @@ bool scoped_item(Kind kind) {
         case Kind::ItemEnum:
         case Kind::ItemTrait:
         case Kind::ItemImpl:
-        case Kind::ItemMod:
-            return true;
-        default:
-            return false;
+        case Kind::ItemMod: return true;
+        default: return false;
     }
 }
 
@@ -160,23 +158,17 @@ private:
     void visit_item(const Node& item, const std::string& module) {
         switch (item.kind) {
             case Kind::ItemConst:
-            case Kind::ItemStatic:
-                return;
-            case Kind::ItemFn:
-                return visit_function(item, module);
+            case Kind::ItemStatic: return;
+            case Kind::ItemFn: return visit_function(item, module);
             case Kind::ItemStruct:
-            case Kind::ItemEnum:
-                return visit_struct_or_enum(item, module);
-            case Kind::ItemTrait:
-                return visit_trait(item, module);
-            case Kind::ItemImpl:
-                return visit_impl(item, module);
+            case Kind::ItemEnum: return visit_struct_or_enum(item, module);
+            case Kind::ItemTrait: return visit_trait(item, module);
+            case Kind::ItemImpl: return visit_impl(item, module);
             case Kind::ItemMod:
                 if (item.has(rust::flag::Content))
                     push_items(item.all(Role::Item), rust_owner(module, file_.name_text(item.name)));
                 return;
-            default:
-                return default_walk(item, module);
+            default: return default_walk(item, module);
         }
     }
 
@@ -193,7 +185,8 @@ private:
 
     void visit_struct_or_enum(const Node& item, const std::string& module) {
         const std::string_view name = file_.name_text(item.name);
-        ClassFact& type = ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
         type.source = masked_token_text(file_, &item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
         type.is_private = !has_visibility(item);
@@ -213,7 +206,8 @@ private:
             methods.push_back(member);
             facts.push_back(rust_function(file_, path_, owner, *member, false));
         }
-        ClassFact& type = ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
         type.interface = true;
         type.source = masked_token_text(file_, &item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
@@ -233,7 +227,8 @@ private:
             methods.push_back(member);
             facts.push_back(rust_function(file_, path_, owner, *member, trait == nullptr && !has_visibility(*member)));
         }
-        ClassFact& type = ensure_rust_class(classes_, path_, module, *name, rust_location(path_, file_.span(*self_type)));
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, *name, rust_location(path_, file_.span(*self_type)));
         if (trait != nullptr) {
             std::string base;
             for (const Node* segment : trait->all(Role::Segment)) {
@@ -271,7 +266,8 @@ private:
             stack.pop_back();
             FunctionFact fact = rust_function(file_, path_, std::nullopt, *item, true);
             const rust::Position start = file_.token_span(item->child(Role::Sig)->name).start;
-            fact.symbol = outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
+            fact.symbol =
+                outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
             const std::string symbol = fact.symbol;
             model_.functions.push_back(std::move(fact));
             push_nested(*item, symbol);

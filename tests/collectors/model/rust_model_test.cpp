@@ -106,7 +106,8 @@ TEST(RustSourceModel, FunctionsClassesAndFieldsOfOneFile) {
         // Bases: both written forms of one trait, generic arguments and a leading "::" dropped, de-duplicated
         // and sorted; an enum has no fields; a later declaration under another cfg wins.
         {"enum E { A(u8), B { x: u8 } }\nimpl ::std::convert::From<u8> for E {}\nimpl From<u16> for E {}\n"
-         "impl From<u32> for E {}\n#[cfg(a)] struct D { a: u8 }\n#[cfg(b)] pub struct D<T> { pub b: std::option::Option<T> }\n",
+         "impl From<u32> for E {}\n#[cfg(a)] struct D { a: u8 }\n#[cfg(b)] pub struct D<T> { pub b: "
+         "std::option::Option<T> }\n",
          "class a.rs::D a.rs:5:18 <T>\n"
          "  field b: std::option::Option<T>\n"
          "class a.rs::E a.rs:1:6 private bases=From,std::convert::From\n"},
@@ -117,8 +118,7 @@ TEST(RustSourceModel, FunctionsClassesAndFieldsOfOneFile) {
          "class a.rs::m::U a.rs:2:14 no-source\n"
          "  method a.rs::m::U.f\n"},
         // Items inside another item's expressions are visited in place; raw identifiers keep "r#".
-        {"type A = [u8; { fn r#in() {} 1 }];\nextern \"C\" { fn ext(); }\n",
-         "fn a.rs::r#in a.rs:1:20 private\n"},
+        {"type A = [u8; { fn r#in() {} 1 }];\nextern \"C\" { fn ext(); }\n", "fn a.rs::r#in a.rs:1:20 private\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(outcome({{"a.rs", c.source}}), c.expected) << c.source;
 }
@@ -133,15 +133,17 @@ TEST(RustSourceModel, OneClassPerFileAndFilesInPathOrder) {
 }
 
 TEST(RustSourceModel, ParseErrorEndsTheBuild) {
-    EXPECT_EQ(outcome({{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}}).rfind(
-                  "collector parse error in b.rs: ", 0),
+    EXPECT_EQ(outcome({{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}})
+                  .rfind("collector parse error in b.rs: ", 0),
               0u);
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
-    auto built = build({{"a.rs", "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
-                                 "trait T { fn d(&self) -> &&str; }\n"
-                                 "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = &&a;\n    c()\n}\n"}});
+    auto built = build({{"a.rs",
+                         "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
+                         "trait T { fn d(&self) -> &&str; }\n"
+                         "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
+                         "&&a;\n    c()\n}\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
     EXPECT_EQ(*built->classes[0].source, "# [doc =             ] pub struct S { a : u8 , }");
