@@ -52,10 +52,17 @@ TEST(HostileCheck, DeepSourcesAreParseErrorsAndLongChainsScan) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "");
     Report report = report_of(run);
-    EXPECT_EQ(report.errors, (std::vector<std::string>{
-                                 "parse error in src/parens.rs: delimiters nested too deeply",
-                                 "parse error in src/types.rs: syntax nested too deeply",
-                             }));
+    // The collectors' model stops at the first file that does not parse, and every rule that reads it says so.
+    std::vector<std::string> expected{
+        "parse error in src/parens.rs: delimiters nested too deeply",
+        "parse error in src/types.rs: syntax nested too deeply",
+    };
+    for (const char* rule : {"dependency_contract", "foreign_accesses", "function_crap", "library_capabilities",
+                             "navigation_chains", "nominal_slot_contract", "port_conformance", "unused_code",
+                             "unused_type_parameters"})
+        expected.push_back(std::string("rule rust.") + rule +
+                           ": collector parse error in src/parens.rs: delimiters nested too deeply");
+    EXPECT_EQ(report.errors, expected);
     EXPECT_EQ(report.files, (std::vector<std::string>{"src/chain.rs", "src/closures.rs", "src/main.rs",
                                                       "src/parens.rs", "src/types.rs"}));
 }

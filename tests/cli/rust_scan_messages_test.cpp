@@ -111,8 +111,11 @@ TEST(RustScanCli, NestingLimitAndParseError) {
     TempDir broken;
     crate(broken, {{"src/lib.rs", "struct S;\n"}, {"src/z.rs", "fn main()"}});
     Scan scan = check(broken);
-    ASSERT_EQ(scan.errors.size(), 1u);
+    ASSERT_FALSE(scan.errors.empty());
     EXPECT_EQ(scan.errors[0].rfind("parse error in src/z.rs: ", 0), 0u) << scan.errors[0];
+    // The rules that read the collectors' model fail with the same file.
+    for (std::size_t i = 1; i < scan.errors.size(); ++i)
+        EXPECT_NE(scan.errors[i].find(": collector parse error in src/z.rs: "), std::string::npos) << scan.errors[i];
     EXPECT_EQ(scan.status, 2);
 }
 

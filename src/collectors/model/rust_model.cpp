@@ -1,16 +1,302 @@
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
+#include "rust/parser.hpp"
+#include "rust/printer.hpp"
+#include "rust/walk.hpp"
 
 namespace varkle::collectors::model {
+namespace {
 
-// So far the model holds the code-only text of every file; functions and classes come with the Rust
-// collectors that read them.
+using rust::Child;
+using rust::Kind;
+using rust::Node;
+using rust::Role;
+
+using ClassMap = std::map<std::string, ClassFact>;
+
+SharedText shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
+// Token text is the printer's, so masking it reads Rust tokens and cannot fail.
+SharedText masked_token_text(const rust::File& file, const Node* node) {
+    return shared(syntax::rust_code_only(rust::token_text(file, node)));
+}
+
+report::Location rust_location(const std::string& path, const rust::Span& span) {
+    return report::Location{path, span.start.line, std::uint64_t{span.start.column} + 1};
+}
+
+std::optional<std::string> rust_type_name(const rust::File& file, const Node* type) {
+    if (type == nullptr || type->kind != Kind::TypePath) return std::nullopt;
+    const Node* path = type->child(Role::Path);
+    if (path == nullptr) return std::nullopt;
+    const std::vector<const Node*> segments = path->all(Role::Segment);
+    if (segments.empty()) return std::nullopt;
+    return std::string(file.name_text(segments.back()->name));
+}
+
+std::string rust_owner(const std::string& module, std::string_view name) {
+    return module.empty() ? std::string(name) : module + "::" + std::string(name);
+}
+
+std::string rust_class_key(const std::string& path, const std::string& module, std::string_view name) {
+    return path + "::" + rust_owner(module, name);
+}
+
+std::vector<std::string> rust_type_parameters(const rust::File& file, const Node* generics) {
+    std::vector<std::string> names;
+    if (generics == nullptr) return names;
+    for (const Child& c : generics->children)
+        if (c.node->kind == Kind::TypeParam) names.emplace_back(file.name_text(c.node->name));
+    return names;
+}
+
+bool has_visibility(const Node& item) { return item.child(Role::Vis) != nullptr; }
+
+// One function from its item: the signature, then the body when there is one.
+FunctionFact rust_function(const rust::File& file, const std::string& path, const std::optional<std::string>& owner,
+                           const Node& item, bool is_private) {
+    const Node* signature = item.child(Role::Sig);
+    const Node* body = item.child(Role::Body);
+    FunctionFact fact;
+    fact.name = std::string(file.name_text(signature->name));
+    fact.symbol = owner ? path + "::" + *owner + "." + fact.name : path + "::" + fact.name;
+    fact.location = rust_location(path, file.token_span(signature->name));
+    fact.type_parameters = rust_type_parameters(file, signature->child(Role::Generics));
+    const std::string body_text = rust::token_text(file, body);
+    fact.source = shared(syntax::rust_code_only(rust::token_text(file, signature) + " " + body_text));
+    if (body != nullptr) fact.body = shared(syntax::rust_code_only(body_text));
+    fact.is_private = is_private;
+    return fact;
+}
+
+ClassFact& ensure_rust_class(ClassMap& classes, const std::string& path, const std::string& module,
+                             std::string_view name, const report::Location& location) {
+    const std::string key = rust_class_key(path, module, name);
+    auto found = classes.find(key);
+    if (found != classes.end()) return found->second;
+    ClassFact made;
+    made.name = std::string(name);
+    made.symbol = key;
+    made.location = location;
+    made.source = shared("");
+    return classes.emplace(key, std::move(made)).first->second;
+}
+
+FieldFact rust_field(std::size_t position, const rust::File& file, const Node& field) {
+    FieldFact fact;
+    fact.name = field.name == rust::npos ? std::to_string(position) : std::string(file.name_text(field.name));
+    std::string type = rust::token_text(file, field.child(Role::Type));
+    fact.temporary = type.substr(0, type.find(' ')) == "Option";
+    type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
+    fact.authored_type = std::move(type);
+    fact.is_private = !has_visibility(field);
+    return fact;
+}
+
+// Items that are a scope of their own: neither a function body search nor the model's walk looks into them
+// from outside.
+bool scoped_item(Kind kind) {
+    switch (kind) {
+        case Kind::ItemConst:
+        case Kind::ItemStatic:
+        case Kind::ItemStruct:
+        case Kind::ItemEnum:
+        case Kind::ItemTrait:
+        case Kind::ItemImpl:
+        case Kind::ItemMod: return true;
+        default: return false;
+    }
+}
+
+// The items met below `root` through statements, expressions, closures and blocks, in source order, without
+// entering them: function items (not the declarations of extern blocks), and the scoped items too when
+// `with_scoped` is set.
+std::vector<const Node*> items_below(const Node& root, bool with_scoped) {
+    std::vector<const Node*> items;
+    rust::walk(root, [&](const Node& node, const Node* parent, Role) {
+        if (&node == &root) return rust::Visit::Enter;
+        if (node.kind == Kind::ItemFn) {
+            if (rust::free_standing_function(node, parent)) items.push_back(&node);
+            return rust::Visit::Skip;
+        }
+        if (!scoped_item(node.kind)) return rust::Visit::Enter;
+        if (with_scoped) items.push_back(&node);
+        return rust::Visit::Skip;
+    });
+    return items;
+}
+
+// The walk over one file. Items wait on an explicit stack with their module text, so neither deep inline
+// modules nor deeply nested functions grow the call stack.
+class RustModelVisitor {
+public:
+    RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes)
+        : path_(path), file_(file), model_(model), classes_(classes) {}
+
+    void visit_file() {
+        push_items(file_.root().all(Role::Item), "");
+        while (!pending_.empty()) {
+            auto [item, module] = std::move(pending_.back());
+            pending_.pop_back();
+            visit_item(*item, module);
+        }
+    }
+
+private:
+    void push_items(const std::vector<const Node*>& items, const std::string& module) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) pending_.emplace_back(*it, module);
+    }
+
+    void visit_item(const Node& item, const std::string& module) {
+        switch (item.kind) {
+            case Kind::ItemConst:
+            case Kind::ItemStatic: return;
+            case Kind::ItemFn: return visit_function(item, module);
+            case Kind::ItemStruct:
+            case Kind::ItemEnum: return visit_struct_or_enum(item, module);
+            case Kind::ItemTrait: return visit_trait(item, module);
+            case Kind::ItemImpl: return visit_impl(item, module);
+            case Kind::ItemMod:
+                if (item.has(rust::flag::Content))
+                    push_items(item.all(Role::Item), rust_owner(module, file_.name_text(item.name)));
+                return;
+            default: return default_walk(item, module);
+        }
+    }
+
+    // Other items record nothing themselves; items met inside their expressions are visited in place.
+    void default_walk(const Node& item, const std::string& module) { push_items(items_below(item, true), module); }
+
+    void visit_function(const Node& item, const std::string& module) {
+        FunctionFact fact = rust_function(file_, path_, std::nullopt, item, !has_visibility(item));
+        if (!module.empty()) fact.symbol = path_ + "::" + module + "::" + fact.name;
+        const std::string symbol = fact.symbol;
+        model_.functions.push_back(std::move(fact));
+        record_nested_functions(symbol, item);
+    }
+
+    void visit_struct_or_enum(const Node& item, const std::string& module) {
+        const std::string_view name = file_.name_text(item.name);
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
+        type.source = masked_token_text(file_, &item);
+        type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
+        type.is_private = !has_visibility(item);
+        if (item.kind != Kind::ItemStruct) return;
+        type.fields.clear();
+        const std::vector<const Node*> fields = item.all(Role::Field);
+        for (std::size_t i = 0; i < fields.size(); ++i) type.fields.push_back(rust_field(i, file_, *fields[i]));
+    }
+
+    void visit_trait(const Node& item, const std::string& module) {
+        const std::string_view name = file_.name_text(item.name);
+        const std::string owner = rust_owner(module, name);
+        std::vector<const Node*> methods;
+        std::vector<FunctionFact> facts;
+        for (const Node* member : item.all(Role::Item)) {
+            if (member->kind != Kind::ItemFn) continue;
+            methods.push_back(member);
+            facts.push_back(rust_function(file_, path_, owner, *member, false));
+        }
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
+        type.interface = true;
+        type.source = masked_token_text(file_, &item);
+        type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
+        add_methods(type, methods, std::move(facts));
+    }
+
+    void visit_impl(const Node& item, const std::string& module) {
+        const Node* self_type = item.child(Role::SelfType);
+        const std::optional<std::string> name = rust_type_name(file_, self_type);
+        if (!name) return;
+        const std::string owner = rust_owner(module, *name);
+        const Node* trait = item.child(Role::Trait);
+        std::vector<const Node*> methods;
+        std::vector<FunctionFact> facts;
+        for (const Node* member : item.all(Role::Item)) {
+            if (member->kind != Kind::ItemFn) continue;
+            methods.push_back(member);
+            facts.push_back(rust_function(file_, path_, owner, *member, trait == nullptr && !has_visibility(*member)));
+        }
+        ClassFact& type =
+            ensure_rust_class(classes_, path_, module, *name, rust_location(path_, file_.span(*self_type)));
+        if (trait != nullptr) {
+            std::string base;
+            for (const Node* segment : trait->all(Role::Segment)) {
+                if (!base.empty()) base += "::";
+                base += file_.name_text(segment->name);
+            }
+            type.bases.push_back(std::move(base));
+        }
+        add_methods(type, methods, std::move(facts));
+    }
+
+    // The methods of one trait or impl block: all of them first, then the functions nested in each in turn.
+    void add_methods(ClassFact& type, const std::vector<const Node*>& items, std::vector<FunctionFact> facts) {
+        std::vector<std::string> symbols;
+        for (FunctionFact& fact : facts) {
+            symbols.push_back(fact.symbol);
+            type.methods.push_back(fact);
+            model_.functions.push_back(std::move(fact));
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) record_nested_functions(symbols[i], *items[i]);
+    }
+
+    // Each nested function is followed by everything nested in it before its next sibling.
+    void record_nested_functions(const std::string& parent, const Node& function) {
+        std::vector<std::pair<const Node*, std::string>> stack;
+        const auto push_nested = [&](const Node& item, const std::string& symbol) {
+            const Node* body = item.child(Role::Body);
+            if (body == nullptr) return;
+            const std::vector<const Node*> found = items_below(*body, false);
+            for (auto it = found.rbegin(); it != found.rend(); ++it) stack.emplace_back(*it, symbol);
+        };
+        push_nested(function, parent);
+        while (!stack.empty()) {
+            auto [item, outer] = std::move(stack.back());
+            stack.pop_back();
+            FunctionFact fact = rust_function(file_, path_, std::nullopt, *item, true);
+            const rust::Position start = file_.token_span(item->child(Role::Sig)->name).start;
+            fact.symbol =
+                outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
+            const std::string symbol = fact.symbol;
+            model_.functions.push_back(std::move(fact));
+            push_nested(*item, symbol);
+        }
+    }
+
+    const std::string& path_;
+    const rust::File& file_;
+    SourceModel& model_;
+    ClassMap& classes_;
+    std::vector<std::pair<const Node*, std::string>> pending_;
+};
+
+}  // namespace
+
 Result<SourceModel> rust_source_model(const input::Input& input) {
     SourceModel model;
-    for (const auto& [path, text] : input.files)
-        model.code_by_path.emplace(path, std::make_shared<const std::string>(syntax::rust_code_only(text)));
+    ClassMap classes;
+    for (const auto& [path, text] : input.files) {
+        model.code_by_path.emplace(path, shared(syntax::rust_code_only(text)));
+        const rust::ParseResult parsed = rust::parse_file(text);
+        if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+        RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
+    }
+    for (auto& [key, type] : classes) {
+        std::sort(type.bases.begin(), type.bases.end());
+        type.bases.erase(std::unique(type.bases.begin(), type.bases.end()), type.bases.end());
+        model.classes.push_back(std::move(type));
+    }
     return model;
 }
 

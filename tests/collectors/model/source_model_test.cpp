@@ -30,9 +30,8 @@ TEST(SourceModel, CodeOnlyTextOfEveryFileByTheRulesLanguage) {
     EXPECT_EQ(
         outcome("typescript.unused_code", {{"a.tsx", "const e = <div a=\"b\"/>;\n"}, {"b.mts", "let s = 'x';\n"}}),
         "a.tsx=const e = <div a=   />;\n|b.mts=let s =    ;\n|");
-    // Rust text never fails.
-    EXPECT_EQ(outcome("rust.function_crap", {{"src/a.rs", "fn ( \"x"}, {"src/b.rs", "// c\n"}}),
-              "src/a.rs=fn (   |src/b.rs=    \n|");
+    EXPECT_EQ(outcome("rust.function_crap", {{"src/a.rs", "fn f() { \"x\"; }"}, {"src/b.rs", "// c\n"}}),
+              "src/a.rs=fn f() {    ; }|src/b.rs=    \n|");
 }
 
 TEST(SourceModel, FirstFailureInPathOrder) {

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "collectors/model/source_model.hpp"
+
+namespace varkle::collectors::model {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+std::string at(const report::Location& location) {
+    return location.path + ":" + std::to_string(location.line) + ":" + std::to_string(location.column);
+}
+
+// One line per function, then one per class with its fields and method symbols. Texts are left out; the
+// tests that need them read them directly.
+std::string dump(const SourceModel& model) {
+    std::string out;
+    for (const FunctionFact& f : model.functions) {
+        out += "fn " + f.symbol + " " + at(f.location);
+        if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
+        if (f.is_private) out += " private";
+        if (!f.body) out += " no-body";
+        out += "\n";
+    }
+    for (const ClassFact& c : model.classes) {
+        out += "class " + c.symbol + " " + at(c.location);
+        if (!c.type_parameters.empty()) out += " <" + joined(c.type_parameters) + ">";
+        if (c.interface) out += " interface";
+        if (c.is_private) out += " private";
+        if (c.source->empty()) out += " no-source";
+        if (!c.bases.empty()) out += " bases=" + joined(c.bases);
+        out += "\n";
+        for (const FieldFact& field : c.fields)
+            out += "  field " + field.name + ": " + field.authored_type + (field.temporary ? " temporary" : "") +
+                   (field.is_private ? " private" : "") + "\n";
+        for (const FunctionFact& m : c.methods) out += "  method " + m.symbol + "\n";
+    }
+    return out;
+}
+
+Result<SourceModel> build(const input::FileMap& files) {
+    input::Input input;
+    input.files = files;
+    return rust_source_model(input);
+}
+
+std::string outcome(const input::FileMap& files) {
+    auto built = build(files);
+    return built.ok() ? dump(*built) : built.error();
+}
+
+struct Case {
+    const char* source;
+    const char* expected;
+};
+
+TEST(RustSourceModel, FunctionsClassesAndFieldsOfOneFile) {
+    const Case cases[] = {
+        // Free functions: privacy by any `pub` form, inline modules in the symbol; lifetimes and const
+        // parameters are no type parameters.
+        {"fn a<'x, T, const N: usize>() {}\nmod m { pub(crate) fn b() {} mod n { pub fn c(); } }\n",
+         "fn a.rs::a a.rs:1:4 <T> private\n"
+         "fn a.rs::m::b a.rs:2:23\n"
+         "fn a.rs::m::n::c a.rs:2:45 no-body\n"},
+        // Methods: trait impl methods are never private, inherent ones without `pub` are; the class is placed
+        // at the first impl's self type, and takes source, parameters, privacy and fields from the struct.
+        {"impl<T> S<T> { fn p(&self) {} pub fn q() {} }\nimpl fmt::Display for S { fn fmt() {} }\n"
+         "pub struct S<T>(u8, pub Option<Vec<T>>);\n",
+         "fn a.rs::S.p a.rs:1:19 private\n"
+         "fn a.rs::S.q a.rs:1:38\n"
+         "fn a.rs::S.fmt a.rs:2:30\n"
+         "class a.rs::S a.rs:1:9 <T> bases=fmt::Display\n"
+         "  field 0: u8 private\n"
+         "  field 1: Option<Vec<T>> temporary\n"
+         "  method a.rs::S.p\n"
+         "  method a.rs::S.q\n"
+         "  method a.rs::S.fmt\n"},
+        // Traits: methods with and without default bodies, never private; the trait itself stays public.
+        {"trait T { const C: u8; fn d(&self); fn e(&self) { fn inner() {} } }\n",
+         "fn a.rs::T.d a.rs:1:27 no-body\n"
+         "fn a.rs::T.e a.rs:1:40\n"
+         "fn a.rs::T.e::inner@1:53 a.rs:1:54 private\n"
+         "class a.rs::T a.rs:1:7 interface\n"
+         "  method a.rs::T.d\n"
+         "  method a.rs::T.e\n"},
+        // Nested functions: through closures, two levels deep, siblings after the children; not inside an impl,
+        // a constant or a static of the body, and nothing of a const or static item.
+        {"fn f() {\n let c = || { fn g() { fn h() {} } };\n impl X { fn no() {} }\n const K: () = { fn no() {} };\n"
+         " fn i() {}\n}\nconst A: u8 = { fn no() {} 1 };\nstatic B: u8 = { fn no() {} 1 };\n",
+         "fn a.rs::f a.rs:1:4 private\n"
+         "fn a.rs::f::g@2:17 a.rs:2:18 private\n"
+         "fn a.rs::f::g@2:17::h@2:26 a.rs:2:27 private\n"
+         "fn a.rs::f::i@5:4 a.rs:5:5 private\n"},
+        // Impl blocks on types that are not paths record nothing, nested functions included.
+        {"impl<'a> Tr for &'a S { fn a() { fn n() {} } }\nimpl Tr for (A, B) { fn b() {} }\nimpl Tr for [u8] {}\n"
+         "impl dyn Tr { fn c() {} }\nimpl Tr for [u8; 2] {}\n",
+         ""},
+        // Bases: both written forms of one trait, generic arguments and a leading "::" dropped, de-duplicated
+        // and sorted; an enum has no fields; a later declaration under another cfg wins.
+        {"enum E { A(u8), B { x: u8 } }\nimpl ::std::convert::From<u8> for E {}\nimpl From<u16> for E {}\n"
+         "impl From<u32> for E {}\n#[cfg(a)] struct D { a: u8 }\n#[cfg(b)] pub struct D<T> { pub b: "
+         "std::option::Option<T> }\n",
+         "class a.rs::D a.rs:5:18 <T>\n"
+         "  field b: std::option::Option<T>\n"
+         "class a.rs::E a.rs:1:6 private bases=From,std::convert::From\n"},
+        // A unit struct; an impl without a declaration leaves the source empty; modules qualify classes.
+        {"struct U;\nmod m { impl super::U { pub(super) fn f() {} } impl U {} }\n",
+         "fn a.rs::m::U.f a.rs:2:39\n"
+         "class a.rs::U a.rs:1:8 private\n"
+         "class a.rs::m::U a.rs:2:14 no-source\n"
+         "  method a.rs::m::U.f\n"},
+        // Items inside another item's expressions are visited in place; raw identifiers keep "r#".
+        {"type A = [u8; { fn r#in() {} 1 }];\nextern \"C\" { fn ext(); }\n", "fn a.rs::r#in a.rs:1:20 private\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outcome({{"a.rs", c.source}}), c.expected) << c.source;
+}
+
+TEST(RustSourceModel, OneClassPerFileAndFilesInPathOrder) {
+    EXPECT_EQ(outcome({{"src/b.rs", "impl S { fn m(&self) {} }\n"}, {"src/a.rs", "pub struct S { x: u8 }\n"}}),
+              "fn src/b.rs::S.m src/b.rs:1:13 private\n"
+              "class src/a.rs::S src/a.rs:1:12\n"
+              "  field x: u8 private\n"
+              "class src/b.rs::S src/b.rs:1:6 no-source\n"
+              "  method src/b.rs::S.m\n");
+}
+
+TEST(RustSourceModel, ParseErrorEndsTheBuild) {
+    EXPECT_EQ(outcome({{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}})
+                  .rfind("collector parse error in b.rs: ", 0),
+              0u);
+}
+
+TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
+    auto built = build({{"a.rs",
+                         "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
+                         "trait T { fn d(&self) -> &&str; }\n"
+                         "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
+                         "&&a;\n    c()\n}\n"}});
+    ASSERT_TRUE(built.ok()) << built.error();
+    // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
+    EXPECT_EQ(*built->classes[0].source, "# [doc =             ] pub struct S { a : u8 , }");
+    const FunctionFact& declaration = built->functions[0];
+    EXPECT_EQ(*declaration.source, "fn d (& self) -> & & str ");
+    const FunctionFact& f = built->functions[1];
+    EXPECT_EQ(**f.body, "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
+    EXPECT_EQ(*f.source, "fn f (a : bool , b : bool) -> bool " + **f.body);
+    EXPECT_EQ(built->code_by_path.at("a.rs")->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
+}
+
+TEST(RustSourceModel, DeepNestingIsWalkedWithoutRecursion) {
+    const int depth = 200;  // below the parser's delimiter bound
+    std::string source;
+    for (int i = 0; i < depth; ++i) source += "fn f() {";
+    source += std::string(depth, '}') + "\n";
+    std::string modules;
+    for (int i = 0; i < depth; ++i) modules += "mod m {";
+    modules += "fn g() {}" + std::string(depth, '}') + "\n";
+    auto built = build({{"a.rs", source}, {"b.rs", modules}});
+    ASSERT_TRUE(built.ok()) << built.error();
+    ASSERT_EQ(built->functions.size(), std::size_t{depth} + 1);
+    const std::string& deepest = built->functions[depth - 1].symbol;
+    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '@'), depth - 1);
+    EXPECT_EQ(deepest.substr(deepest.size() - 10), "::f@1:1595");
+    const std::string& inner = built->functions[depth].symbol;
+    EXPECT_EQ(inner.size(), std::string("b.rs::").size() + std::size_t{depth} * 3 + 1);
+}
+
+}  // namespace
+}  // namespace varkle::collectors::model
