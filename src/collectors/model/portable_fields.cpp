@@ -95,8 +95,7 @@ std::string class_field_declarations(TSNode body, std::string_view source, const
 }
 
 // Later statements replace earlier fields of the same name.
-Result<void> declared_fields(TSNode body, std::string_view source, const PortableLanguage& language,
-                             FieldMap& fields) {
+Result<void> declared_fields(TSNode body, std::string_view source, const PortableLanguage& language, FieldMap& fields) {
     const std::string declarations = class_field_declarations(body, source, language);
     return slot_expression(language).for_each_match(declarations, [&](const text::RegexMatch& match) {
         if (auto fact = authored_field(match, declarations, language)) fields[fact->name] = std::move(*fact);

@@ -1,4 +1,5 @@
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,7 +85,8 @@ ModelNodes collect_model_nodes(TSNode root, const PortableLanguage& language) {
         if (ancestors.empty() || ts_node_is_named(node)) {
             const std::string_view kind = ts_node_type(node);
             if (class_node(kind, language)) nodes.classes.push_back(node);
-            if (function_node(kind, language)) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
+            if (function_node(kind, language))
+                nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
             if (ts_tree_cursor_goto_first_child(cursor)) {
                 ancestors.push_back(node);
                 entered = true;
@@ -99,6 +101,10 @@ ModelNodes collect_model_nodes(TSNode root, const PortableLanguage& language) {
         }
     }
 }
+
+using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
+
+ByteRange range_of(TSNode node) { return {ts_node_start_byte(node), ts_node_end_byte(node)}; }
 
 SharedText shared(std::string_view text) { return std::make_shared<const std::string>(text); }
 
@@ -118,7 +124,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     auto fields = class_fields(node, source, code, language);
     if (!fields.ok()) return fail(fields.error());
     fact.fields = std::move(*fields);
-    fact.range = {ts_node_start_byte(node), ts_node_end_byte(node)};
+    fact.range = range_of(node);
     return fact;
 }
 
@@ -132,21 +138,13 @@ FunctionFact portable_function(TSNode node, std::string_view source, std::string
     fact.source = shared(text_of(node, code));
     TSNode body = field(node, "body");
     if (!ts_node_is_null(body)) fact.body = shared(text_of(body, code));
-    fact.is_private = fact.name.starts_with('_') ||
-                      header_before_body(node, source).find("private ") != std::string_view::npos;
+    fact.is_private =
+        fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
     return fact;
 }
 
-// The first class of the file whose node has the owner's byte range.
-ClassFact* owner_class(std::vector<ClassFact>& classes, TSNode owner) {
-    const std::pair<std::uint64_t, std::uint64_t> range{ts_node_start_byte(owner), ts_node_end_byte(owner)};
-    for (ClassFact& type : classes)
-        if (type.range == range) return &type;
-    return nullptr;
-}
-
-Result<SourceModel> append_portable_file(SourceModel partial, std::string_view language_name,
-                                         const std::string& path, std::string_view source, Parsers& parsers) {
+Result<SourceModel> append_portable_file(SourceModel partial, std::string_view language_name, const std::string& path,
+                                         std::string_view source, Parsers& parsers) {
     auto grammar = parser_language(language_name, path);
     if (!grammar.ok()) return fail(grammar.error());
     const PortableLanguage& language = *portable_language(language_name);
@@ -159,13 +157,19 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
     const ModelNodes nodes = collect_model_nodes(tree->root(), language);
     std::vector<ClassFact> classes;
     classes.reserve(nodes.classes.size());
+    std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods
     for (TSNode node : nodes.classes) {
         auto fact = portable_class(node, source, code, path, language);
         if (!fact.ok()) return fail(fact.error());
+        class_by_range.try_emplace(fact->range, classes.size());
         classes.push_back(std::move(*fact));
     }
     for (const FunctionNode& function : nodes.functions) {
-        ClassFact* owner = function.owner ? owner_class(classes, *function.owner) : nullptr;
+        ClassFact* owner = nullptr;
+        if (function.owner) {
+            auto found = class_by_range.find(range_of(*function.owner));
+            if (found != class_by_range.end()) owner = &classes[found->second];
+        }
         FunctionFact fact = portable_function(function.node, source, code, path, language, owner);
         if (owner) owner->methods.push_back(fact);
         partial.functions.push_back(std::move(fact));
@@ -182,12 +186,13 @@ Result<SourceModel> portable_source_model(std::string_view language, const input
     files.reserve(input.files.size());
     for (const auto& entry : input.files) files.push_back(&entry);
     // Every file is processed, and the first failure in path order wins, whatever finished first.
-    std::vector<std::optional<Result<SourceModel>>> partials = parallel::ordered_map<std::optional<Result<SourceModel>>>(
-        files, [] { return Parsers{}; },
-        [&](Parsers& parsers, const std::pair<const std::string, std::string>* file) {
-            return std::optional<Result<SourceModel>>(
-                append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
-        });
+    std::vector<std::optional<Result<SourceModel>>> partials =
+        parallel::ordered_map<std::optional<Result<SourceModel>>>(
+            files, [] { return Parsers{}; },
+            [&](Parsers& parsers, const std::pair<const std::string, std::string>* file) {
+                return std::optional<Result<SourceModel>>(
+                    append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
+            });
     SourceModel model;
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());

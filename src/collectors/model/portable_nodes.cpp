@@ -11,12 +11,7 @@ namespace varkle::collectors::model {
 namespace {
 
 const PortableLanguage PYTHON{
-    "python",
-    {"class_definition"},
-    {"function_definition", "lambda"},
-    {"expression_statement"},
-    "self",
-    false,
+    "python", {"class_definition"}, {"function_definition", "lambda"}, {"expression_statement"}, "self", false,
 };
 
 const PortableLanguage TYPESCRIPT{
@@ -52,9 +47,7 @@ const PortableLanguage* portable_language(std::string_view name) {
     return nullptr;
 }
 
-bool class_node(std::string_view kind, const PortableLanguage& language) {
-    return listed(kind, language.class_kinds);
-}
+bool class_node(std::string_view kind, const PortableLanguage& language) { return listed(kind, language.class_kinds); }
 
 bool function_node(std::string_view kind, const PortableLanguage& language) {
     return listed(kind, language.function_kinds);
@@ -115,8 +108,7 @@ std::vector<std::string> portable_type_parameters(TSNode node, std::string_view 
     return names;
 }
 
-std::vector<std::string> class_bases(std::string_view header, const PortableLanguage& language,
-                                     std::string_view name) {
+std::vector<std::string> class_bases(std::string_view header, const PortableLanguage& language, std::string_view name) {
     std::vector<std::string> bases;
     auto named = name.empty() ? std::string_view::npos : header.find(name);
     std::string_view tail = named == std::string_view::npos ? header : header.substr(named + name.size());

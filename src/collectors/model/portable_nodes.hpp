@@ -42,7 +42,6 @@ std::string node_name(TSNode node, std::string_view source);
 std::string_view header_before_body(TSNode node, std::string_view source);
 std::vector<std::string> portable_type_parameters(TSNode node, std::string_view source,
                                                   const PortableLanguage& language);
-std::vector<std::string> class_bases(std::string_view header, const PortableLanguage& language,
-                                     std::string_view name);
+std::vector<std::string> class_bases(std::string_view header, const PortableLanguage& language, std::string_view name);
 
 }  // namespace varkle::collectors::model
