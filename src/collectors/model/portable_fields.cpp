@@ -15,12 +15,17 @@ namespace {
 
 using FieldMap = std::map<std::string, FieldFact>;
 
+// The slot expressions read "^\s*" at their start. Because nothing after that run can match white space, a
+// match from any line start of a run of blank lines continues exactly as one from the last line start before
+// the text, with the same groups and the same end; only leading white space, which no field reads, differs.
+// Starting at that last line start keeps the search linear: the plain form rescans the run from every line
+// start in it, so a few thousand blank lines in a docstring took minutes.
 const text::Regex& slot_expression(const PortableLanguage& language) {
     static const text::Regex ANNOTATED_SLOT(
-        R"((?m)^\s*(?:(?:public|private|protected|readonly|static|declare)\s+)*[A-Za-z_][A-Za-z0-9_]*[?!]?\s*:\s*([^=;\n]+))",
+        R"((?m)^(?:(?!\n)\s)*(?:(?:public|private|protected|readonly|static|declare)\s+)*[A-Za-z_][A-Za-z0-9_]*[?!]?\s*:\s*([^=;\n]+))",
         "valid built-in annotated-slot expression");
     static const text::Regex TYPESCRIPT_SLOT(
-        R"((?m)^\s*(?:(?:public|private|protected|readonly|static|declare)\s+)*([A-Za-z_][A-Za-z0-9_]*)[?!]?\s*:\s*([^=;{}\n]+))",
+        R"((?m)^(?:(?!\n)\s)*(?:(?:public|private|protected|readonly|static|declare)\s+)*([A-Za-z_][A-Za-z0-9_]*)[?!]?\s*:\s*([^=;{}\n]+))",
         "valid TypeScript class-slot expression");
     return language.typescript ? TYPESCRIPT_SLOT : ANNOTATED_SLOT;
 }

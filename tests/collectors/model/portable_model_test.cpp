@@ -228,6 +228,15 @@ TEST(PortableModel, DeepNesting) {
     for (const ClassFact& c : built->classes) EXPECT_EQ(c.methods.size(), 1u);
 }
 
+// A long run of blank lines inside a declared-field statement is searched once, not once per line.
+TEST(PortableModel, BlankLinesInAFieldStatement) {
+    const std::string blank(200000, '\n');
+    EXPECT_EQ(model_of("python", {{"a.py", "class A:\n    \"\"\"" + blank + "1: no\n    late: text\"\"\"\n"}}),
+              "class a.py::A 1:1\n  field late: text\"\"\"\n");
+    EXPECT_EQ(model_of("typescript", {{"a.ts", "interface A {\n  a: `" + blank + "1: no\n  late: text`;\n}\n"}}),
+              "class a.ts::A 1:1 interface\n  field a: `\n  field late: text`\n");
+}
+
 struct ThreadLimit {
     explicit ThreadLimit(std::size_t threads) { parallel::set_thread_limit(threads); }
     ~ThreadLimit() { parallel::set_thread_limit(0); }
