@@ -36,7 +36,7 @@ const text::Regex& receiver_assignment(const PortableLanguage& language) {
                                   "valid receiver assignment expression");
     static const text::Regex THIS(R"(\bthis\s*\.\s*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(None|null|undefined)\b)",
                                   "valid receiver assignment expression");
-    return language.receiver == "self" ? SELF : THIS;
+    return language.typescript ? THIS : SELF;
 }
 
 // Whether one of the white-space-separated words of the text is exactly `word`.

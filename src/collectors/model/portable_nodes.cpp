@@ -11,7 +11,7 @@ namespace varkle::collectors::model {
 namespace {
 
 const PortableLanguage PYTHON{
-    "python", {"class_definition"}, {"function_definition", "lambda"}, {"expression_statement"}, "self", false,
+    "python", {"class_definition"}, {"function_definition", "lambda"}, {"expression_statement"}, false,
 };
 
 const PortableLanguage TYPESCRIPT{
@@ -20,7 +20,6 @@ const PortableLanguage TYPESCRIPT{
     {"function_declaration", "function_expression", "generator_function_declaration", "generator_function",
      "arrow_function", "method_definition", "method_signature", "abstract_method_signature"},
     {"public_field_definition", "property_signature", "abstract_property_signature"},
-    "this",
     true,
 };
 

@@ -13,14 +13,13 @@
 
 namespace varkle::collectors::model {
 
-// One row per language of the model: the node kinds of its roles and the receiver of its methods.
+// One row per language of the model: the node kinds of its roles.
 struct PortableLanguage {
     std::string_view name;
     std::initializer_list<std::string_view> class_kinds;
     std::initializer_list<std::string_view> function_kinds;
     std::initializer_list<std::string_view> field_statement_kinds;  // direct named children of a class body
-    std::string_view receiver;
-    bool typescript;
+    bool typescript;  // TypeScript and TSX: their slot and receiver expressions, parameter properties
 };
 
 // The row of "python" or "typescript"; null for any other name.
