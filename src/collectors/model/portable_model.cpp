@@ -1,12 +1,17 @@
+#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "collectors/model/portable_fields.hpp"
+#include "collectors/model/portable_nodes.hpp"
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
 #include "collectors/syntax/collector_parse.hpp"
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
+#include "treesitter/cursor.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -23,16 +28,159 @@ Result<treesitter::Grammar> parser_language(std::string_view language, std::stri
     return fail("no portable source model for " + std::string(language));
 }
 
-// One file's part of the model. So far that is its code-only text; classes and functions come with the
-// collectors that read them.
-Result<SourceModel> append_portable_file(SourceModel partial, std::string_view language, const std::string& path,
-                                         std::string_view source) {
-    auto grammar = parser_language(language, path);
+// One parser per grammar for a worker's run of files; a parser is reusable after each parse.
+class Parsers {
+public:
+    Result<treesitter::Parser*> parser(treesitter::Grammar grammar, std::string_view path) {
+        std::optional<treesitter::Parser>& slot = slots_[static_cast<std::size_t>(grammar)];
+        if (!slot) {
+            auto created = syntax::collector_parser(grammar, path);
+            if (!created.ok()) return fail(created.error());
+            slot.emplace(std::move(*created));
+        }
+        return &*slot;
+    }
+
+private:
+    std::array<std::optional<treesitter::Parser>, 3> slots_;
+};
+
+struct FunctionNode {
+    TSNode node;
+    std::optional<TSNode> owner;  // the class node that directly owns it
+};
+
+struct ModelNodes {
+    std::vector<TSNode> classes;
+    std::vector<FunctionNode> functions;
+};
+
+bool kind_is(TSNode node, std::string_view kind) { return ts_node_type(node) == kind; }
+
+// `ancestors` ends with the function's parent. Found from the walk's own path: asking the tree for a
+// node's parent costs a search from the root each time.
+std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, const PortableLanguage& language) {
+    auto above = [&](std::size_t levels) -> std::optional<TSNode> {
+        if (ancestors.size() < levels) return std::nullopt;
+        return ancestors[ancestors.size() - levels];
+    };
+    if (language.typescript) {
+        auto grandparent = above(2);
+        if (grandparent && class_node(ts_node_type(*grandparent), language)) return grandparent;
+        return std::nullopt;
+    }
+    std::size_t level = 1;
+    if (auto parent = above(1); parent && kind_is(*parent, "decorated_definition")) level = 2;
+    auto block = above(level);
+    auto owner = above(level + 1);
+    if (block && owner && kind_is(*block, "block") && class_node(ts_node_type(*owner), language)) return owner;
+    return std::nullopt;
+}
+
+// Class and function nodes in pre-order, named children only (so Python's anonymous `lambda` keyword is no
+// function). Iterative with a cursor, so deep input cannot exhaust the stack.
+ModelNodes collect_model_nodes(TSNode root, const PortableLanguage& language) {
+    ModelNodes nodes;
+    treesitter::Cursor owner(root);
+    TSTreeCursor* cursor = owner.get();
+    std::vector<TSNode> ancestors;  // the named nodes from the root down to the current node's parent
+    for (;;) {
+        TSNode node = ts_tree_cursor_current_node(cursor);
+        bool entered = false;
+        if (ancestors.empty() || ts_node_is_named(node)) {
+            const std::string_view kind = ts_node_type(node);
+            if (class_node(kind, language)) nodes.classes.push_back(node);
+            if (function_node(kind, language))
+                nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
+            if (ts_tree_cursor_goto_first_child(cursor)) {
+                ancestors.push_back(node);
+                entered = true;
+            }
+        }
+        if (entered) continue;
+        for (;;) {
+            if (ancestors.empty()) return nodes;
+            if (ts_tree_cursor_goto_next_sibling(cursor)) break;
+            ts_tree_cursor_goto_parent(cursor);
+            ancestors.pop_back();
+        }
+    }
+}
+
+using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
+
+ByteRange range_of(TSNode node) { return {ts_node_start_byte(node), ts_node_end_byte(node)}; }
+
+SharedText shared(std::string_view text) { return std::make_shared<const std::string>(text); }
+
+Result<ClassFact> portable_class(TSNode node, std::string_view source, std::string_view code, std::string_view path,
+                                 const PortableLanguage& language) {
+    ClassFact fact;
+    fact.name = node_name(node, source);
+    fact.symbol = std::string(path) + "::" + fact.name;
+    fact.location = node_location(path, node);
+    fact.type_parameters = portable_type_parameters(node, source, language);
+    fact.source = shared(text_of(node, code));
+    const std::string_view header = header_before_body(node, source);
+    fact.bases = class_bases(header, language, fact.name);
+    fact.interface = kind_is(node, "interface_declaration") || header.find("Protocol") != std::string_view::npos ||
+                     header.find("ABC") != std::string_view::npos;
+    fact.is_private = fact.name.starts_with('_');
+    auto fields = class_fields(node, source, code, language);
+    if (!fields.ok()) return fail(fields.error());
+    fact.fields = std::move(*fields);
+    fact.range = range_of(node);
+    return fact;
+}
+
+FunctionFact portable_function(TSNode node, std::string_view source, std::string_view code, std::string_view path,
+                               const PortableLanguage& language, const ClassFact* owner) {
+    FunctionFact fact;
+    fact.name = node_name(node, source);
+    fact.symbol = std::string(path) + "::" + (owner ? owner->name + "." : std::string()) + fact.name;
+    fact.location = node_location(path, node);
+    fact.type_parameters = portable_type_parameters(node, source, language);
+    fact.source = shared(text_of(node, code));
+    TSNode body = field(node, "body");
+    if (!ts_node_is_null(body)) fact.body = shared(text_of(body, code));
+    fact.is_private =
+        fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
+    return fact;
+}
+
+Result<SourceModel> append_portable_file(SourceModel partial, std::string_view language_name, const std::string& path,
+                                         std::string_view source, Parsers& parsers) {
+    auto grammar = parser_language(language_name, path);
     if (!grammar.ok()) return fail(grammar.error());
-    auto tree = syntax::parse_collector_tree(*grammar, path, source);
+    const PortableLanguage& language = *portable_language(language_name);
+    auto parser = parsers.parser(*grammar, path);
+    if (!parser.ok()) return fail(parser.error());
+    auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
     if (!tree.ok()) return fail(tree.error());
-    partial.code_by_path.emplace(
-        path, std::make_shared<const std::string>(syntax::code_only_from_tree(path, source, tree->root())));
+    const std::string code = syntax::code_only_from_tree(path, source, tree->root());
+
+    const ModelNodes nodes = collect_model_nodes(tree->root(), language);
+    std::vector<ClassFact> classes;
+    classes.reserve(nodes.classes.size());
+    std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods
+    for (TSNode node : nodes.classes) {
+        auto fact = portable_class(node, source, code, path, language);
+        if (!fact.ok()) return fail(fact.error());
+        class_by_range.try_emplace(fact->range, classes.size());
+        classes.push_back(std::move(*fact));
+    }
+    for (const FunctionNode& function : nodes.functions) {
+        ClassFact* owner = nullptr;
+        if (function.owner) {
+            auto found = class_by_range.find(range_of(*function.owner));
+            if (found != class_by_range.end()) owner = &classes[found->second];
+        }
+        FunctionFact fact = portable_function(function.node, source, code, path, language, owner);
+        if (owner) owner->methods.push_back(fact);
+        partial.functions.push_back(std::move(fact));
+    }
+    std::move(classes.begin(), classes.end(), std::back_inserter(partial.classes));
+    partial.code_by_path.emplace(path, shared(code));
     return partial;
 }
 
@@ -40,21 +188,22 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
 
 Result<SourceModel> portable_source_model(std::string_view language, const input::Input& input) {
     std::vector<const std::pair<const std::string, std::string>*> files;
+    files.reserve(input.files.size());
     for (const auto& entry : input.files) files.push_back(&entry);
     // Every file is processed, and the first failure in path order wins, whatever finished first.
-    struct NoState {};
-    auto partials = parallel::ordered_map<std::optional<Result<SourceModel>>>(
-        files, [] { return NoState{}; },
-        [&](NoState&, const std::pair<const std::string, std::string>* file) {
-            return std::optional<Result<SourceModel>>(
-                append_portable_file(SourceModel{}, language, file->first, file->second));
-        });
+    std::vector<std::optional<Result<SourceModel>>> partials =
+        parallel::ordered_map<std::optional<Result<SourceModel>>>(
+            files, [] { return Parsers{}; },
+            [&](Parsers& parsers, const std::pair<const std::string, std::string>* file) {
+                return std::optional<Result<SourceModel>>(
+                    append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
+            });
     SourceModel model;
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());
         SourceModel& part = partial->value();
-        for (FunctionFact& function : part.functions) model.functions.push_back(std::move(function));
-        for (ClassFact& type : part.classes) model.classes.push_back(std::move(type));
+        std::move(part.functions.begin(), part.functions.end(), std::back_inserter(model.functions));
+        std::move(part.classes.begin(), part.classes.end(), std::back_inserter(model.classes));
         model.code_by_path.merge(part.code_by_path);
     }
     return model;

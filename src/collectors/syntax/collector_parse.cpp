@@ -6,13 +6,17 @@
 
 namespace varkle::collectors::syntax {
 
-Result<treesitter::Tree> parse_collector_tree(treesitter::Grammar grammar, std::string_view path,
-                                              std::string_view text) {
+Result<treesitter::Parser> collector_parser(treesitter::Grammar grammar, std::string_view path) {
     const TSLanguage* language = treesitter::language(grammar);
     treesitter::Parser parser;
     if (!parser.set_language(language))
         return fail("cannot load collector grammar for " + std::string(path) + ": incompatible language version " +
                     std::to_string(ts_language_abi_version(language)));
+    return parser;
+}
+
+Result<treesitter::Tree> parse_collector_tree(treesitter::Parser& parser, treesitter::Grammar grammar,
+                                              std::string_view path, std::string_view text) {
     std::optional<treesitter::Tree> tree;
     if (grammar == treesitter::Grammar::Python) {
         tree = parser.parse(text);
@@ -24,6 +28,13 @@ Result<treesitter::Tree> parse_collector_tree(treesitter::Grammar grammar, std::
     }
     if (ts_node_has_error(tree->root())) return fail("collector parse error in " + std::string(path));
     return std::move(*tree);
+}
+
+Result<treesitter::Tree> parse_collector_tree(treesitter::Grammar grammar, std::string_view path,
+                                              std::string_view text) {
+    auto parser = collector_parser(grammar, path);
+    if (!parser.ok()) return fail(parser.error());
+    return parse_collector_tree(*parser, grammar, path, text);
 }
 
 }  // namespace varkle::collectors::syntax

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "collectors/model/source_model.hpp"
+#include "input/working_tree.hpp"
+#include "parallel/ordered_map.hpp"
+#include "support/cli.hpp"
+
+namespace varkle::collectors::model {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+std::string position(const report::Location& location) {
+    return std::to_string(location.line) + ":" + std::to_string(location.column);
+}
+
+// One line per function, class, field and method; flags only when set.
+std::string dump(const SourceModel& model) {
+    std::string out;
+    for (const FunctionFact& f : model.functions) {
+        out += "fn " + f.symbol + " " + position(f.location);
+        if (f.name != f.symbol.substr(f.symbol.rfind(f.name))) out += " name=" + f.name;
+        if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
+        if (!f.body) out += " nobody";
+        if (f.is_private) out += " private";
+        out += "\n";
+    }
+    for (const ClassFact& c : model.classes) {
+        out += "class " + c.symbol + " " + position(c.location);
+        if (!c.type_parameters.empty()) out += " <" + joined(c.type_parameters) + ">";
+        if (!c.bases.empty()) out += " bases=" + joined(c.bases);
+        if (c.interface) out += " interface";
+        if (c.is_private) out += " private";
+        out += "\n";
+        for (const FieldFact& field : c.fields) {
+            out += "  field " + field.name + ": " + field.authored_type;
+            if (field.temporary) out += " temporary";
+            if (field.is_private) out += " private";
+            out += "\n";
+        }
+        for (const FunctionFact& method : c.methods) out += "  method " + method.symbol + "\n";
+    }
+    return out;
+}
+
+std::string model_of(std::string_view language, const input::FileMap& files) {
+    input::Input input;
+    input.files = files;
+    auto built = portable_source_model(language, input);
+    return built.ok() ? dump(*built) : "error: " + built.error();
+}
+
+struct Case {
+    const char* language;
+    input::FileMap files;
+    std::string expected;
+};
+
+void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(model_of(c.language, c.files), c.expected) << c.files.begin()->second;
+}
+
+TEST(PortableModel, Python) {
+    expect_cases({
+        // Owners (a decorated method is one, a function nested in it is not), the three field sources, privacy
+        // and anonymous names. The docstring line shaped like a slot yields a field too.
+        {"python",
+         {{"a.py", R"(class Shape(Base, metaclass=ABCMeta):
+    """Doc.
+
+    width: the width
+    """
+    size: int = 0
+    _cache: Optional[dict]
+    label: "str | None" = None
+
+    def __init__(self):
+        self.owner = None
+        self.size = None
+        self.count == None
+
+    @property
+    def area(self):
+        def helper():
+            return 1
+        return helper()
+
+    def __secret(self):
+        pass
+
+handler = lambda x: x
+)"}},
+         "fn a.py::Shape.__init__ 10:5 private\n"
+         "fn a.py::Shape.area 16:5\n"
+         "fn a.py::helper 17:9\n"
+         "fn a.py::Shape.__secret 21:5 private\n"
+         "fn a.py::anonymous@24 24:11\n"
+         "class a.py::Shape 1:1 bases=Base,ABCMeta interface\n"
+         "  field _cache: Optional[dict] temporary private\n"
+         "  field label: \"str | None\" temporary\n"
+         "  field owner: None temporary\n"
+         "  field size: int\n"
+         "  field width: the width\n"
+         "  method a.py::Shape.__init__\n"
+         "  method a.py::Shape.area\n"
+         "  method a.py::Shape.__secret\n"},
+        // A generic base gives its last type argument; duplicates and written order stay; nested classes are not
+        // qualified; a class-level lambda has no owner; "private" is a header word only with a space after it.
+        {"python",
+         {{"p/b.py",
+           "class _Box(Generic[T], Dict[str, int], Base, Base):\n"
+           "    key = lambda self: 1\n"
+           "    class Inner(Protocol):\n"
+           "        def run[U](self, x: U) -> U: ...\n"
+           "def private_call(x: int): pass\n"
+           "class Pair[T](Base): pass\n"}},
+         "fn p/b.py::anonymous@2 2:11\n"
+         "fn p/b.py::Inner.run 4:9 <U>\n"
+         "fn p/b.py::private_call 5:1\n"
+         "class p/b.py::_Box 1:1 bases=T,str,int,Base,Base private\n"
+         "class p/b.py::Inner 3:5 bases=Protocol interface\n"
+         "  method p/b.py::Inner.run\n"
+         // The name must be followed by "(" directly, so type parameters hide the bases.
+         "class p/b.py::Pair 6:1 <T>\n"},
+        // No class and no function: only the code-only text.
+        {"python", {{"c.py", "x = 1\n"}}, ""},
+    });
+}
+
+TEST(PortableModel, TypeScript) {
+    expect_cases({
+        // Fields from declarations, parameter properties (which win over declarations) and receiver assignments
+        // (which never replace); owners of methods, signatures and constructors, but not of a field's arrow
+        // function, an object-literal method or a nested function expression.
+        {"typescript",
+         {{"s.ts", R"(export class Store {
+  private items: T[] = [];
+  count?: number;
+  label: string | null;
+  handler = () => this.count;
+  constructor(private readonly name: string, public size: number, plain: number, readonly items: Item[]) {
+    this.cache = null;
+    this.label = undefined;
+    this.other == null;
+  }
+  get value(): T { return this.items[0]; }
+  private helper<U>(x: U): U { const inner = function () { return 1; }; return x; }
+  #hidden() {}
+}
+interface Shape {
+  area(): number;
+  name?: string;
+}
+const literal = { run() { return 1; } };
+abstract class Base<K, V> { abstract make(): K; }
+)"}},
+         "fn s.ts::anonymous@5 5:13\n"
+         "fn s.ts::Store.constructor 6:3 private\n"  // "private " in its parameters
+         "fn s.ts::Store.value 11:3\n"
+         "fn s.ts::Store.helper 12:3 <U> private\n"
+         "fn s.ts::anonymous@12 12:46\n"
+         "fn s.ts::Store.#hidden 13:3\n"
+         "fn s.ts::Shape.area 16:3 nobody\n"
+         "fn s.ts::run 19:19\n"
+         "fn s.ts::Base.make 20:29 nobody\n"
+         "class s.ts::Store 1:8\n"
+         "  field cache: null temporary\n"
+         "  field count: number temporary\n"
+         "  field items: Item[]\n"
+         "  field label: string | null temporary\n"
+         "  field name: string private\n"
+         "  field size: number\n"
+         "  method s.ts::Store.constructor\n"
+         "  method s.ts::Store.value\n"
+         "  method s.ts::Store.helper\n"
+         "  method s.ts::Store.#hidden\n"
+         "class s.ts::Shape 15:1 interface\n"
+         "  field name: string temporary\n"
+         "  method s.ts::Shape.area\n"
+         "class s.ts::Base 20:1 <K,V>\n"
+         "  method s.ts::Base.make\n"},
+        // Bases of both markers, sorted; the first "extends" may be the one inside the type parameters, and a
+        // generic base gives its last type argument. A TSX file gets the TSX grammar; an anonymous class
+        // expression reads its whole header.
+        {"typescript",
+         {{"b.ts",
+           "class Dog extends Animal implements Pet, Named {}\n"
+           "class Store<T extends Base> extends Map<string, T> implements Iterable<T>, Disposable {}\n"},
+          {"v.tsx", "const View = class extends Component<Props> { render() { return <div/>; } };\n"},
+          {"w.mts", "export const f = () => importOriginal<typeof import('m')>();\n"}},
+         "fn v.tsx::anonymous@1.render 1:47\n"
+         "fn w.mts::anonymous@1 1:18\n"
+         "class b.ts::Dog 1:1 bases=Animal,Named,Pet\n"
+         "class b.ts::Store 2:1 <T> bases=Disposable,T,string\n"
+         "class v.tsx::anonymous@1 1:14 bases=Props\n"
+         "  method v.tsx::anonymous@1.render\n"},
+    });
+}
+
+// Trees far deeper than a recursive walk could follow. Every function keeps its own text, so nested
+// functions cost their depth squared; the deep expression shows the walk, the nested functions the owners.
+TEST(PortableModel, DeepNesting) {
+    const std::size_t depth = 100000;
+    const std::string expression =
+        "class A { m() { return " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; } }\n";
+    std::string arrows = "const f = ";
+    std::string classes;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        arrows += "() => ";
+        classes += "class A { m() { return ";
+    }
+    arrows += "1;\n";
+    classes += "1";
+    for (std::size_t i = 0; i < 1000; ++i) classes += "; } }";
+    input::Input input;
+    input.files = {{"a.ts", expression}, {"b.ts", arrows}, {"c.ts", classes}};
+    auto built = portable_source_model("typescript", input);
+    ASSERT_TRUE(built.ok()) << built.error();
+    ASSERT_EQ(built->functions.size(), 2001u);
+    ASSERT_EQ(built->classes.size(), 1001u);
+    for (const ClassFact& c : built->classes) EXPECT_EQ(c.methods.size(), 1u);
+}
+
+// A long run of blank lines inside a declared-field statement is searched once, not once per line.
+TEST(PortableModel, BlankLinesInAFieldStatement) {
+    const std::string blank(200000, '\n');
+    EXPECT_EQ(model_of("python", {{"a.py", "class A:\n    \"\"\"" + blank + "1: no\n    late: text\"\"\"\n"}}),
+              "class a.py::A 1:1\n  field late: text\"\"\"\n");
+    EXPECT_EQ(model_of("typescript", {{"a.ts", "interface A {\n  a: `" + blank + "1: no\n  late: text`;\n}\n"}}),
+              "class a.ts::A 1:1 interface\n  field a: `\n  field late: text`\n");
+}
+
+struct ThreadLimit {
+    explicit ThreadLimit(std::size_t threads) { parallel::set_thread_limit(threads); }
+    ~ThreadLimit() { parallel::set_thread_limit(0); }
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+};
+
+std::string model_with_threads(std::size_t threads, std::string_view language, const input::FileMap& files) {
+    ThreadLimit limit(threads);
+    return model_of(language, files);
+}
+
+// Results come in path order and the failure reported is the first by path, whatever the thread count.
+TEST(PortableModel, SameModelWithOneAndEightThreads) {
+    input::FileMap files;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        files["m" + n + ".py"] = "class C" + n + "(B):\n    x: int\n    def f(self):\n        self.y = None\n" +
+                                 "def g" + n + "(): return lambda: 1\n";
+    }
+    const std::string one = model_with_threads(1, "python", files);
+    EXPECT_EQ(one.substr(0, one.find("fn m1.py")),
+              "fn m0.py::C0.f 3:5\nfn m0.py::g0 5:1\nfn m0.py::anonymous@5 5:18\n");
+    EXPECT_EQ(model_with_threads(8, "python", files), one);
+
+    files["m33.py"] = "def broken(:\n";
+    files["m7.py"] = "class\n";
+    for (std::size_t threads : {1u, 8u})
+        EXPECT_EQ(model_with_threads(threads, "python", files), "error: collector parse error in m33.py");
+    EXPECT_EQ(model_of("ruby", files), "error: no portable source model for ruby");
+}
+
+// The real trees that scripts/portable-corpus installs; skipped when absent.
+void build_real_tree(const char* root, const char* language) {
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << root << " absent: run scripts/portable-corpus";
+    const std::string policy = testing::source_path(std::string("policies/") + language + "-v1.json");
+    auto captured = input::working_tree(root, policy, policy::SelectionOptions{});
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    auto built = portable_source_model(language, captured->input);
+    ASSERT_TRUE(built.ok()) << built.error();
+    EXPECT_EQ(built->code_by_path.size(), captured->input.files.size());
+    EXPECT_GT(built->classes.size(), 100u);
+    EXPECT_GT(built->functions.size(), 1000u);
+    for (const ClassFact& c : built->classes)
+        for (const FunctionFact& method : c.methods)
+            EXPECT_TRUE(method.symbol.starts_with(c.symbol + ".")) << method.symbol;
+}
+
+TEST(PortableModel, Django) { build_real_tree("/usr/lib/python3/dist-packages/django", "python"); }
+
+TEST(PortableModel, RxjsSources) {
+    build_real_tree("/usr/local/share/varkle-portable-corpus/typescript/node_modules/rxjs/src", "typescript");
+}
+
+}  // namespace
+}  // namespace varkle::collectors::model
