@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "collectors/model/source_model.hpp"
 #include "input/working_tree.hpp"
 #include "parallel/ordered_map.hpp"
 #include "portable/analysis.hpp"
@@ -203,7 +204,29 @@ void full_check(benchmark::State& state, const Tree& tree, bool metric_rules_onl
     }
 }
 
+// The collectors' source model of the tree (parse, classes, functions, fields and code-only text of every
+// file, on the same pool), to read beside the bare parse.
+void source_model(benchmark::State& state, const Tree& tree) {
+    const auto& input = captured(tree);
+    if (!input) {
+        state.SkipWithError("no corpus: run scripts/portable-corpus or set the corpus variable");
+        return;
+    }
+    varkle::parallel::set_thread_limit(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto model = varkle::collectors::model::portable_source_model(tree.label, input->input);
+        if (!model.ok()) {
+            state.SkipWithError(model.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetBytesProcessed(state.iterations() * tree_bytes(*input));
+}
+
 void BM_PythonParseOnly(benchmark::State& state) { parse_only(state, PYTHON); }
+void BM_PythonSourceModel(benchmark::State& state) { source_model(state, PYTHON); }
+void BM_TypeScriptSourceModel(benchmark::State& state) { source_model(state, TYPESCRIPT); }
 void BM_PythonCheck(benchmark::State& state) { full_check(state, PYTHON, false); }
 void BM_PythonCheckMetricRulesCold(benchmark::State& state) { full_check(state, PYTHON, true, Cache::Cold); }
 void BM_PythonCheckMetricRulesWarm(benchmark::State& state) { full_check(state, PYTHON, true, Cache::Warm); }
@@ -217,10 +240,12 @@ void BM_TypeScriptCheckMetricRulesWarm(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PythonParseOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PythonSourceModel)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonCheck)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonCheckMetricRulesCold)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonCheckMetricRulesWarm)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptParseOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeScriptSourceModel)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptCheck)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptCheckMetricRulesCold)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeScriptCheckMetricRulesWarm)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "collectors/model/source_model.hpp"
 #include "input/working_tree.hpp"
 #include "rust/parser.hpp"
 #include "main/scanners.hpp"
@@ -28,7 +29,7 @@ const std::vector<varkle::input::CapturedInput>& crates() {
         const char* policy_env = std::getenv("VARKLE_POLICY");
         const std::string policy =
             policy_env != nullptr ? policy_env
-                               : (fs::path(__FILE__).parent_path().parent_path() / "policies/rust-v1.json").string();
+                               : (fs::path(VARKLE_SOURCE_DIR) / "policies/rust-v1.json").string();
         std::vector<fs::path> directories;
         if (fs::is_directory(root)) {
             for (const auto& entry : fs::directory_iterator(root))
@@ -87,7 +88,25 @@ void BM_RustParseOnly(benchmark::State& state) {
     state.counters["crates"] = static_cast<double>(crates().size());
 }
 
+// The collectors' source model of every crate, built as the evidence step builds it (parse, classes, functions
+// and code-only text), to read beside the bare parse.
+void BM_RustCollectorModel(benchmark::State& state) {
+    if (skip_without_corpus(state)) return;
+    std::int64_t failures = 0;
+    for (auto _ : state) {
+        for (const auto& crate : crates()) {
+            auto model = varkle::collectors::model::rust_source_model(crate.input);
+            if (!model.ok()) ++failures;
+            benchmark::DoNotOptimize(model);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * corpus_bytes());
+    state.counters["crates"] = static_cast<double>(crates().size());
+    state.counters["failed_models"] = static_cast<double>(failures) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_RustParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RustCollectorModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RustScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
