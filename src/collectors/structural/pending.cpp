@@ -10,7 +10,6 @@ Result<Observations> alternative_interfaces(const policy::Rule&, const model::So
 }
 Observations forwarding_share(const policy::Rule&, const model::SourceModel&) { return {}; }
 Observations temporary_fields(const policy::Rule&, const model::SourceModel&) { return {}; }
-Observations unused_code(const model::SourceModel&) { return {}; }
 Observations repeated_dispatch(const model::SourceModel&) { return {}; }
 
 }  // namespace varkle::collectors::structural
