@@ -3,16 +3,13 @@
 #include <string_view>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/rule_language.hpp"
 #include "collectors/structural/structural.hpp"
+#include "policy/language.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
-
-std::string_view rule_language(std::string_view rule_id) {
-    auto point = rule_id.find('.');
-    return point == std::string_view::npos ? std::string_view() : rule_id.substr(0, point);
-}
 
 std::uint64_t count_arrows(std::string_view body) {
     std::uint64_t count = 0;
@@ -26,14 +23,14 @@ std::uint64_t complexity(std::string_view body, std::string_view language) {
     std::uint64_t decisions = 0;
     // A search that cannot finish leaves the count of the matches found before it.
     (void)DECISION.for_each_match(body, [&](const text::RegexMatch&) { ++decisions; });
-    if (language == "rust") decisions += count_arrows(body);
+    if (policy::language_named(language) == policy::Language::Rust) decisions += count_arrows(body);
     return 1 + decisions;
 }
 
 }  // namespace
 
 Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
-    const std::string_view language = rule_language(rule.id);
+    const std::string_view language = common::rule_language(rule);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
     Observations observations;
     for (const model::FunctionFact& function : model.functions) {
