@@ -41,9 +41,8 @@ Observations function_crap(const policy::Rule& rule, const model::SourceModel& m
         evidence.set("coverage_assumption_percent", std::uint64_t{0});
         evidence.set("cyclomatic_complexity", k);
         evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
-        observations.push_back(common::observation(function.symbol, function.location,
-                                                   {{"numerator", k * k + k}, {"denominator", 1}},
-                                                   std::move(evidence)));
+        observations.push_back(common::observation(
+            function.symbol, function.location, {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence)));
     }
     return observations;
 }

@@ -23,11 +23,10 @@ void add_unused(const Fact& declaration, Observations& observations) {
     }
     if (findings == 0) return;
     json::Value evidence = json::Value::object();
-    evidence.set("collector",
-                 common::collector_name(rule_runtime::RuleKind::UnusedTypeParameters, "").name);
+    evidence.set("collector", common::collector_name(rule_runtime::RuleKind::UnusedTypeParameters, "").name);
     evidence.set("unused_parameters", std::move(unused));
-    observations.push_back(common::observation(declaration.symbol, declaration.location, {{"findings", findings}},
-                                               std::move(evidence)));
+    observations.push_back(
+        common::observation(declaration.symbol, declaration.location, {{"findings", findings}}, std::move(evidence)));
 }
 
 }  // namespace

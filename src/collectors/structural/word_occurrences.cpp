@@ -23,8 +23,8 @@ std::string literal(std::string_view name) {
     std::string pattern;
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool ascii_alphanumeric = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-                                        (byte >= 'a' && byte <= 'z');
+        const bool ascii_alphanumeric =
+            (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
         if (byte < 0x80 && !ascii_alphanumeric) pattern += '\\';
         pattern += c;
     }
@@ -36,9 +36,8 @@ std::string literal(std::string_view name) {
 void WordOccurrences::add(std::string_view text) {
     texts_.push_back(text);
     // A search that cannot finish leaves the runs found before it.
-    (void)word_run().for_each_match(text, [&](const text::RegexMatch& match) {
-        ++words_[std::string(match.text(text, 0))];
-    });
+    (void)word_run().for_each_match(text,
+                                    [&](const text::RegexMatch& match) { ++words_[std::string(match.text(text, 0))]; });
 }
 
 std::uint64_t WordOccurrences::count(std::string_view name) const {

@@ -13,25 +13,25 @@ using testing_support::model_of;
 using testing_support::observation_lines;
 
 std::string line(const std::string& head, const std::string& symbols) {
-    return head + R"( {"collector":"authored_private_declaration_references_v1",)"
-                  R"("scope":"single-underscore private declarations with no corpus reference","symbols":[)" +
+    return head +
+           R"( {"collector":"authored_private_declaration_references_v1",)"
+           R"("scope":"single-underscore private declarations with no corpus reference","symbols":[)" +
            symbols + "]}";
 }
 
 TEST(UnusedCode, OneObservationPerFileFunctionsThenClasses) {
     // _used is called, _twice is declared once in each of two files, __dunder and public are never candidates;
     // _mention is written again only inside a string and _helper only in a comment.
-    const auto model = model_of("python.unused_code",
-                                {{"b.py",
-                                  "class _Hidden:\n    pass\n\n"
-                                  "def _helper():  # _helper\n    pass\n\n"
-                                  "def _used():\n    pass\n\n"
-                                  "def __dunder():\n    pass\n\n"
-                                  "def public():\n    _used()\n    return '_mention'\n\n"
-                                  "def _mention():\n    pass\n"},
-                                 {"a/c.py", "def _twice():\n    pass\n"},
-                                 {"d.py", "def _twice():\n    pass\n\nclass _Only:\n    pass\n"},
-                                 {"e.py", "def _helper_2():\n    _used_x = _Only\n"}});
+    const auto model = model_of("python.unused_code", {{"b.py",
+                                                        "class _Hidden:\n    pass\n\n"
+                                                        "def _helper():  # _helper\n    pass\n\n"
+                                                        "def _used():\n    pass\n\n"
+                                                        "def __dunder():\n    pass\n\n"
+                                                        "def public():\n    _used()\n    return '_mention'\n\n"
+                                                        "def _mention():\n    pass\n"},
+                                                       {"a/c.py", "def _twice():\n    pass\n"},
+                                                       {"d.py", "def _twice():\n    pass\n\nclass _Only:\n    pass\n"},
+                                                       {"e.py", "def _helper_2():\n    _used_x = _Only\n"}});
     EXPECT_EQ(observation_lines(unused_code(model)),
               (std::vector<std::string>{
                   line("b.py::unused-private-declarations b.py:4:1 findings=3",
@@ -41,9 +41,9 @@ TEST(UnusedCode, OneObservationPerFileFunctionsThenClasses) {
 
 TEST(UnusedCode, TypeScriptPrivateClassLocatesTheFileWithoutFunctions) {
     const auto model = model_of("typescript.unused_code", {{"a.ts", "let x = 1;\nclass _Lone { }\n"}});
-    EXPECT_EQ(observation_lines(unused_code(model)),
-              (std::vector<std::string>{
-                  line("a.ts::unused-private-declarations a.ts:2:1 findings=1", R"("a.ts::_Lone")")}));
+    EXPECT_EQ(
+        observation_lines(unused_code(model)),
+        (std::vector<std::string>{line("a.ts::unused-private-declarations a.ts:2:1 findings=1", R"("a.ts::_Lone")")}));
 }
 
 }  // namespace
