@@ -1,5 +1,5 @@
 // The Rust road of one small corpus through the built program: the size metrics, then the pattern families in
-// their fixed order, thirteen measurements and one finding.
+// their fixed order, then the built-in collectors: fourteen measurements and two findings.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using testing::json_located;
 using testing::json_text;
 using testing::TempDir;
 
-TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
+TEST(RustPatternsRoad, ShapesCorpusGivesFourteenMeasurementsAndTwoFindings) {
     TempDir tree;
     tree.write("Cargo.toml", "[package]\nname = \"road\"\n");
     tree.write("src/lib.rs", "mod shapes;\n");
@@ -68,13 +68,22 @@ TEST(RustPatternsRoad, ShapesCorpusGivesThirteenMeasurementsAndOneFinding) {
         R"({"matched":false,"observed":{"forwarding":0,"methods":1}} {"resolved_type_equivalence":"not_checked"})",
         "rust.comment_share src/lib.rs::shapes::Shape::area src/shapes.rs:3:8 "
         R"({"matched":false,"observed":{"code_lines":1,"comment_lines":0}} {"denominator":1,"doc_comments":"excluded"})",
+        // One match with two arms: complexity 3.
+        "rust.function_crap src/shapes.rs::Shape.area src/shapes.rs:3:8 "
+        R"({"matched":true,"observed":{"denominator":1,"numerator":12}} )"
+        R"({"provider_evidence":{"collector":"authored_zero_coverage_crap_upper_bound_v1",)"
+        R"("coverage_assumption_percent":0,"cyclomatic_complexity":3,)"
+        R"("interpretation":"conservative upper bound when no complete coverage artifact is supplied"},)"
+        R"("provider_ref":0})",
     }));
 
     const auto& findings = *json_field(document, "findings").array_items();
-    ASSERT_EQ(findings.size(), 1u);
+    ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(json_text(findings[0].find("rule_id")), "rust.lazy_class");
     EXPECT_EQ(json_text(findings[0].find("symbol")), "src/lib.rs::shapes::Shape");
     EXPECT_EQ(json_text(findings[0].find("status")), "indicator");
+    EXPECT_EQ(json_text(findings[1].find("rule_id")), "rust.function_crap");
+    EXPECT_EQ(json_text(findings[1].find("symbol")), "src/shapes.rs::Shape.area");
 
     // The duplicate pass only tokenises the one body; a single list pairs with nothing.
     const std::string counters = testing::read_text(metrics);

@@ -138,7 +138,9 @@ TEST(RustScanCli, DeclarationMessagesKeepTheEarlierMeasurements) {
     EXPECT_EQ(check(tree).measurements,
               (std::vector<std::string>{"rust.type_fields src/lib.rs::S src/lib.rs:1:8 0",
                                         "rust.enum_variants src/lib.rs::S src/lib.rs:2:6 1",
-                                        "rust.type_fields src/lib.rs::S::A src/lib.rs:2:10 0"}));
+                                        "rust.type_fields src/lib.rs::S::A src/lib.rs:2:10 0",
+                                        // The private T is named nowhere else.
+                                        "rust.unused_code src/lib.rs::unused-private-declarations src/lib.rs:3:8 1"}));
 }
 
 TEST(RustScanCli, DeclarationMetrics) {

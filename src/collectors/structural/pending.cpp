@@ -10,9 +10,6 @@ Result<Observations> alternative_interfaces(const policy::Rule&, const model::So
 }
 Observations forwarding_share(const policy::Rule&, const model::SourceModel&) { return {}; }
 Observations temporary_fields(const policy::Rule&, const model::SourceModel&) { return {}; }
-Observations function_crap(const policy::Rule&, const model::SourceModel&) { return {}; }
-Observations unused_code(const model::SourceModel&) { return {}; }
-Observations unused_type_parameters(const model::SourceModel&) { return {}; }
 Observations repeated_dispatch(const model::SourceModel&) { return {}; }
 
 }  // namespace varkle::collectors::structural

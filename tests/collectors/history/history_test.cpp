@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "collectors/history/history.hpp"
-#include "json/writer.hpp"
+#include "support/observation_lines.hpp"
 
 namespace varkle::collectors::history {
 namespace {
@@ -18,17 +18,8 @@ TEST(Responsibility, TopDirectoryOrStem) {
     for (const auto& [path, expected] : cases) EXPECT_EQ(responsibility(path), expected) << path;
 }
 
-// One line per observation: symbol, location, measurements and evidence.
 std::vector<std::string> lines(const std::vector<evidence::Observation>& observations) {
-    std::vector<std::string> out;
-    for (const evidence::Observation& o : observations) {
-        std::string measured;
-        for (const auto& [key, value] : o.measurements) measured += key + "=" + std::to_string(value) + " ";
-        out.push_back(o.symbol + " " + o.location.path + ":" + std::to_string(o.location.line) + ":" +
-                      std::to_string(o.location.column) + " " + measured + json::compact(o.evidence));
-        EXPECT_TRUE(o.related_symbols.empty() && o.related_locations.empty());
-    }
-    return out;
+    return testing::observation_lines(observations);
 }
 
 class HistoryCollectors : public ::testing::Test {

@@ -1,0 +1,50 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "collectors/common/collector_names.hpp"
+#include "collectors/common/rule_language.hpp"
+#include "collectors/structural/structural.hpp"
+#include "policy/language.hpp"
+#include "text/regex.hpp"
+
+namespace varkle::collectors::structural {
+namespace {
+
+std::uint64_t count_arrows(std::string_view body) {
+    std::uint64_t count = 0;
+    for (auto at = body.find("=>"); at != std::string_view::npos; at = body.find("=>", at + 2)) ++count;
+    return count;
+}
+
+// Decision points of the body plus one; a Rust match arm ("=>") is a decision as well.
+std::uint64_t complexity(std::string_view body, std::string_view language) {
+    static const text::Regex DECISION(R"(\b(?:if|elif|for|while|case|catch)\b|&&|\|\|)", "decision expression");
+    std::uint64_t decisions = 0;
+    // A search that cannot finish leaves the count of the matches found before it.
+    (void)DECISION.for_each_match(body, [&](const text::RegexMatch&) { ++decisions; });
+    if (policy::language_named(language) == policy::Language::Rust) decisions += count_arrows(body);
+    return 1 + decisions;
+}
+
+}  // namespace
+
+Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
+    const std::string_view language = common::rule_language(rule);
+    const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
+    Observations observations;
+    for (const model::FunctionFact& function : model.functions) {
+        if (!function.body) continue;
+        const std::uint64_t k = complexity(**function.body, language);
+        json::Value evidence = json::Value::object();
+        evidence.set("collector", collector);
+        evidence.set("coverage_assumption_percent", std::uint64_t{0});
+        evidence.set("cyclomatic_complexity", k);
+        evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
+        observations.push_back(common::observation(
+            function.symbol, function.location, {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence)));
+    }
+    return observations;
+}
+
+}  // namespace varkle::collectors::structural
