@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cli.hpp"
+#include "support/shapes_crate.hpp"
 #include "support/report_json.hpp"
 
 namespace varkle {
@@ -13,16 +14,7 @@ using testing::TempDir;
 
 std::string metrics_after_check(const std::string& policy_text) {
     TempDir dir;
-    dir.write("tree/Cargo.toml", "[package]\nname = \"fixture\"\n");
-    dir.write("tree/src/lib.rs", "mod shapes;\n");
-    dir.write("tree/src/shapes.rs",
-              "pub enum Shape { Circle(f64), Square(f64) }\n"
-              "impl Shape {\n"
-              "pub fn area(&self) -> f64 {\n"
-              "match self { Shape::Circle(r) => 3.0 * r * r, Shape::Square(s) => s * s }\n"
-              "}\n"
-              "}\n");
-    testing::init_git_work_tree(dir.path() + "/tree");
+    testing::write_shapes_crate(dir, "tree/");
     const std::string policy = dir.write("policy.json", policy_text);
     const std::string metrics = dir.path() + "/metrics.json";
     auto run = testing::run_varkle({"check", "--path", dir.path() + "/tree", "--policy", policy, "--format", "json"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cli.hpp"
+#include "support/shapes_crate.hpp"
 #include "support/report_json.hpp"
 
 namespace varkle {
@@ -16,16 +17,7 @@ using testing::TempDir;
 
 TEST(RustPatternsRoad, ShapesCorpusGivesFourteenMeasurementsAndTwoFindings) {
     TempDir tree;
-    tree.write("Cargo.toml", "[package]\nname = \"road\"\n");
-    tree.write("src/lib.rs", "mod shapes;\n");
-    tree.write("src/shapes.rs",
-               "pub enum Shape { Circle(f64), Square(f64) }\n"
-               "impl Shape {\n"
-               "pub fn area(&self) -> f64 {\n"
-               "match self { Shape::Circle(r) => 3.0 * r * r, Shape::Square(s) => s * s }\n"
-               "}\n"
-               "}\n");
-    testing::init_git_work_tree(tree.path());
+    testing::write_shapes_crate(tree, "");
     TempDir out;
     const std::string metrics = out.path() + "/metrics.json";
     const auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
