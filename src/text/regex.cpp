@@ -57,6 +57,18 @@ std::string boundary(bool negated) {
 
 }  // namespace
 
+std::string escaped_literal(std::string_view text) {
+    std::string pattern;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool ascii_alphanumeric =
+            (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        if (byte < 0x80 && !ascii_alphanumeric) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 std::string unicode_pattern(std::string_view pattern) {
     std::string out;
     bool in_class = false;
@@ -123,10 +135,13 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     pcre2_set_newline(compile.get(), PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE offset = 0;
+    constexpr std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(),
-                              PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF, &error, &offset,
-                              compile.get()));
+                              options | PCRE2_MATCH_INVALID_UTF, &error, &offset, compile.get()));
     if (!code_) internal_error(invariant);
+    valid_code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(), options, &error,
+                                    &offset, compile.get()));
+    if (!valid_code_) internal_error(invariant);
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     pairs_ = groups + 1;
@@ -138,9 +153,15 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
 }
 
 Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::size_t from) const {
+    return find_at(subject, from, false);
+}
+
+bool Regex::valid_subject(std::string_view subject) { return valid_utf8(subject); }
+
+Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::size_t from, bool valid) const {
     pcre2_match_data* data = thread_match_data(pairs_);
-    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, 0, data,
-                               context_.get());
+    const int rc = pcre2_match(valid ? valid_code_.get() : code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                               subject.size(), from, valid ? PCRE2_NO_UTF_CHECK : 0, data, context_.get());
     if (rc == PCRE2_ERROR_NOMATCH) return std::optional<RegexMatch>();
     // Zero would mean too few offset pairs, which the match data is sized never to have.
     if (rc <= 0) return fail(error_message(rc));

@@ -9,19 +9,27 @@ namespace varkle::text {
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
 
-std::string_view trim_leading_unicode_whitespace(std::string_view text) {
+namespace {
+
+// The length of the leading run of characters that are (or, with `white` false, are not) well-formed white
+// space; a malformed byte is no white space.
+std::size_t leading_run(std::string_view text, bool white) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t start = 0;
-    while (start < length) {
-        std::int32_t next = start;
+    std::int32_t end = 0;
+    while (end < length) {
+        std::int32_t next = end;
         UChar32 c = 0;
         U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        start = next;
+        if ((c >= 0 && u_isUWhiteSpace(c)) != white) break;
+        end = next;
     }
-    return text.substr(static_cast<std::size_t>(start));
+    return static_cast<std::size_t>(end);
 }
+
+}  // namespace
+
+std::string_view trim_leading_unicode_whitespace(std::string_view text) { return text.substr(leading_run(text, true)); }
 
 std::string_view trim_unicode_whitespace(std::string_view text) {
     const std::string_view rest = trim_leading_unicode_whitespace(text);
@@ -35,6 +43,16 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
         end = previous;
     }
     return rest.substr(0, static_cast<std::size_t>(end));
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (std::string_view rest = trim_leading_unicode_whitespace(text); !rest.empty();) {
+        const std::size_t piece = leading_run(rest, false);
+        pieces.push_back(rest.substr(0, piece));
+        rest = trim_leading_unicode_whitespace(rest.substr(piece));
+    }
+    return pieces;
 }
 
 }  // namespace varkle::text

@@ -125,6 +125,17 @@ std::vector<std::string> all(const Regex& regex, std::string_view subject) {
     return texts;
 }
 
+TEST(Regex, EveryMatchOfAValidAndOfAMalformedSubject) {
+    // A valid subject is searched without the per-search check; malformed bytes still match nothing.
+    const Regex word(R"(\b\w+\b)", "test regex");
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(all(word, "ab \xC3\xA9t\xC3\xA9 cd"), (Texts{"ab", "\xC3\xA9t\xC3\xA9", "cd"}));
+    EXPECT_EQ(all(word,
+                  "ab\xFF\xC3\xA9t\xC3\xA9 c\xC3"
+                  "d"),
+              (Texts{"ab", "\xC3\xA9t\xC3\xA9", "c", "d"}));
+}
+
 bool matches(std::string_view pattern, std::string_view subject) {
     return found(Regex(pattern, "test pattern"), subject).has_value();
 }

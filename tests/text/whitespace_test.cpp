@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/whitespace.hpp"
 
@@ -45,6 +46,14 @@ TEST(UnicodeWhitespace, PropertyOfSingleCharacters) {
         EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
     for (char32_t c : {U'x', U'\u200B', U'\u200E', U'\uFEFF', U'\uFFFD'})
         EXPECT_FALSE(is_white_space(c)) << static_cast<unsigned>(c);
+}
+
+TEST(UnicodeWhitespace, SplitsAtEveryRunOfWhiteSpace) {
+    using Pieces = std::vector<std::string_view>;
+    EXPECT_EQ(split_unicode_whitespace(""), Pieces{});
+    EXPECT_EQ(split_unicode_whitespace(" \n\xC2\xA0"), Pieces{});
+    EXPECT_EQ(split_unicode_whitespace("\ta .\xE3\x80\x80 b\n\n\xC3\xA9"), (Pieces{"a", ".", "b", "\xC3\xA9"}));
+    EXPECT_EQ(split_unicode_whitespace("x\xE2\x80\x8By z"), (Pieces{"x\xE2\x80\x8By", "z"}));  // U+200B joins
 }
 
 }  // namespace

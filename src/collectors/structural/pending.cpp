@@ -1,5 +1,5 @@
-// Not built yet: these collectors arrive together with the functions and classes of the source model.
-// Until then each one completes without a candidate, so its rule records no measurement.
+// Not built yet: this collector arrives together with the functions and classes of the source model.
+// Until then it completes without a candidate, so its rule records no measurement.
 
 #include "collectors/structural/structural.hpp"
 
@@ -8,8 +8,5 @@ namespace varkle::collectors::structural {
 Result<Observations> alternative_interfaces(const policy::Rule&, const model::SourceModel&, const input::Input&) {
     return Observations{};
 }
-Observations forwarding_share(const policy::Rule&, const model::SourceModel&) { return {}; }
-Observations temporary_fields(const policy::Rule&, const model::SourceModel&) { return {}; }
-Observations repeated_dispatch(const model::SourceModel&) { return {}; }
 
 }  // namespace varkle::collectors::structural
