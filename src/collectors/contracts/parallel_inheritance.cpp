@@ -1,6 +1,6 @@
-#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,26 +62,38 @@ std::optional<std::string> hierarchy_role(std::string_view child, std::string_vi
 Observations parallel_inheritance(const model::SourceModel& model) {
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::ParallelInheritance, "").name;
     const Families families = families_of(model);
+    std::vector<Families::const_iterator> ordered;                 // families in key order
+    std::map<std::string_view, std::vector<std::size_t>> holders;  // role to the families that have it, ascending
+    for (auto family = families.begin(); family != families.end(); ++family) {
+        for (const auto& [role, type] : family->second) holders[role].push_back(ordered.size());
+        ordered.push_back(family);
+    }
     Observations observations;
-    for (auto first = families.begin(); first != families.end(); ++first) {
-        for (auto second = std::next(first); second != families.end(); ++second) {
+    for (std::size_t first = 0; first < ordered.size(); ++first) {
+        // Only families that share a role with this one can pair with it.
+        std::set<std::size_t> partners;
+        for (const auto& [role, type] : ordered[first]->second)
+            for (std::size_t other : holders.at(role))
+                if (other > first) partners.insert(other);
+        for (std::size_t second : partners) {
+            const Family& left = ordered[first]->second;
+            const Family& right = ordered[second]->second;
             std::vector<const std::string*> shared;
-            for (const auto& [role, type] : first->second)
-                if (second->second.contains(role)) shared.push_back(&role);
-            if (shared.empty()) continue;
+            for (const auto& [role, type] : left)
+                if (right.contains(role)) shared.push_back(&role);
             json::Value pair = json::Value::array();
-            pair.push(json::Value(first->first));
-            pair.push(json::Value(second->first));
+            pair.push(json::Value(ordered[first]->first));
+            pair.push(json::Value(ordered[second]->first));
             json::Value roles = json::Value::array();
             for (const std::string* role : shared) roles.push(json::Value(*role));
             json::Value evidence = json::Value::object();
             evidence.set("base_pair", std::move(pair));
             evidence.set("collector", collector);
             evidence.set("shared_roles", std::move(roles));
-            const model::ClassFact& anchor = *first->second.at(*shared.front());
+            const model::ClassFact& anchor = *left.at(*shared.front());
             observations.push_back(common::observation(anchor.symbol, anchor.location,
                                                        {{"parallel_pairs", shared.size()}}, std::move(evidence)));
-            for (const std::string* role : shared) add_related(observations.back(), *second->second.at(*role));
+            for (const std::string* role : shared) add_related(observations.back(), *right.at(*role));
         }
     }
     return observations;

@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/contracts/base_resolution.hpp"
@@ -38,10 +39,16 @@ std::string compact_words(std::string_view text) {
 
 bool constructor(std::string_view name) { return name == "__init__" || name == "constructor"; }
 
-const model::FunctionFact* first_method_named(const model::ClassFact& type, std::string_view name) {
-    for (const model::FunctionFact& method : type.methods)
-        if (method.name == name) return &method;
-    return nullptr;
+// The first method of each name decides whether the class rejects that member.
+std::unordered_map<std::string_view, const model::FunctionFact*> first_methods(const model::ClassFact& type) {
+    std::unordered_map<std::string_view, const model::FunctionFact*> first;
+    for (const model::FunctionFact& method : type.methods) first.try_emplace(method.name, &method);
+    return first;
+}
+
+bool rejects(const std::unordered_map<std::string_view, const model::FunctionFact*>& own, std::string_view name) {
+    const auto found = own.find(name);
+    return found != own.end() && found->second->body && rejection_stub(**found->second->body);
 }
 
 }  // namespace
@@ -61,6 +68,8 @@ Observations refused_bequest(const model::SourceModel& model) {
     const BaseIndex index(model);
     Observations observations;
     for (const model::ClassFact& derived : model.classes) {
+        if (derived.bases.empty()) continue;
+        const auto own = first_methods(derived);
         for (const std::string& declared : derived.bases) {
             const model::ClassFact* base = index.resolve_declared_base(derived, declared, false);
             if (base == nullptr) continue;
@@ -70,8 +79,7 @@ Observations refused_bequest(const model::SourceModel& model) {
             for (const model::FunctionFact& member : base->methods) {
                 if (constructor(member.name)) continue;
                 ++inherited;
-                const model::FunctionFact* own = first_method_named(derived, member.name);
-                if (own == nullptr || !own->body || !rejection_stub(**own->body)) continue;
+                if (!rejects(own, member.name)) continue;
                 rejected.push(json::Value(member.name));
                 ++unused;
             }

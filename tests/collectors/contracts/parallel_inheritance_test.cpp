@@ -48,7 +48,8 @@ TEST(ParallelInheritance, FamiliesPairUpByTheirSharedRoles) {
                    "class Shape:\n    pass\nclass Renderer:\n    pass\n"
                    "class CircleShape(Shape):\n    pass\nclass SquareShape(Shape):\n    pass\n"
                    "class CircleRenderer(Renderer):\n    pass\nclass SquareRenderer(Renderer):\n    pass\n"
-                   "class TriangleRenderer(Renderer):\n    pass\n"}});
+                   "class TriangleRenderer(Renderer):\n    pass\n"
+                   "class BoxWidget(Widget):\n    pass\n"}});  // a family without a partner
     EXPECT_EQ(related_lines(parallel_inheritance(model)),
               (std::vector<std::string>{line("app.py::CircleRenderer app.py:9:1 parallel_pairs=2",
                                              R"("app.py::Renderer","app.py::Shape")", R"("circle","square")",
