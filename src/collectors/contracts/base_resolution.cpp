@@ -107,7 +107,9 @@ const model::ClassFact* BaseIndex::resolve_declared_base(const model::ClassFact&
         if (found != nullptr) return nullptr;  // a second candidate: ambiguous
         found = &candidate;
     }
-    return found;
+    // No class is its own base: `class Server(http.Server)` names a library class that the model cannot tell
+    // apart from the class being declared.
+    return found == &derived ? nullptr : found;
 }
 
 std::size_t BaseIndex::classes_named(std::string_view name) const {

@@ -32,7 +32,8 @@ class BaseIndex {
 public:
     explicit BaseIndex(const model::SourceModel& model);
 
-    // The one class that `base`, declared by `derived`, names; nothing when no class or more than one fits.
+    // The one class that `base`, declared by `derived`, names; nothing when no class or more than one fits,
+    // or when the one that fits is `derived` itself.
     const model::ClassFact* resolve_declared_base(const model::ClassFact& derived, std::string_view base,
                                                   bool interfaces_only) const;
 

@@ -94,15 +94,20 @@ TEST(BaseResolution, RustBasesResolveByLogicalPath) {
     EXPECT_EQ(index.classes_named("Missing"), 0u);
 }
 
-TEST(BaseResolution, PythonBaseDeclaredTwiceStaysUnresolved) {
+TEST(BaseResolution, PythonBaseDeclaredTwiceOrNamingItsOwnClassStaysUnresolved) {
     const auto model =
         model_of("python.refused_bequest", {{"a.py", "class Store:\n    pass\n\nclass Bird:\n    pass\n"},
                                             {"b.py", "class Store:\n    pass\n"},
-                                            {"c.py", "class Penguin(Bird, Store):\n    pass\n"}});
+                                            {"c.py", "class Penguin(Bird, Store):\n    pass\n"},
+                                            {"d.py", "class Server(http.Server):\n    pass\n"}});
     const BaseIndex index(model);
     const model::ClassFact& penguin = class_named(model, "c.py::Penguin");
     EXPECT_EQ(resolved(index, penguin, "Bird"), "a.py::Bird");
     EXPECT_EQ(resolved(index, penguin, "Store"), "unresolved");
+    // The model keeps only "Server", which names the declaring class itself: never its own base.
+    const model::ClassFact& server = class_named(model, "d.py::Server");
+    EXPECT_EQ(server.bases, std::vector<std::string>{"Server"});
+    EXPECT_EQ(resolved(index, server, "Server"), "unresolved");
 }
 
 }  // namespace
