@@ -5,9 +5,6 @@
 
 namespace varkle::collectors::structural {
 
-Result<Observations> alternative_interfaces(const policy::Rule&, const model::SourceModel&, const input::Input&) {
-    return Observations{};
-}
 Observations forwarding_share(const policy::Rule&, const model::SourceModel&) { return {}; }
 Observations temporary_fields(const policy::Rule&, const model::SourceModel&) { return {}; }
 Observations repeated_dispatch(const model::SourceModel&) { return {}; }
