@@ -124,7 +124,8 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     Observations observations;
     observations.reserve(charged.size());
     for (const auto& [left, right] : charged)
-        if (auto made = interface_observation(model, maps, counts, left, right)) observations.push_back(std::move(*made));
+        if (auto made = interface_observation(model, maps, counts, left, right))
+            observations.push_back(std::move(*made));
     return observations;
 }
 

@@ -50,12 +50,11 @@ std::size_t number_end(std::string_view text, std::size_t at) {
 }
 
 bool two_character_operator(std::string_view pair) {
-    return pair == "==" || pair == "!=" || pair == "<=" || pair == ">=" || pair == "=>" || pair == "&&" ||
-           pair == "||";
+    return pair == "==" || pair == "!=" || pair == "<=" || pair == ">=" || pair == "=>" || pair == "&&" || pair == "||";
 }
 
 constexpr std::array<std::string_view, 19> KEYWORDS = {
-    "if", "else", "elif", "for",   "while", "match", "case", "switch", "return", "throw",
+    "if",    "else",  "elif",  "for", "while", "match", "case", "switch", "return", "throw",
     "raise", "await", "yield", "and", "or",    "not",   "in",   "is",     "new",
 };
 
