@@ -1,0 +1,36 @@
+#pragma once
+// The lexical picture of a class's behaviour: the multiset of its method bodies' tokens, with every name that
+// is not a keyword read as "identifier" and every number as "number", so that renamings do not hide likeness.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace varkle::collectors::structural {
+
+// Normalised token text -> count, in ascending byte order of the text.
+using TokenMap = std::map<std::string, std::uint64_t, std::less<>>;
+
+struct TokenSimilarity {
+    std::uint64_t intersection = 0;
+    std::uint64_t union_size = 0;
+
+    bool operator==(const TokenSimilarity&) const = default;
+};
+
+// Calls `visit` with each token as written, left to right: the successive non-overlapping matches of
+//     [A-Za-z_][A-Za-z0-9_]*|\d+(?:\.\d+)?|==|!=|<=|>=|=>|&&|\|\||[^\s]
+// with leftmost-first alternation, Unicode decimal digits for \d and Unicode white space for \s. Malformed
+// UTF-8 is matched by nothing.
+void for_each_token(std::string_view text, const std::function<void(std::string_view)>& visit);
+
+// Adds the normalised tokens of `text` to `tokens`.
+void add_normalized_tokens(std::string_view text, TokenMap& tokens);
+TokenMap normalized_tokens(std::string_view text);
+
+// Multiset intersection and union: per token the smaller and the larger of the two counts, summed.
+TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right);
+
+}  // namespace varkle::collectors::structural
