@@ -15,10 +15,9 @@ Observations primitive_slots(const policy::Rule& rule, const model::SourceModel&
     Observations made;
     for (const model::ClassFact& type : model.classes) {
         if (type.fields.empty()) continue;
-        const auto raw = static_cast<std::uint64_t>(
-            std::count_if(type.fields.begin(), type.fields.end(), [&](const model::FieldFact& field) {
-                return common::primitive_type(language, field.authored_type);
-            }));
+        const auto raw = static_cast<std::uint64_t>(std::count_if(
+            type.fields.begin(), type.fields.end(),
+            [&](const model::FieldFact& field) { return common::primitive_type(language, field.authored_type); }));
         json::Value evidence = json::Value::object();
         evidence.set("collector", common::collector_name(rule_runtime::RuleKind::PrimitiveSlots, language).name);
         evidence.set("language", language);

@@ -78,9 +78,9 @@ public:
 
     const text::Regex& pattern() {
         if (!pattern_)
-            pattern_ = std::make_unique<text::Regex>("\\b" + escaped(pair_.first) + "\\s*\\.\\s*" +
-                                                         escaped(pair_.second) + "\\b",
-                                                     "escaped Rust private-field expression");
+            pattern_ = std::make_unique<text::Regex>(
+                "\\b" + escaped(pair_.first) + "\\s*\\.\\s*" + escaped(pair_.second) + "\\b",
+                "escaped Rust private-field expression");
         return *pattern_;
     }
 
@@ -114,8 +114,8 @@ Result<Observations> rust_dependency_contract(const model::SourceModel& model, c
         if (!code.ok()) return fail(code.error());
         if (searches.empty()) continue;
         std::unordered_set<std::string_view> runs;
-        auto indexed = word_run().for_each_match(
-            *code, [&](const text::RegexMatch& match) { runs.insert(match.text(*code, 0)); });
+        auto indexed =
+            word_run().for_each_match(*code, [&](const text::RegexMatch& match) { runs.insert(match.text(*code, 0)); });
         if (!indexed.ok()) return fail(indexed.error());
         std::vector<std::size_t> offsets;
         for (PairSearch& search : searches) {
