@@ -13,8 +13,9 @@
 namespace varkle::collectors::source {
 namespace {
 
+// The leading word boundary written as in the member-access expression, for the same reason.
 const text::Regex& private_member_access() {
-    static const text::Regex PATTERN(R"(\b([A-Za-z_][A-Za-z0-9_]*)\??\.(?:#|_)[A-Za-z_][A-Za-z0-9_]*)",
+    static const text::Regex PATTERN(R"((?<!\w)([A-Za-z_][A-Za-z0-9_]*)\??\.(?:#|_)[A-Za-z_][A-Za-z0-9_]*)",
                                      "valid built-in private-member expression");
     return PATTERN;
 }

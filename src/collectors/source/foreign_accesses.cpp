@@ -9,8 +9,12 @@
 namespace varkle::collectors::source {
 namespace {
 
+// The receiver starts at a word boundary. Written as "no word character before it", which means the same in front
+// of a letter or underscore, so that the engine looks for the receiver's first character before testing the
+// boundary: several times faster than the boundary test at every position.
 const text::Regex& member_access() {
-    static const text::Regex PATTERN(R"(\b([A-Za-z_][A-Za-z0-9_]*)\??\.)", "valid built-in member-access expression");
+    static const text::Regex PATTERN(R"((?<!\w)([A-Za-z_][A-Za-z0-9_]*)\??\.)",
+                                     "valid built-in member-access expression");
     return PATTERN;
 }
 

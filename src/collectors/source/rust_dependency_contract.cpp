@@ -58,6 +58,41 @@ const text::Regex& word_run() {
     return PATTERN;
 }
 
+bool ascii_word_byte(unsigned char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_';
+}
+
+// Every maximal run of word characters of a text. The text is cut at ASCII characters that are not word
+// characters, which end every run; only pieces holding other characters need the Unicode classes of the regular
+// expression, so the common all-ASCII piece costs no search.
+Result<std::unordered_set<std::string_view>> word_runs(std::string_view text) {
+    std::unordered_set<std::string_view> runs;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80 && !ascii_word_byte(byte)) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        bool ascii = true;
+        for (; i < text.size(); ++i) {
+            const auto next = static_cast<unsigned char>(text[i]);
+            if (next < 0x80 && !ascii_word_byte(next)) break;
+            ascii = ascii && next < 0x80;
+        }
+        const std::string_view piece = text.substr(start, i - start);
+        if (ascii) {
+            runs.insert(piece);
+            continue;
+        }
+        auto searched =
+            word_run().for_each_match(piece, [&](const text::RegexMatch& match) { runs.insert(match.text(piece, 0)); });
+        if (!searched.ok()) return fail(searched.error());
+    }
+    return runs;
+}
+
 bool whole_word(std::string_view name) {
     static const text::Regex PATTERN(R"(^\w+$)", "valid whole-word expression");
     auto found = PATTERN.search(name);
@@ -113,13 +148,11 @@ Result<Observations> rust_dependency_contract(const model::SourceModel& model, c
         auto code = authored_code(model, path);
         if (!code.ok()) return fail(code.error());
         if (searches.empty()) continue;
-        std::unordered_set<std::string_view> runs;
-        auto indexed =
-            word_run().for_each_match(*code, [&](const text::RegexMatch& match) { runs.insert(match.text(*code, 0)); });
-        if (!indexed.ok()) return fail(indexed.error());
+        auto runs = word_runs(*code);
+        if (!runs.ok()) return fail(runs.error());
         std::vector<std::size_t> offsets;
         for (PairSearch& search : searches) {
-            if (!search.may_match(runs)) continue;
+            if (!search.may_match(*runs)) continue;
             auto searched = search.pattern().for_each_match(
                 *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
             if (!searched.ok()) return fail(searched.error());

@@ -58,6 +58,14 @@ TEST(DependencyContract, RustPrivateFieldsThroughTheOwnersSnakeCaseName) {
               std::vector<std::string>{rust("src/uses.rs", "2:25", 3, pairs)});
 }
 
+TEST(DependencyContract, RustReceiverWithNonAsciiLettersIsAWholeWord) {
+    // größe counts; wgröße and größe_b do not, as their receivers only contain the owner's name.
+    EXPECT_EQ(contract("rust.dependency_contract",
+                       {{"src/lib.rs", "struct Größe { levels: u8 }\n"
+                                       "fn f() { wgröße.levels; größe_b.levels; x(größe.levels); }\n"}}),
+              std::vector<std::string>{rust("src/lib.rs", "2:43", 1, R"([["größe","levels"]])")});
+}
+
 TEST(DependencyContract, RustWithoutPrivateNamedFieldsObservesNothing) {
     EXPECT_EQ(contract("rust.dependency_contract",
                        {{"src/lib.rs", "pub struct P(u8);\npub struct Q { pub a: u8 }\nfn f() { q.a; p.0; }\n"}}),

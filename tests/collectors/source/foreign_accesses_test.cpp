@@ -31,7 +31,9 @@ TEST(ForeignAccesses, CountsPerFileLocatedAtTheFirstForeignReceiver) {
     EXPECT_EQ(accesses("python.foreign_accesses",
                        {{"m.py", "def f(self):\n    # x.y\n    s = 'p.q'\n    super().run()\n    return self.a.b\n"},
                         {"n.py", "def g(cls):\n    return cls.x, cls.y\n"},
-                        {"o.py", "x = 1\n"}}),
+                        {"o.py", "x = 1\n"},
+                        // The receiver starts at a word boundary: é is a word character, so éa.b has no access.
+                        {"p.py", "x = éa.b\n"}}),
               (std::vector<std::string>{line("m.py", "5:17", 1, 2), line("n.py", "2:12", 0, 2)}));
     // this?.x is the class's own; a receiver needs its dot right after it.
     EXPECT_EQ(accesses("typescript.foreign_accesses", {{"a.ts", "this?.x;\nother?.y;\nfar\n  .z;\n"}}),
