@@ -57,6 +57,18 @@ std::string boundary(bool negated) {
 
 }  // namespace
 
+std::string escaped_literal(std::string_view text) {
+    std::string pattern;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool ascii_alphanumeric =
+            (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        if (byte < 0x80 && !ascii_alphanumeric) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 std::string unicode_pattern(std::string_view pattern) {
     std::string out;
     bool in_class = false;

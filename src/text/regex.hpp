@@ -112,4 +112,7 @@ private:
 // above. A construct the spelling cannot express (\W inside a class, \Q quoting) is an internal error.
 std::string unicode_pattern(std::string_view pattern);
 
+// A pattern that matches `text` literally: every ASCII character other than a letter or digit escaped.
+std::string escaped_literal(std::string_view text);
+
 }  // namespace varkle::text

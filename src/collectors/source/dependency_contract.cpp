@@ -21,21 +21,17 @@ const text::Regex& private_member_access() {
 }
 
 Result<Observations> private_naming_contract(const model::SourceModel& model, const input::Input& input) {
-    Observations made;
-    for (const auto& [path, text] : input.files) {
-        auto code = authored_code(model, path);
-        if (!code.ok()) return fail(code.error());
-        auto tally = tally_receivers(private_member_access(), *code);
-        if (!tally.ok()) return fail(tally.error());
-        if (tally->foreign == 0) continue;
-        json::Value evidence = json::Value::object();
-        evidence.set("collector", "source_private_member_access_v1");
-        evidence.set("contract", "language_private_naming_or_syntax");
-        made.push_back(common::observation(path + "::foreign-private-accesses",
-                                           common::location_at(path, text, tally->first_foreign),
-                                           {{"forbidden_accesses", tally->foreign}}, std::move(evidence)));
-    }
-    return made;
+    return observe_receivers(
+        model, input, private_member_access(),
+        [](const std::string& path, std::string_view text, const ReceiverTally& tally, Observations& made) {
+            if (tally.foreign == 0) return;
+            json::Value evidence = json::Value::object();
+            evidence.set("collector", "source_private_member_access_v1");
+            evidence.set("contract", "language_private_naming_or_syntax");
+            made.push_back(common::observation(path + "::foreign-private-accesses",
+                                               common::location_at(path, text, tally.first_foreign),
+                                               {{"forbidden_accesses", tally.foreign}}, std::move(evidence)));
+        });
 }
 
 }  // namespace

@@ -21,24 +21,20 @@ const text::Regex& member_access() {
 }  // namespace
 
 Result<Observations> foreign_accesses(const model::SourceModel& model, const input::Input& input) {
-    Observations made;
-    for (const auto& [path, text] : input.files) {
-        auto code = authored_code(model, path);
-        if (!code.ok()) return fail(code.error());
-        auto tally = tally_receivers(member_access(), *code);
-        if (!tally.ok()) return fail(tally.error());
-        if (tally->total == 0) continue;
-        json::Value owned = json::Value::array();
-        for (std::string_view receiver : OWNED_RECEIVERS) owned.push(json::Value(receiver));
-        json::Value evidence = json::Value::object();
-        evidence.set("collector", "source_member_ownership_v1");
-        evidence.set("owned_receivers", std::move(owned));
-        const std::size_t at = tally->foreign > 0 ? tally->first_foreign : tally->first;
-        made.push_back(common::observation(path + "::foreign-member-accesses", common::location_at(path, text, at),
-                                           {{"foreign_accesses", tally->foreign}, {"total_accesses", tally->total}},
-                                           std::move(evidence)));
-    }
-    return made;
+    return observe_receivers(
+        model, input, member_access(),
+        [](const std::string& path, std::string_view text, const ReceiverTally& tally, Observations& made) {
+            if (tally.total == 0) return;
+            json::Value owned = json::Value::array();
+            for (std::string_view receiver : OWNED_RECEIVERS) owned.push(json::Value(receiver));
+            json::Value evidence = json::Value::object();
+            evidence.set("collector", "source_member_ownership_v1");
+            evidence.set("owned_receivers", std::move(owned));
+            const std::size_t at = tally.foreign > 0 ? tally.first_foreign : tally.first;
+            made.push_back(common::observation(path + "::foreign-member-accesses", common::location_at(path, text, at),
+                                               {{"foreign_accesses", tally.foreign}, {"total_accesses", tally.total}},
+                                               std::move(evidence)));
+        });
 }
 
 }  // namespace varkle::collectors::source

@@ -14,15 +14,29 @@ Result<std::string_view> authored_code(const model::SourceModel& model, const st
     return std::string_view(*found->second);
 }
 
-Result<ReceiverTally> tally_receivers(const text::Regex& access, std::string_view code) {
-    ReceiverTally tally;
-    auto searched = access.for_each_match(code, [&](const text::RegexMatch& match) {
-        if (tally.total++ == 0) tally.first = match.start();
-        if (owned_receiver(match.text(code, 1))) return;
-        if (tally.foreign++ == 0) tally.first_foreign = match.start();
-    });
-    if (!searched.ok()) return fail(searched.error());
+namespace {
+
+ReceiverTally tally_of(const text::RegexMatch& match, std::string_view code, ReceiverTally tally) {
+    if (tally.total++ == 0) tally.first = match.start();
+    if (!owned_receiver(match.text(code, 1)) && tally.foreign++ == 0) tally.first_foreign = match.start();
     return tally;
+}
+
+}  // namespace
+
+Result<Observations> observe_receivers(const model::SourceModel& model, const input::Input& input,
+                                       const text::Regex& access, const ObserveTally& observe) {
+    Observations made;
+    for (const auto& [path, text] : input.files) {
+        auto code = authored_code(model, path);
+        if (!code.ok()) return fail(code.error());
+        ReceiverTally tally;
+        auto searched =
+            access.for_each_match(*code, [&](const text::RegexMatch& match) { tally = tally_of(match, *code, tally); });
+        if (!searched.ok()) return fail(searched.error());
+        observe(path, text, tally, made);
+    }
+    return made;
 }
 
 }  // namespace varkle::collectors::source

@@ -5,14 +5,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "collectors/common/observation.hpp"
 #include "collectors/model/source_model.hpp"
+#include "input/input.hpp"
 #include "sys/result.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::source {
+
+using common::Observations;
 
 // The names an access through which counts as the class's own, in the order evidence lists them.
 inline constexpr std::array<std::string_view, 5> OWNED_RECEIVERS = {"self", "cls", "this", "Self", "super"};
@@ -31,6 +36,11 @@ struct ReceiverTally {
     std::size_t first_foreign = 0;
 };
 
-Result<ReceiverTally> tally_receivers(const text::Regex& access, std::string_view code);
+// For every captured file in path order, the tally of `access` over the file's code-only text, handed to
+// `observe` with the path and the file's own text; `observe` appends the file's observation, if it has one.
+using ObserveTally =
+    std::function<void(const std::string& path, std::string_view text, const ReceiverTally&, Observations&)>;
+Result<Observations> observe_receivers(const model::SourceModel& model, const input::Input& input,
+                                       const text::Regex& access, const ObserveTally& observe);
 
 }  // namespace varkle::collectors::source

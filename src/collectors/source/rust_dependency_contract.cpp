@@ -31,18 +31,6 @@ std::string snake_case(std::string_view name) {
     return out;
 }
 
-std::string escaped(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool ascii_alphanumeric =
-            (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-        if (byte < 0x80 && !ascii_alphanumeric) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 std::set<Pair> private_owner_fields(const model::SourceModel& model) {
     std::set<Pair> pairs;
     for (const model::ClassFact& type : model.classes) {
@@ -113,9 +101,9 @@ public:
 
     const text::Regex& pattern() {
         if (!pattern_)
-            pattern_ = std::make_unique<text::Regex>(
-                "\\b" + escaped(pair_.first) + "\\s*\\.\\s*" + escaped(pair_.second) + "\\b",
-                "escaped Rust private-field expression");
+            pattern_ = std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) + "\\s*\\.\\s*" +
+                                                         text::escaped_literal(pair_.second) + "\\b",
+                                                     "escaped Rust private-field expression");
         return *pattern_;
     }
 

@@ -18,19 +18,6 @@ bool is_word(std::string_view name) {
     return found.ok() && found->has_value();
 }
 
-// Every ASCII punctuation character escaped, so the pattern matches the name literally.
-std::string literal(std::string_view name) {
-    std::string pattern;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool ascii_alphanumeric =
-            (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-        if (byte < 0x80 && !ascii_alphanumeric) pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 }  // namespace
 
 void WordOccurrences::add(std::string_view text) {
@@ -45,7 +32,7 @@ std::uint64_t WordOccurrences::count(std::string_view name) const {
         auto found = words_.find(std::string(name));
         return found == words_.end() ? 0 : found->second;
     }
-    const text::Regex occurrence("\\b" + literal(name) + "\\b", "name occurrence expression");
+    const text::Regex occurrence("\\b" + text::escaped_literal(name) + "\\b", "name occurrence expression");
     std::uint64_t matches = 0;
     for (std::string_view text : texts_)
         (void)occurrence.for_each_match(text, [&](const text::RegexMatch&) { ++matches; });
