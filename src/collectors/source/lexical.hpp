@@ -1,6 +1,6 @@
 #pragma once
-// What the lexical source collectors share: the code-only text of a captured file and the receivers that count
-// as the accessing class's own.
+// What the lexical source collectors share: the code-only text of a captured file, the receivers that count as
+// the accessing class's own, and the per-file tally of accesses through them.
 
 #include <array>
 #include <cstddef>
