@@ -133,15 +133,17 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     std::unique_ptr<pcre2_compile_context, FreeCompileContext> compile(pcre2_compile_context_create(nullptr));
     if (!compile) internal_error(invariant);
     pcre2_set_newline(compile.get(), PCRE2_NEWLINE_LF);
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    constexpr std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY;
-    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(),
-                              options | PCRE2_MATCH_INVALID_UTF, &error, &offset, compile.get()));
-    if (!code_) internal_error(invariant);
-    valid_code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(), options, &error,
-                                    &offset, compile.get()));
-    if (!valid_code_) internal_error(invariant);
+    auto compiled = [&](std::uint32_t options) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(spelled.data()), spelled.size(),
+                                         PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | options, &error, &offset,
+                                         compile.get());
+        if (code == nullptr) internal_error(invariant);
+        return code;
+    };
+    code_.reset(compiled(PCRE2_MATCH_INVALID_UTF));
+    valid_code_.reset(compiled(0));
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     pairs_ = groups + 1;
@@ -153,12 +155,13 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
 }
 
 Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::size_t from) const {
-    return find_at(subject, from, false);
+    const bool boundary = from >= subject.size() || !continues_character(subject[from]);
+    return find_from(subject, from, boundary && valid_subject(subject));
 }
 
 bool Regex::valid_subject(std::string_view subject) { return valid_utf8(subject); }
 
-Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::size_t from, bool valid) const {
+Result<std::optional<RegexMatch>> Regex::find_from(std::string_view subject, std::size_t from, bool valid) const {
     pcre2_match_data* data = thread_match_data(pairs_);
     const int rc = pcre2_match(valid ? valid_code_.get() : code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
                                subject.size(), from, valid ? PCRE2_NO_UTF_CHECK : 0, data, context_.get());

@@ -65,11 +65,11 @@ public:
     // Calls `visit` with each successive non-overlapping match, left to right. Stops at a failed search.
     template <typename Visit>
     Result<void> for_each_match(std::string_view subject, Visit&& visit) const {
-        const bool valid = valid_subject(subject);
+        const bool valid = valid_subject(subject);  // once: the engine would check the rest at every search
         std::size_t from = 0;
         std::optional<std::size_t> last_end;
         while (from <= subject.size()) {
-            auto found = find_at(subject, from, valid);
+            auto found = find_from(subject, from, valid);
             if (!found.ok()) return fail(found.error());
             if (!*found) return {};
             const RegexMatch& match = **found;
@@ -89,11 +89,9 @@ public:
 
 private:
     static std::size_t next_character(std::string_view subject, std::size_t offset);
-
-    // A search that tolerates malformed UTF-8 checks the subject's text again each time, so a walk over all
-    // matches would grow with the square of its length: a subject found valid once is searched without that check.
     static bool valid_subject(std::string_view subject);
-    Result<std::optional<RegexMatch>> find_at(std::string_view subject, std::size_t from, bool valid) const;
+    // `valid`: the subject is valid UTF-8 and `from` a character boundary, so the engine need not check it.
+    Result<std::optional<RegexMatch>> find_from(std::string_view subject, std::size_t from, bool valid) const;
 
     struct FreeCode {
         void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -102,8 +100,10 @@ private:
         void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
     };
 
-    std::unique_ptr<pcre2_code, FreeCode> code_;        // matches nothing in malformed UTF-8
-    std::unique_ptr<pcre2_code, FreeCode> valid_code_;  // the same pattern, for subjects known to be valid
+    // The engine's mode that skips malformed UTF-8 checks the subject from the start offset on at every search,
+    // which makes iterating over a long subject quadratic; valid subjects, checked once, use `valid_code_`.
+    std::unique_ptr<pcre2_code, FreeCode> code_;
+    std::unique_ptr<pcre2_code, FreeCode> valid_code_;
     std::unique_ptr<pcre2_match_context, FreeMatchContext> context_;  // set up once, only read by searches
     std::uint32_t pairs_ = 0;                                         // the match and every capture group
 };

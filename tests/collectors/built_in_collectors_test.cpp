@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,10 +29,18 @@ protected:
     std::optional<std::string> model_failure;
 
     ModelBuilder counting_builder() {
-        return [this](const policy::Rule&, const input::Input&) -> Result<model::SourceModel> {
+        return [this](const policy::Rule&, const input::Input& input) -> Result<model::SourceModel> {
             ++builds;
             if (model_failure) return fail(*model_failure);
-            return model::SourceModel{};
+            // Every captured file, with no code in it: the lexical collectors find nothing, as in an empty model.
+            model::SourceModel empty;
+            for (const auto& [path, text] : input.files) {
+                std::string blank = text;
+                for (char& c : blank)
+                    if (c != '\n') c = ' ';
+                empty.code_by_path.emplace(path, std::make_shared<const std::string>(std::move(blank)));
+            }
+            return empty;
         };
     }
 

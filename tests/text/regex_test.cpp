@@ -204,6 +204,10 @@ TEST(Regex, LeftmostFirstNonOverlappingLeftToRight) {
     ASSERT_TRUE(empties.ok());
     for (const RegexMatch& m : *empties) starts.push_back(m.start());
     EXPECT_EQ(starts, (std::vector<std::size_t>{0, 1, 5}));
+    // Valid and malformed subjects iterate alike: malformed bytes match nothing, the text around them still does.
+    Regex word(R"(\w+)", "word run");
+    EXPECT_EQ(all(word, "ab é_1 c"), (std::vector<std::string>{"ab", "é_1", "c"}));
+    EXPECT_EQ(all(word, "ab \xFF\xC3 é_1\xFF" "c"), (std::vector<std::string>{"ab", "é_1", "c"}));
 }
 
 TEST(Regex, SpansAndLookBehindBeforeTheStart) {

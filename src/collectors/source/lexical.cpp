@@ -1,0 +1,42 @@
+#include "collectors/source/lexical.hpp"
+
+#include <algorithm>
+
+namespace varkle::collectors::source {
+
+bool owned_receiver(std::string_view receiver) {
+    return std::find(OWNED_RECEIVERS.begin(), OWNED_RECEIVERS.end(), receiver) != OWNED_RECEIVERS.end();
+}
+
+Result<std::string_view> authored_code(const model::SourceModel& model, const std::string& path) {
+    auto found = model.code_by_path.find(path);
+    if (found == model.code_by_path.end() || !found->second) return fail("missing authored code for " + path);
+    return std::string_view(*found->second);
+}
+
+namespace {
+
+ReceiverTally tally_of(const text::RegexMatch& match, std::string_view code, ReceiverTally tally) {
+    if (tally.total++ == 0) tally.first = match.start();
+    if (!owned_receiver(match.text(code, 1)) && tally.foreign++ == 0) tally.first_foreign = match.start();
+    return tally;
+}
+
+}  // namespace
+
+Result<Observations> observe_receivers(const model::SourceModel& model, const input::Input& input,
+                                       const text::Regex& access, const ObserveTally& observe) {
+    Observations made;
+    for (const auto& [path, text] : input.files) {
+        auto code = authored_code(model, path);
+        if (!code.ok()) return fail(code.error());
+        ReceiverTally tally;
+        auto searched =
+            access.for_each_match(*code, [&](const text::RegexMatch& match) { tally = tally_of(match, *code, tally); });
+        if (!searched.ok()) return fail(searched.error());
+        observe(path, text, tally, made);
+    }
+    return made;
+}
+
+}  // namespace varkle::collectors::source

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "collectors/source/source.hpp"
+#include "collectors/structural/structural_test_support.hpp"
+
+namespace varkle::collectors::source {
+namespace {
+
+using structural::testing_support::model_of;
+using structural::testing_support::observation_lines;
+using structural::testing_support::rule;
+
+std::vector<std::string> contract(const std::string& rule_id, const input::FileMap& files) {
+    input::Input input;
+    input.files = files;
+    auto found = dependency_contract(rule(rule_id), model_of(rule_id, files), input);
+    EXPECT_TRUE(found.ok()) << found.error();
+    return found.ok() ? observation_lines(*found) : std::vector<std::string>{};
+}
+
+std::string portable(const std::string& path, const std::string& at, int forbidden) {
+    return path + "::foreign-private-accesses " + path + ":" + at + " forbidden_accesses=" + std::to_string(forbidden) +
+           R"( {"collector":"source_private_member_access_v1","contract":"language_private_naming_or_syntax"})";
+}
+
+TEST(DependencyContract, PrivateNamesThroughForeignReceivers) {
+    // Counted: other._cache, obj.__dict__, b._c of a.b._c, and a._b._c once (matches do not overlap).
+    EXPECT_EQ(contract("python.dependency_contract",
+                       {{"a.py", "x = self._cache\ny = other._cache + obj.__dict__\nz = a.b._c + a._b._c\n"},
+                        {"b.py", "x = self._own + cls._own + other.public\n"}}),
+              std::vector<std::string>{portable("a.py", "2:5", 4)});
+    EXPECT_EQ(contract("typescript.dependency_contract", {{"a.ts", "this.#count;\npeer.#count;\n"}}),
+              std::vector<std::string>{portable("a.ts", "2:1", 1)});
+}
+
+std::string rust(const std::string& path, const std::string& at, int forbidden, const std::string& pairs) {
+    return path + "::foreign-private-field-accesses " + path + ":" + at +
+           " forbidden_accesses=" + std::to_string(forbidden) +
+           R"( {"collector":"rust_private_field_name_access_v1","private_owner_fields":)" + pairs +
+           R"(,"scope":"dotted access whose receiver name matches the snake-case private-field owner"})";
+}
+
+TEST(DependencyContract, RustPrivateFieldsThroughTheOwnersSnakeCaseName) {
+    const std::string pairs = R"([["i_o_handler","fd"],["order_book","levels"]])";
+    const std::string types =
+        "pub struct OrderBook {\n    levels: Vec<u32>,\n    pub name: String,\n    r#type: u8,\n}\n"
+        "struct IOHandler { fd: i32 }\nstruct Pair(u8, u8);\n";
+    const std::string uses =
+        "fn f(b: &B) -> usize {\n"
+        "    self.levels.len() + order_book.levels.len() + order_book . levels.len()\n"
+        "        + book.levels.len() + my_order_book.levels.len() + order_book.levels_total + order_book.name.len()\n"
+        "        + i_o_handler\n            .fd as usize // order_book.levels\n}\n";
+    EXPECT_EQ(contract("rust.dependency_contract",
+                       {{"src/types.rs", types}, {"src/uses.rs", uses}, {"src/none.rs", "fn g() {}\n"}}),
+              std::vector<std::string>{rust("src/uses.rs", "2:25", 3, pairs)});
+}
+
+TEST(DependencyContract, RustReceiverWithNonAsciiLettersIsAWholeWord) {
+    // größe counts; wgröße and größe_b do not, as their receivers only contain the owner's name.
+    EXPECT_EQ(contract("rust.dependency_contract",
+                       {{"src/lib.rs", "struct Größe { levels: u8 }\n"
+                                       "fn f() { wgröße.levels; größe_b.levels; x(größe.levels); }\n"}}),
+              std::vector<std::string>{rust("src/lib.rs", "2:43", 1, R"([["größe","levels"]])")});
+}
+
+TEST(DependencyContract, RustWithoutPrivateNamedFieldsObservesNothing) {
+    EXPECT_EQ(contract("rust.dependency_contract",
+                       {{"src/lib.rs", "pub struct P(u8);\npub struct Q { pub a: u8 }\nfn f() { q.a; p.0; }\n"}}),
+              std::vector<std::string>{});
+}
+
+TEST(DependencyContract, MissingCodeIsTheRuleErrorInEveryLanguage) {
+    for (const std::string& id : {std::string("python.dependency_contract"), std::string("rust.dependency_contract")}) {
+        const std::string extension = id.starts_with("rust") ? ".rs" : ".py";
+        input::Input input;
+        input.files = {{"a" + extension, ""}, {"b" + extension, ""}};
+        auto found = dependency_contract(rule(id), model_of(id, {{"a" + extension, ""}}), input);
+        ASSERT_FALSE(found.ok()) << id;
+        EXPECT_EQ(found.error(), "missing authored code for b" + extension);
+    }
+}
+
+}  // namespace
+}  // namespace varkle::collectors::source
