@@ -5,10 +5,6 @@
 
 namespace varkle::collectors::contracts {
 
-Result<Observations> library_capabilities(const policy::Rule&, const model::SourceModel&, const input::Input&) {
-    return Observations{};
-}
-Observations nominal_slot_contract(const policy::Rule&, const model::SourceModel&) { return {}; }
 Observations parallel_inheritance(const model::SourceModel&) { return {}; }
 Observations port_conformance(const model::SourceModel&) { return {}; }
 Observations refused_bequest(const model::SourceModel&) { return {}; }
