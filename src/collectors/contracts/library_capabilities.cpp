@@ -1,5 +1,5 @@
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,9 +7,9 @@
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/contracts/contracts.hpp"
+#include "collectors/contracts/library_workarounds.hpp"
 #include "collectors/syntax/code_only.hpp"
 #include "policy/language.hpp"
-#include "text/regex.hpp"
 
 namespace varkle::collectors::contracts {
 namespace {
@@ -34,44 +34,24 @@ Observations extension_traits(std::string_view language, const model::SourceMode
     return observations;
 }
 
-// Patching a library from the outside: a prototype member, setattr on a name, or an attribute two levels deep.
-const text::Regex& workaround() {
-    static const text::Regex WORKAROUND(
-        R"((?m)(?:\b[A-Za-z_$][A-Za-z0-9_$]*\.prototype\.[A-Za-z_$][A-Za-z0-9_$]*\s*=|\bsetattr\s*\(\s*[A-Za-z_][A-Za-z0-9_.]*\s*,|\b[A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*\s*=))",
-        "valid library workaround expression");
-    return WORKAROUND;
+// The model already holds the code-only text of every file it was built from; parsing a file again gives the
+// same bytes, so only a file outside the model is read here.
+Result<model::SharedText> code_of(const model::SourceModel& model, const std::string& path, std::string_view text) {
+    if (auto known = model.code_by_path.find(path); known != model.code_by_path.end()) return known->second;
+    auto code = syntax::code_only(path, text);
+    if (!code.ok()) return fail(code.error());
+    return std::make_shared<const std::string>(std::move(*code));
 }
 
-// A match ending in "=" is an assignment only when no second "=" follows: a.b.c == d compares.
-bool counted(std::string_view code, const text::RegexMatch& match) {
-    return code[match.end() - 1] != '=' || match.end() == code.size() || code[match.end()] != '=';
-}
-
-struct Workarounds {
-    std::uint64_t count = 0;
-    std::optional<std::size_t> first;  // byte offset of the first counted match
-};
-
-Result<Workarounds> find_workarounds(std::string_view path, std::string_view code) {
-    Workarounds found;
-    auto searched = workaround().for_each_match(code, [&](const text::RegexMatch& match) {
-        if (!counted(code, match)) return;
-        if (!found.first) found.first = match.start();
-        ++found.count;
-    });
-    if (!searched.ok())
-        return fail("library workaround search failed in " + std::string(path) + ": " + searched.error());
-    return found;
-}
-
-Result<Observations> workaround_files(std::string_view language, const input::Input& input) {
+Result<Observations> workaround_files(std::string_view language, const model::SourceModel& model,
+                                      const input::Input& input) {
     const std::string_view collector = common::collector_name(RuleKind::LibraryCapabilities, language).name;
     Observations observations;
     for (const auto& [path, text] : input.files) {
-        auto code = syntax::code_only(path, text);
+        auto code = code_of(model, path, text);
         if (!code.ok()) return fail(code.error());
-        auto found = find_workarounds(path, *code);
-        if (!found.ok()) return fail(found.error());
+        auto found = library_workarounds(**code);
+        if (!found.ok()) return fail("library workaround search failed in " + path + ": " + found.error());
         if (found->count == 0) continue;
         json::Value evidence = json::Value::object();
         evidence.set("collector", collector);
@@ -90,7 +70,7 @@ Result<Observations> library_capabilities(const policy::Rule& rule, const model:
                                           const input::Input& input) {
     const std::string_view language = common::rule_language(rule);
     if (policy::language_named(language) == policy::Language::Rust) return extension_traits(language, model);
-    return workaround_files(language, input);
+    return workaround_files(language, model, input);
 }
 
 }  // namespace varkle::collectors::contracts
