@@ -58,8 +58,19 @@ std::string record(const std::string& rule, const std::string& symbol, const std
            R"(,"evidence":{"provider_evidence":)" + evidence + R"(,"provider_ref":)" + std::to_string(provider) + "}}";
 }
 
-const std::string NOMINAL_SCOPE =
-    R"("scope":"well-known domain-role suffixes; optional project contracts may strengthen this check"})";
+// A class's mismatching fields, as the nominal slot rule records them with the reference threshold of 0.
+std::string nominal(const std::string& language, const std::string& symbol, int line, int column,
+                    const std::vector<std::string>& slots) {
+    std::string names;
+    for (const std::string& slot : slots) names += (names.empty() ? "\"" : ",\"") + slot + "\"";
+    return record(language + ".nominal_slot_contract", symbol, symbol.substr(0, symbol.find("::")), line, column,
+                  R"({"observed":)" + std::to_string(slots.size()) + R"(,"matched":true})",
+                  R"({"collector":"authored_semantic_slot_name_v1","primitive_semantic_slots":[)" + names +
+                      R"(],"scope":"well-known domain-role suffixes; optional project contracts may strengthen this )"
+                      R"(check"})",
+                  0);
+}
+
 const std::string WORKAROUND_EVIDENCE =
     R"({"collector":"authored_library_extension_workaround_v1","scope":"prototype or foreign attribute mutation; )"
     R"(optional capability tests may replace this evidence"})";
@@ -86,12 +97,7 @@ TEST(CapabilityContractsCli, PythonNominalSlotsAndWorkaroundsAtTheFirstCountedMa
     EXPECT_EQ(checked.errors, "[]");
     EXPECT_EQ(checked.measurements,
               (std::vector<std::string>{
-                  record("python.nominal_slot_contract", "models.py::Customer", "models.py", 1, 1,
-                         R"({"observed":3,"matched":true})",
-                         R"({"collector":"authored_semantic_slot_name_v1",)"
-                         R"("primitive_semantic_slots":["created_date","email","id"],)" +
-                             NOMINAL_SCOPE,
-                         0),
+                  nominal("python", "models.py::Customer", 1, 1, {"created_date", "email", "id"}),
                   record("python.library_capabilities", "patch.py::library-extension-workarounds", "patch.py", 2, 5,
                          R"({"observed":2,"matched":true})", WORKAROUND_EVIDENCE, 1),
               }));
@@ -112,11 +118,7 @@ TEST(CapabilityContractsCli, TypeScriptNominalSlotsAndPrototypeAssignments) {
     EXPECT_EQ(checked.errors, "[]");
     EXPECT_EQ(checked.measurements,
               (std::vector<std::string>{
-                  record("typescript.nominal_slot_contract", "src/account.ts::Account", "src/account.ts", 1, 8,
-                         R"({"observed":1,"matched":true})",
-                         R"({"collector":"authored_semantic_slot_name_v1","primitive_semantic_slots":["USER_ID"],)" +
-                             NOMINAL_SCOPE,
-                         0),
+                  nominal("typescript", "src/account.ts::Account", 1, 8, {"USER_ID"}),
                   record("typescript.library_capabilities", "src/account.ts::library-extension-workarounds",
                          "src/account.ts", 8, 3, R"({"observed":1,"matched":true})", WORKAROUND_EVIDENCE, 1),
               }));
@@ -132,19 +134,14 @@ TEST(CapabilityContractsCli, RustExtensionTraitsWithFunctions) {
                "pub trait Next {\n    fn step(&self);\n}\n");
     const Checked checked = check(tree, "rust");
     EXPECT_EQ(checked.errors, "[]");
-    EXPECT_EQ(checked.measurements,
-              (std::vector<std::string>{
-                  record("rust.nominal_slot_contract", "src/lib.rs::Order", "src/lib.rs", 1, 12,
-                         R"({"observed":1,"matched":true})",
-                         R"({"collector":"authored_semantic_slot_name_v1","primitive_semantic_slots":["order_id"],)" +
-                             NOMINAL_SCOPE,
-                         0),
-                  record("rust.library_capabilities", "src/lib.rs::StrExt", "src/lib.rs", 5, 11,
-                         R"({"observed":1,"matched":true})",
-                         R"({"collector":"rust_extension_trait_workaround_v1",)"
-                         R"("scope":"authored non-empty traits named *Ext or *Extension"})",
-                         1),
-              }));
+    EXPECT_EQ(checked.measurements, (std::vector<std::string>{
+                                        nominal("rust", "src/lib.rs::Order", 1, 12, {"order_id"}),
+                                        record("rust.library_capabilities", "src/lib.rs::StrExt", "src/lib.rs", 5, 11,
+                                               R"({"observed":1,"matched":true})",
+                                               R"({"collector":"rust_extension_trait_workaround_v1",)"
+                                               R"("scope":"authored non-empty traits named *Ext or *Extension"})",
+                                               1),
+                                    }));
 }
 
 }  // namespace

@@ -18,24 +18,6 @@ std::string line(const std::string& head, const std::string& slots) {
            R"(],"scope":"well-known domain-role suffixes; optional project contracts may strengthen this check"})";
 }
 
-TEST(NominalSlotContract, PythonFieldsInNameOrderAndCleanClassesGiveNothing) {
-    const std::string id = "python.nominal_slot_contract";
-    const auto model = model_of(id, {{"app.py",
-                                      "class Customer:\n"
-                                      "    id: int\n"
-                                      "    email: str\n"
-                                      "    name: str\n"
-                                      "    created_date: str\n"
-                                      "    customer_id: CustomerId\n"
-                                      "\n"
-                                      "class Clean:\n"
-                                      "    customer_id: CustomerId\n"
-                                      "    name: str\n"}});
-    EXPECT_EQ(
-        observation_lines(nominal_slot_contract(rule(id), model)),
-        std::vector<std::string>{line("app.py::Customer app.py:1:1 mismatches=3", R"("created_date","email","id")")});
-}
-
 // Whole role words and "_"-joined suffixes in any ASCII case are nominal; a role word glued to another word is not,
 // nor is a role word that does not end the name; only the language's own primitives are mismatches.
 TEST(NominalSlotContract, RustNamesAndTypesInDeclarationOrder) {
