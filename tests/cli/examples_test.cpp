@@ -21,8 +21,8 @@ TEST(Examples, RustExampleIsBlockedWithFindingsInTheTable) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("verdict: blocked_by_required_patterns | implementations: 1 | matched patterns: 7/23 | "
-                           "blocking patterns: 2 | review patterns: 5 | matched findings: 24 | blocking findings: 2 | "
-                           "ignored findings: 0 | review signals: 22 | errors: 0\n"),
+                           "blocking patterns: 2 | review patterns: 5 | matched findings: 25 | blocking findings: 2 | "
+                           "ignored findings: 0 | review signals: 23 | errors: 0\n"),
               std::string::npos)
         << run.out;
     const std::vector<std::string> rows = {
@@ -34,6 +34,8 @@ TEST(Examples, RustExampleIsBlockedWithFindingsInTheTable) {
         "src/lib.rs::pricing::is_oversized | ",
         "| Duplicate Code | src/lib.rs::labels::receipt_check_digit,src/lib.rs::labels::tracking_check_digit | ",
         "| Switch Statements | src/lib.rs::Service,",
+        "| Primitive Obsession | src/labels.rs::Address | nominal slot mismatches | 2 | > | 0 | indicator | "
+        "src/labels.rs:5:12\n",
         "| Long Method | src/summary.rs::daily_summary | CRAP score | {\"denominator\":1,\"numerator\":552} | > | "
         "{\"maximum\":5} | indicator | src/summary.rs:16:8\n",
     };
