@@ -50,6 +50,7 @@ TEST(LibraryWorkarounds, CountsAndFirstOffsets) {
          "a.b.c.d = 1",
          1, 4},  // no word boundary between the accented letter and a
         {"$el.prototype.$x=1 Foo.prototype.bar === undefined", 1, 1},
+        {"a$b.c.d=1", 1, 2},  // "$" is no word character: a boundary on each side of it
         {"setattr (\n obj.x ,1) nsetattr(a, b) setattrx(a, b) setattr(1, b)", 1, 0},
         {"if self.request.method == other.method:\n    setattr(config, name, value)\n", 1, 44},
         {"", 0, std::nullopt},
@@ -60,6 +61,20 @@ TEST(LibraryWorkarounds, CountsAndFirstOffsets) {
         EXPECT_EQ(found->count, c.count) << c.code;
         EXPECT_EQ(found->first, c.first) << c.code;
         expect_same(c.code, c.code);
+    }
+}
+
+// Long runs where every name could open a match but none completes one: each try stays near its own name.
+TEST(LibraryWorkarounds, LongRunsWithoutAnAssignment) {
+    std::string dotted;
+    for (int i = 0; i < 200000; ++i) dotted += "a.";
+    std::string blanks = "x.y.z" + std::string(400000, ' ') + "x.y.z" + std::string(400000, '\n') + "== 1";
+    std::string calls;
+    for (int i = 0; i < 100000; ++i) calls += "setattr(a.b ";
+    for (const std::string& code : {dotted, blanks, calls}) {
+        auto found = library_workarounds(code);
+        ASSERT_TRUE(found.ok()) << found.error();
+        EXPECT_EQ(found->count, 0u);
     }
 }
 
