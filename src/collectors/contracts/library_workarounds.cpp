@@ -1,7 +1,10 @@
 #include "collectors/contracts/library_workarounds.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+
+#include "text/whitespace.hpp"
 
 #include "text/regex.hpp"
 
@@ -24,73 +27,107 @@ bool continues_identifier(char c) { return opens_identifier(c) || (c >= '0' && c
 
 bool ascii_word(char c) { return continues_identifier(c) && c != '$'; }
 
-// White space as the pattern's \s may take it: ASCII controls and blanks, and any byte outside ASCII.
-bool may_be_space(char c) { return static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x80; }
+bool ascii_name_start(char c) { return opens_identifier(c) && c != '$'; }
 
-// Where the engine may look when it tries the pattern at a position. The two assignment forms are three
-// names joined by dots, white space and "="; the setattr form is "setattr", white space, "(", white space, a
-// dotted name, white space and ",". A match never reaches past the end of its form's shape, so searching only
-// up to there finds the same match and keeps the engine from reading the rest of the text on every try.
+// Where the engine may look when it tries the pattern at a position, and whether a try can succeed at all.
+// The assignment forms are a name, ".prototype." or a dot, a name, a dot, a name, white space and "="; the
+// setattr form is "setattr", white space, "(", white space, a dotted name, white space and ",". Checking those
+// shapes first leaves the engine only tries that fail at once on the opening word boundary or succeed, and
+// searching only up to the shape's end keeps it from reading the rest of the text on every try.
 class Shapes {
 public:
     explicit Shapes(std::string_view code) : code_(code) {}
 
-    // Whether a match can begin at `at`: the word boundary that opens every form, as far as ASCII decides it,
-    // and either "setattr" or a name whose run of [A-Za-z0-9_$] ends at a dot (a shorter run is followed by one
-    // of those characters, never by the dot).
-    bool possible(std::size_t at) {
+    // The end of the text that a try at `at` needs, or 0 when no form can match there.
+    std::size_t try_end(std::size_t at) {
         const char c = code_[at];
-        if (!opens_identifier(c)) return false;
-        if (at > 0) {
-            const char before = code_[at - 1];
-            if (c == '$' ? !ascii_word(before) && static_cast<unsigned char>(before) < 0x80 : ascii_word(before))
-                return false;
-        }
+        if (!opens_identifier(c) || !boundary_possible(at)) return 0;
         run(at);
-        return code_.substr(at).starts_with("setattr") || (run_end_ < code_.size() && code_[run_end_] == '.');
-    }
-
-    // The end of the text the engine needs for a try at `at`, where `possible` held.
-    std::size_t bound(std::size_t at) {
-        run(at);
-        std::size_t end = dotted_end_;
+        std::size_t end = prototype_end_;
+        // A "$" inside the name leaves the plain form's first name short of the dot.
+        if (c != '$' && (!last_dollar_ || *last_dollar_ < at)) end = std::max(end, attribute_end_);
         if (code_.substr(at).starts_with("setattr")) end = std::max(end, setattr_end(at));
         return end;
     }
 
 private:
+    // Every form opens on a word boundary before an identifier character ("$" is none, "_" and digits are); a
+    // character outside ASCII may be a word character, so the engine decides there.
+    bool boundary_possible(std::size_t at) const {
+        if (at == 0) return code_[at] != '$';
+        const char before = code_[at - 1];
+        if (static_cast<unsigned char>(before) >= 0x80) return true;
+        return code_[at] == '$' ? ascii_word(before) : !ascii_word(before);
+    }
+
     std::size_t skip(std::size_t from, bool (*take)(char)) const {
         while (from < code_.size() && take(code_[from])) ++from;
         return from;
     }
 
+    // White space as the pattern's \s takes it: the Unicode White_Space characters.
+    std::size_t skip_space(std::size_t from) const {
+        return code_.size() - text::trim_leading_unicode_whitespace(code_.substr(from)).size();
+    }
+
     bool at_char(std::size_t at, char c) const { return at < code_.size() && code_[at] == c; }
 
-    // The identifier run holding `at`, and how far three dotted names, white space and "=" reach from it; the
-    // same for every position of the run.
+    // A name of the given classes starting at `from`: its end, or `from` when none starts there.
+    std::size_t name(std::size_t from, bool (*first)(char), bool (*rest)(char)) const {
+        return from < code_.size() && first(code_[from]) ? skip(from + 1, rest) : from;
+    }
+
+    // After the last name: white space and the "=" that ends the form, or 0.
+    std::size_t assignment_end(std::size_t from) const {
+        const std::size_t sign = skip_space(from);
+        return at_char(sign, '=') ? sign + 1 : 0;
+    }
+
+    // The identifier run holding `at` and where each assignment form ends after it: the same for every position
+    // of the run.
     void run(std::size_t at) {
-        if (at < run_end_ && at >= run_start_) return;
+        if (at >= run_start_ && at < run_end_) return;
         run_start_ = at;
         run_end_ = skip(at, continues_identifier);
+        last_dollar_.reset();
+        for (std::size_t i = at; i < run_end_; ++i)
+            if (code_[i] == '$') last_dollar_ = i;
+
+        prototype_end_ = 0;
+        constexpr std::string_view PROTOTYPE = ".prototype.";
+        if (code_.substr(run_end_).starts_with(PROTOTYPE)) {
+            const std::size_t from = run_end_ + PROTOTYPE.size();
+            const std::size_t member = name(from, opens_identifier, continues_identifier);
+            if (member != from) prototype_end_ = assignment_end(member);
+        }
+
+        attribute_end_ = 0;
         std::size_t end = run_end_;
-        for (int dot = 0; dot < 2 && at_char(end, '.'); ++dot) end = skip(end + 1, continues_identifier);
-        end = skip(end, may_be_space);
-        dotted_end_ = at_char(end, '=') ? end + 1 : end;
+        for (int dot = 0; dot < 2; ++dot) {
+            if (!at_char(end, '.')) return;
+            const std::size_t next = name(end + 1, ascii_name_start, ascii_word);
+            if (next == end + 1) return;
+            end = next;
+        }
+        attribute_end_ = assignment_end(end);
     }
 
     std::size_t setattr_end(std::size_t at) const {
-        std::size_t end = skip(at + 7, may_be_space);
-        if (!at_char(end, '(')) return end;
-        end = skip(end + 1, may_be_space);
-        end = skip(end, [](char c) { return ascii_word(c) || c == '.'; });
-        end = skip(end, may_be_space);
-        return at_char(end, ',') ? end + 1 : end;
+        const std::size_t open = skip_space(at + 7);
+        if (!at_char(open, '(')) return 0;
+        const std::size_t from = skip_space(open + 1);
+        const std::size_t target = name(from, ascii_name_start, [](char c) { return ascii_word(c) || c == '.'; });
+        if (target == from) return 0;
+        const std::size_t comma = skip_space(target);
+        return at_char(comma, ',') ? comma + 1 : 0;
     }
 
     std::string_view code_;
     std::size_t run_start_ = 0;
     std::size_t run_end_ = 0;
-    std::size_t dotted_end_ = 0;
+    std::optional<std::size_t> last_dollar_;
+    std::size_t prototype_end_ = 0;
+    std::size_t attribute_end_ = 0;
 };
 
 bool counted(std::string_view code, const text::RegexMatch& match) {
@@ -104,11 +141,12 @@ Result<Workarounds> library_workarounds(std::string_view code) {
     Shapes shapes(code);
     std::size_t at = 0;
     while (at < code.size()) {
-        if (!shapes.possible(at)) {
+        const std::size_t end = shapes.try_end(at);
+        if (end == 0) {
             ++at;
             continue;
         }
-        auto match = workaround_at().find_at(code.substr(0, shapes.bound(at)), at);
+        auto match = workaround_at().find_at(code.substr(0, end), at);
         if (!match.ok()) return fail(match.error());
         if (!*match) {
             ++at;

@@ -51,6 +51,9 @@ TEST(LibraryWorkarounds, CountsAndFirstOffsets) {
          1, 4},  // no word boundary between the accented letter and a
         {"$el.prototype.$x=1 Foo.prototype.bar === undefined", 1, 1},
         {"a$b.c.d=1", 1, 2},  // "$" is no word character: a boundary on each side of it
+        // Unicode white space before the sign or inside the call; U+180E is not white space.
+        {"a.b.c\u00A0= 1; setattr(\u2028x ,1); a.b.c\u180E= 1", 2, 0},
+        {"Foo.prototype.9x = 1; x.y.z$ = 1; setattr(9, a)", 0, std::nullopt},
         {"setattr (\n obj.x ,1) nsetattr(a, b) setattrx(a, b) setattr(1, b)", 1, 0},
         {"if self.request.method == other.method:\n    setattr(config, name, value)\n", 1, 44},
         {"", 0, std::nullopt},
@@ -76,6 +79,13 @@ TEST(LibraryWorkarounds, LongRunsWithoutAnAssignment) {
         ASSERT_TRUE(found.ok()) << found.error();
         EXPECT_EQ(found->count, 0u);
     }
+    // Every position of a run of "$a" is on a word boundary; only the last name can open the assignment.
+    std::string dollars;
+    for (int i = 0; i < 100000; ++i) dollars += "$a";
+    auto found = library_workarounds(dollars + ".b.c = 1");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found->count, 1u);
+    EXPECT_EQ(found->first, dollars.size() - 1);
 }
 
 // Trying only the positions where a match can begin finds what the plain search finds, over whole real files.
