@@ -57,15 +57,15 @@ TEST(ClassShapeCollectorsCli, PythonTree) {
                   R"({"path":"shapes.py","line":9,"column":5}],)"
                   R"("evaluation":{"observed":{"arms_per_site":4,"sites":3},"matched":true},)"
                   R"x("evidence":{"provider_evidence":{"case_labels":["Circle()","Square()","Line()","_"],)x"
-                  R"("collector":"authored_repeated_case_labels_v1"},"provider_ref":0}})",
+                  R"("collector":"authored_repeated_case_labels_v1"},"provider_ref":1}})",
                   R"({"rule_id":"python.temporary_fields","symbol":"proxy.py::Proxy",)"
                   R"("location":{"path":"proxy.py","line":1,"column":1},"related_symbols":[],"related_locations":[],)"
                   R"("evaluation":{"observed":{"fields":1,"methods":3,"possible_uses":3,"uses":1},"matched":false},)" +
-                      collector + R"(nullable_field_use_v1","fields":["cache"]},"provider_ref":1}})",
+                      collector + R"(nullable_field_use_v1","fields":["cache"]},"provider_ref":2}})",
                   R"({"rule_id":"python.forwarding_share","symbol":"proxy.py::Proxy",)"
                   R"("location":{"path":"proxy.py","line":1,"column":1},"related_symbols":[],"related_locations":[],)"
                   R"("evaluation":{"observed":{"forwarders":1,"methods":2},"matched":false},)" +
-                      collector + R"(single_delegate_method_v1"},"provider_ref":2}})",
+                      collector + R"(single_delegate_method_v1"},"provider_ref":3}})",
               }));
 }
 
@@ -85,17 +85,17 @@ TEST(ClassShapeCollectorsCli, TypeScriptTree) {
             R"("location":{"path":"src/store.ts","line":10,"column":3},"related_symbols":[],"related_locations":[],)"
             R"("evaluation":{"observed":{"arms_per_site":1,"sites":1},"matched":false},)"
             R"("evidence":{"provider_evidence":{"case_labels":["Kind.A"],)"
-            R"("collector":"authored_repeated_case_labels_v1"},"provider_ref":0}})",
+            R"("collector":"authored_repeated_case_labels_v1"},"provider_ref":1}})",
             R"({"rule_id":"typescript.temporary_fields","symbol":"src/store.ts::Store",)"
             R"("location":{"path":"src/store.ts","line":1,"column":8},"related_symbols":[],"related_locations":[],)"
             R"("evaluation":{"observed":{"fields":2,"methods":4,"possible_uses":8,"uses":2},"matched":false},)"
             R"("evidence":{"provider_evidence":{"collector":"authored_nullable_field_use_v1",)"
-            R"("fields":["error","pending"]},"provider_ref":1}})",
+            R"("fields":["error","pending"]},"provider_ref":2}})",
             R"({"rule_id":"typescript.forwarding_share","symbol":"src/store.ts::Store",)"
             R"("location":{"path":"src/store.ts","line":1,"column":8},"related_symbols":[],"related_locations":[],)"
             R"("evaluation":{"observed":{"forwarders":1,"methods":3},"matched":false},)"
             R"("evidence":{"provider_evidence":{"collector":"authored_single_delegate_method_v1"},)"
-            R"("provider_ref":2}})",
+            R"("provider_ref":3}})",
         }));
 }
 

@@ -21,8 +21,8 @@ TEST(Examples, RustExampleIsBlockedWithFindingsInTheTable) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("verdict: blocked_by_required_patterns | implementations: 1 | matched patterns: 9/23 | "
-                           "blocking patterns: 2 | review patterns: 7 | matched findings: 30 | blocking findings: 2 | "
-                           "ignored findings: 0 | review signals: 28 | errors: 0\n"),
+                           "blocking patterns: 2 | review patterns: 7 | matched findings: 31 | blocking findings: 2 | "
+                           "ignored findings: 0 | review signals: 29 | errors: 0\n"),
               std::string::npos)
         << run.out;
     const std::vector<std::string> rows = {

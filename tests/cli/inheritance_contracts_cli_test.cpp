@@ -62,27 +62,27 @@ TEST(InheritanceContractsCli, PythonPortsRejectedMembersAndParallelFamilies) {
             R"("related_symbols":["store.py::Store"],"related_locations":[{"path":"store.py","line":4,"column":1}],)"
             R"("evaluation":{"observed":1,"matched":true},)"
             R"("evidence":{"provider_evidence":{"collector":"authored_port_shape_v1","missing_methods":["write"],)"
-            R"("port":"store.py::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":1}})",
+            R"("port":"store.py::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":2}})",
             R"({"rule_id":"python.refused_bequest","symbol":"birds.py::Penguin",)"
             R"("location":{"path":"birds.py","line":15,"column":1},)"
             R"("related_symbols":["birds.py::Bird"],"related_locations":[{"path":"birds.py","line":1,"column":1}],)"
             R"("evaluation":{"observed":{"inherited_members":3,"unused_members":3},"matched":true},)"
             R"("evidence":{"provider_evidence":{"base":"birds.py::Bird",)"
             R"("collector":"authored_inherited_member_rejection_v1","rejected_members":["fly","eat","sing"]},)"
-            R"("provider_ref":2}})",
+            R"("provider_ref":3}})",
             R"({"rule_id":"python.refused_bequest","symbol":"store.py::FileStore",)"
             R"("location":{"path":"store.py","line":9,"column":1},)"
             R"("related_symbols":["store.py::Store"],"related_locations":[{"path":"store.py","line":4,"column":1}],)"
             R"("evaluation":{"observed":{"inherited_members":2,"unused_members":0},"matched":false},)"
             R"("evidence":{"provider_evidence":{"base":"store.py::Store",)"
-            R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":2}})",
+            R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":3}})",
             R"({"rule_id":"python.parallel_inheritance","symbol":"shapes.py::CircleRenderer",)"
             R"("location":{"path":"shapes.py","line":17,"column":1},)"
             R"("related_symbols":["shapes.py::CircleShape","shapes.py::SquareShape"],)"
             R"("related_locations":[{"path":"shapes.py","line":9,"column":1},{"path":"shapes.py","line":13,"column":1}],)"
             R"("evaluation":{"observed":2,"matched":false},)"
             R"("evidence":{"provider_evidence":{"base_pair":["shapes.py::Renderer","shapes.py::Shape"],)"
-            R"("collector":"authored_parallel_hierarchy_roles_v1","shared_roles":["circle","square"]},"provider_ref":3}})",
+            R"("collector":"authored_parallel_hierarchy_roles_v1","shared_roles":["circle","square"]},"provider_ref":4}})",
         }));
 }
 
@@ -111,39 +111,39 @@ TEST(InheritanceContractsCli, TypeScriptCompletePortsThrowingOverridesAndABaseNa
                 store_port +
                 R"("evaluation":{"observed":1,"matched":true},)"
                 R"("evidence":{"provider_evidence":{"collector":"authored_port_shape_v1","missing_methods":["write"],)"
-                R"("port":"ports.ts::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":1}})",
+                R"("port":"ports.ts::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":2}})",
             R"({"rule_id":"typescript.port_conformance","symbol":"stores.ts::MemoryStore",)"
             R"("location":{"path":"stores.ts","line":9,"column":8},)" +
                 store_port +
                 R"("evaluation":{"observed":0,"matched":false},)"
                 R"("evidence":{"provider_evidence":{"collector":"authored_port_shape_v1","missing_methods":[],)"
-                R"("port":"ports.ts::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":1}})",
+                R"("port":"ports.ts::Store","scope":"declared interface/Protocol/ABC method names"},"provider_ref":2}})",
             R"({"rule_id":"typescript.refused_bequest","symbol":"shapes.ts::Circle",)"
             R"("location":{"path":"shapes.ts","line":16,"column":8},)"
             R"("related_symbols":["shapes.ts::Base"],"related_locations":[{"path":"shapes.ts","line":3,"column":8}],)"
             R"("evaluation":{"observed":{"inherited_members":3,"unused_members":2},"matched":false},)"
             R"("evidence":{"provider_evidence":{"base":"shapes.ts::Base",)"
             R"("collector":"authored_inherited_member_rejection_v1","rejected_members":["area","perimeter"]},)"
-            R"("provider_ref":2}})",
+            R"("provider_ref":3}})",
             R"({"rule_id":"typescript.refused_bequest","symbol":"stores.ts::FileStore",)"
             R"("location":{"path":"stores.ts","line":3,"column":8},)" +
                 store_port +
                 R"("evaluation":{"observed":{"inherited_members":2,"unused_members":0},"matched":false},)"
                 R"("evidence":{"provider_evidence":{"base":"ports.ts::Store",)"
-                R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":2}})",
+                R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":3}})",
             R"({"rule_id":"typescript.refused_bequest","symbol":"stores.ts::MemoryStore",)"
             R"("location":{"path":"stores.ts","line":9,"column":8},)" +
                 store_port +
                 R"("evaluation":{"observed":{"inherited_members":2,"unused_members":0},"matched":false},)"
                 R"("evidence":{"provider_evidence":{"base":"ports.ts::Store",)"
-                R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":2}})",
+                R"("collector":"authored_inherited_member_rejection_v1","rejected_members":[]},"provider_ref":3}})",
             // The library base View keys its family by its declared text; under Base, Circle's role is its name.
             R"({"rule_id":"typescript.parallel_inheritance","symbol":"shapes.ts::CircleView",)"
             R"("location":{"path":"shapes.ts","line":26,"column":8},)"
             R"("related_symbols":["shapes.ts::Circle"],"related_locations":[{"path":"shapes.ts","line":16,"column":8}],)"
             R"("evaluation":{"observed":1,"matched":false},)"
             R"("evidence":{"provider_evidence":{"base_pair":["View","shapes.ts::Base"],)"
-            R"("collector":"authored_parallel_hierarchy_roles_v1","shared_roles":["circle"]},"provider_ref":3}})",
+            R"("collector":"authored_parallel_hierarchy_roles_v1","shared_roles":["circle"]},"provider_ref":4}})",
         }));
 }
 

@@ -53,16 +53,16 @@ TEST(SourceCollectorsCli, PythonTree) {
             R"("scope":"annotated class slots"},"provider_ref":0}})",
             R"({"rule_id":"python.foreign_accesses","symbol":"app.py::foreign-member-accesses","location":{"path":"app.py","line":7,"column":30},)"
             R"("related_symbols":[],"related_locations":[],"evaluation":{"observed":{"foreign_accesses":2,"total_accesses":3},"matched":false},)"
-            R"("evidence":{"provider_evidence":{"collector":"source_member_ownership_v1","owned_receivers":["self","cls","this","Self","super"]},"provider_ref":2}})",
+            R"("evidence":{"provider_evidence":{"collector":"source_member_ownership_v1","owned_receivers":["self","cls","this","Self","super"]},"provider_ref":3}})",
             R"({"rule_id":"python.dependency_contract","symbol":"app.py::foreign-private-accesses","location":{"path":"app.py","line":7,"column":36},)"
             R"("related_symbols":[],"related_locations":[],"evaluation":{"observed":1,"matched":true},)"
-            R"("evidence":{"provider_evidence":{"collector":"source_private_member_access_v1","contract":"language_private_naming_or_syntax"},"provider_ref":3}})",
+            R"("evidence":{"provider_evidence":{"collector":"source_private_member_access_v1","contract":"language_private_naming_or_syntax"},"provider_ref":4}})",
             R"({"rule_id":"python.navigation_chains","symbol":"app.py::navigation@7","location":{"path":"app.py","line":7,"column":25},)"
             R"("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":false},)"
-            R"("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"self.a.b"},"provider_ref":4}})",
+            R"("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"self.a.b"},"provider_ref":5}})",
             R"({"rule_id":"python.navigation_chains","symbol":"app.py::navigation@7","location":{"path":"app.py","line":7,"column":36},)"
             R"("related_symbols":[],"related_locations":[],"evaluation":{"observed":1,"matched":false},)"
-            R"("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"other._cache"},"provider_ref":4}})",
+            R"("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"other._cache"},"provider_ref":5}})",
         }));
 }
 
@@ -81,20 +81,20 @@ TEST(SourceCollectorsCli, RustTreePrivateFieldsAcrossClasses) {
         (std::vector<std::string>{
             R"j({"rule_id":"rust.foreign_accesses","symbol":"src/lib.rs::foreign-member-accesses","location":{"path":"src/lib.rs","line":3,"column":5},)j"
             R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":{"foreign_accesses":5,"total_accesses":6},"matched":true},)j"
-            R"j("evidence":{"provider_evidence":{"collector":"source_member_ownership_v1","owned_receivers":["self","cls","this","Self","super"]},"provider_ref":2}})j",
+            R"j("evidence":{"provider_evidence":{"collector":"source_member_ownership_v1","owned_receivers":["self","cls","this","Self","super"]},"provider_ref":3}})j",
             R"j({"rule_id":"rust.dependency_contract","symbol":"src/lib.rs::foreign-private-field-accesses","location":{"path":"src/lib.rs","line":3,"column":5},)j"
             R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":true},)j"
             R"j("evidence":{"provider_evidence":{"collector":"rust_private_field_name_access_v1","private_owner_fields":[["order_book","levels"],["peer","slot"]],)j"
-            R"j("scope":"dotted access whose receiver name matches the snake-case private-field owner"},"provider_ref":3}})j",
+            R"j("scope":"dotted access whose receiver name matches the snake-case private-field owner"},"provider_ref":4}})j",
             R"j({"rule_id":"rust.navigation_chains","symbol":"src/lib.rs::navigation@3","location":{"path":"src/lib.rs","line":3,"column":5},)j"
             R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":false},)j"
-            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"order_book.levels.len()"},"provider_ref":4}})j",
+            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"order_book.levels.len()"},"provider_ref":5}})j",
             R"j({"rule_id":"rust.navigation_chains","symbol":"src/lib.rs::navigation@3","location":{"path":"src/lib.rs","line":3,"column":31},)j"
             R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":false},)j"
-            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"order_book.levels.len()"},"provider_ref":4}})j",
+            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"order_book.levels.len()"},"provider_ref":5}})j",
             R"j({"rule_id":"rust.navigation_chains","symbol":"src/lib.rs::navigation@6","location":{"path":"src/lib.rs","line":6,"column":30},)j"
             R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":2,"matched":false},)j"
-            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"self.levels.len()"},"provider_ref":4}})j",
+            R"j("evidence":{"provider_evidence":{"collector":"source_navigation_chain_v1","expression":"self.levels.len()"},"provider_ref":5}})j",
         }));
 }
 
