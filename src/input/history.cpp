@@ -1,6 +1,8 @@
 #include "input/history.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,7 +53,22 @@ History parse_history(std::string_view output, const FileMap& files) {
     return history;
 }
 
+bool may_hold_repository(const std::string& directory) {
+    for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"})
+        if (std::getenv(variable) != nullptr) return true;
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::canonical(directory, error);
+    if (error) return true;  // let Git decide
+    for (;;) {
+        if (std::filesystem::symlink_status(path / ".git", error).type() != std::filesystem::file_type::not_found)
+            return true;
+        if (!path.has_relative_path()) return false;
+        path = path.parent_path();
+    }
+}
+
 History captured_history(const std::string& directory, const FileMap& files) {
+    if (!may_hold_repository(directory)) return History{};
     auto inside = start_git(directory, {"rev-parse", "--is-inside-work-tree"});
     if (!inside || inside->status != 0 || inside->out != "true\n") return History{};
 

@@ -8,6 +8,10 @@
 
 namespace varkle::input {
 
+// Whether Git could find a work tree for `directory`: Git's location variables are set, or the directory or one of
+// its ancestors holds a ".git" entry (a repository or a link file). Where it cannot, no Git process is started.
+bool may_hold_repository(const std::string& directory);
+
 // Never fails: outside a work tree, without git, or on unreadable output the history is not available;
 // a repository without commits gives an available history without commits.
 History captured_history(const std::string& directory, const FileMap& files);

@@ -128,6 +128,11 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
             if (policy.enabled(rule)) report.rule_error(rule, pairs.error());
         return;
     }
+    // Findings are large records: room for every pair's findings at once spares the moves of repeated growth.
+    std::size_t rules = 0;
+    for (std::string_view rule : RULES) rules += policy.enabled(rule) ? 1 : 0;
+    report.measurements.reserve(report.measurements.size() + pairs->size() * rules);
+    report.findings.reserve(report.findings.size() + pairs->size() * rules);
     for (const similarity::SimilarPair& pair : *pairs)
         compare_duplicates(*population[pair.left], *population[pair.right], lists[pair.left].size(),
                            lists[pair.right].size(), pair.intersection, pair.union_size, policy, report);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "report/report.hpp"
 #include "report/smell_results.hpp"
@@ -68,7 +70,26 @@ void Report::set_measurement_statuses() {
 }
 
 void Report::order_findings_and_errors() {
-    std::stable_sort(findings.begin(), findings.end(), finding_before);
+    // Findings are large records: the sort orders positions, then each cycle of the permutation is applied in
+    // place, so no finding is copied and no second array is allocated.
+    std::vector<std::size_t> order(findings.size());
+    for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t left, std::size_t right) {
+        return finding_before(findings[left], findings[right]);
+    });
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        Finding held = std::move(findings[start]);
+        std::size_t target = start;
+        while (order[target] != start) {
+            std::size_t source = order[target];
+            findings[target] = std::move(findings[source]);
+            order[target] = target;
+            target = source;
+        }
+        findings[target] = std::move(held);
+        order[target] = target;
+    }
     for (std::size_t index = 0; index < findings.size(); ++index) findings[index].finding_id = finding_id(index + 1);
 
     std::stable_sort(errors.begin(), errors.end(),

@@ -44,6 +44,19 @@ std::string normalized_measurement_evidence(json::Value evidence, std::vector<js
     return json::compact(evidence);
 }
 
+Diagnostic rule_diagnostic(const RuleMetadata& rule) {
+    const guidance::Guidance& guidance = rule.guidance;
+    Diagnostic diagnostic;
+    diagnostic.signal = guidance.signal;
+    diagnostic.why_it_matters = guidance.why_it_matters;
+    diagnostic.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
+    diagnostic.remediation = guidance.remediation;
+    diagnostic.contract = rule.contract;
+    diagnostic.reference_url = guidance.reference_url;
+    diagnostic.reference_check = reference_check();
+    return diagnostic;
+}
+
 void Report::finding(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                      std::string_view metric, json::Value value, std::string_view comparison, json::Value threshold,
                      bool matched, json::Value evidence) {
@@ -63,18 +76,18 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     if (found == rule_metadata.end()) internal_error("registered rule");
     const RuleMetadata& rule = found->second;
 
-    Measurement measurement;
-    measurement.rule_id = std::string(rule_id);
-    measurement.symbol = symbol;
-    measurement.location = location;
-    measurement.related_symbols = relations.symbols;
-    measurement.related_locations = relations.locations;
-    measurement.observed = value;
-    measurement.matched = matched;
-    measurement.evidence = normalized_measurement_evidence(relations.evidence, evidence_provider_catalog);
     std::uint64_t measurement_index = measurements.size();
-    measurements.push_back(std::move(measurement));
-    if (!matched) return;
+    if (!matched) {
+        // No finding follows, so the measurement takes what the rule handed over.
+        measurements.push_back(Measurement{
+            std::string(rule_id), std::move(symbol), std::move(location), std::move(relations.symbols),
+            std::move(relations.locations), std::move(value), false,
+            normalized_measurement_evidence(std::move(relations.evidence), evidence_provider_catalog)});
+        return;
+    }
+    measurements.push_back(Measurement{std::string(rule_id), symbol, location, relations.symbols, relations.locations,
+                                       value, true,
+                                       normalized_measurement_evidence(relations.evidence, evidence_provider_catalog)});
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
@@ -93,17 +106,11 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     finding.status = required ? "violation" : "indicator";
     finding.blocking = required;
 
+    finding.diagnostic = rule.diagnostic;
     finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
     finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " + json::compact(value) +
                                      "; this satisfies the configured match condition " + std::string(comparison) +
                                      " " + json::compact(threshold) + ".";
-    finding.diagnostic.signal = guidance.signal;
-    finding.diagnostic.why_it_matters = guidance.why_it_matters;
-    finding.diagnostic.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
-    finding.diagnostic.remediation = guidance.remediation;
-    finding.diagnostic.contract = rule.contract;
-    finding.diagnostic.reference_url = guidance.reference_url;
-    finding.diagnostic.reference_check = reference_check();
 
     finding.evaluation.metric = std::string(metric);
     finding.evaluation.observed = std::move(value);

@@ -66,6 +66,8 @@ struct RuleMetadata {
     std::string contract;  // "docs/<language>-rule-contracts.md#<anchor>"
     std::string guidance_ref;
     std::uint32_t rule_version = 0;
+    // The texts every finding of the rule carries, built once; headline and explanation stay empty.
+    Diagnostic diagnostic;
 };
 
 struct Report {
@@ -145,6 +147,9 @@ struct Report {
     // 2 with any error, else 1 with any blocking finding, else 0.
     std::uint8_t exit() const;
 };
+
+// The constant texts of a rule's findings (`RuleMetadata::diagnostic`) from its guidance and contract.
+Diagnostic rule_diagnostic(const RuleMetadata& rule);
 
 // The limitation codes a report discloses for a language.
 std::vector<std::string> report_limitations(policy::Language language, bool history_available);

@@ -3,6 +3,7 @@
 #include "report/smell_results.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "report/report.hpp"
@@ -61,94 +62,128 @@ bool path_in_source_files(std::string_view path, const std::optional<std::vector
     return !source_files || contains(*source_files, path);
 }
 
+namespace {
+
+// The rows that serve each smell, so that measurements and findings are grouped in one pass.
+class RowsBySmell {
+public:
+    explicit RowsBySmell(const std::vector<CoverageRow>& coverage) {
+        for (std::size_t index = 0; index < coverage.size(); ++index) rows_[coverage[index].smell_id].push_back(index);
+    }
+    const std::vector<std::size_t>& operator[](std::string_view smell_id) const {
+        auto found = rows_.find(smell_id);
+        return found == rows_.end() ? none_ : found->second;
+    }
+
+private:
+    std::map<std::string, std::vector<std::size_t>, std::less<>> rows_;
+    std::vector<std::size_t> none_;
+};
+
+// What a result gathers from the findings of its smell before its counts are taken.
+struct MatchedSets {
+    std::set<std::string> affected_files;
+    std::set<std::string> affected_symbols;
+    std::set<std::string> matched_rule_ids;
+};
+
+SmellResult result_of_row(const CoverageRow& row) {
+    SmellResult result;
+    result.smell_id = row.smell_id;
+    result.smell = row.smell;
+    result.category = row.category;
+    result.reference_url = row.reference_url;
+    result.reference_check = reference_check();
+    result.applicability = row.applicability;
+    for (const CoverageRule& rule : row.rules) {
+        const std::string& rule_id = rule.rule_id;
+        if (!rule.measurement_status) internal_error("smell results follow the measurement statuses");
+        const std::string& status = *rule.measurement_status;
+        if (status == "measured_defined_scope") {
+            result.measured_rule_ids.push_back(rule_id);
+        } else if (status == "not_implemented") {
+            result.rule_status.pending_rule_ids.push_back(rule_id);
+        } else if (status == "disabled") {
+            result.rule_status.disabled_rule_ids.push_back(rule_id);
+        } else if (status == "excluded_by_group") {
+            result.rule_status.excluded_rule_ids.push_back(rule_id);
+        } else if (status == "incomplete_scan" || status == "error_required_detector_missing") {
+            result.rule_status.incomplete_rule_ids.push_back(rule_id);
+        }
+    }
+    return result;
+}
+
+void add_finding(const Finding& finding, std::size_t index,
+                 const std::optional<std::vector<std::string>>& source_files, SmellResult& result,
+                 MatchedSets& sets) {
+    ++result.matched_findings;
+    if (finding.blocking) ++result.blocking_findings;
+    if (finding.status == "ignored_match") ++result.ignored_findings;
+    if (finding.status == "indicator") ++result.review_signals;
+    result.matched_finding_indices.push_back(index);
+    sets.matched_rule_ids.insert(finding.rule_id);
+    if (path_in_source_files(finding.location.path, source_files)) {
+        sets.affected_files.insert(finding.location.path);
+        sets.affected_symbols.insert(finding.symbol);
+    }
+    for (std::size_t related = 0; related < finding.related_locations.size(); ++related) {
+        const Location& location = finding.related_locations[related];
+        if (!path_in_source_files(location.path, source_files)) continue;
+        sets.affected_files.insert(location.path);
+        if (related < finding.related_symbols.size()) sets.affected_symbols.insert(finding.related_symbols[related]);
+    }
+}
+
+void close_result(SmellResult& result, const MatchedSets& sets) {
+    SmellStatus status = smell_state(SmellStateInputs{
+        result.applicability == "applicable",
+        !result.rule_status.incomplete_rule_ids.empty(),
+        result.blocking_findings,
+        result.ignored_findings,
+        result.review_signals,
+        !result.measured_rule_ids.empty(),
+        !result.rule_status.pending_rule_ids.empty(),
+        !result.rule_status.excluded_rule_ids.empty(),
+    });
+    result.state = status.state;
+    result.coverage_status = status.coverage;
+    result.interpretation = std::string(interpretation(status.state));
+    result.within_pattern_limits =
+        result.evaluated_measurements - std::min(result.evaluated_measurements, result.matched_findings);
+    result.affected_files = sets.affected_files.size();
+    result.affected_symbols = sets.affected_symbols.size();
+    result.matched_rule_ids.assign(sets.matched_rule_ids.begin(), sets.matched_rule_ids.end());
+}
+
+}  // namespace
+
 std::vector<SmellResult> build_smell_results(const Report& report,
                                              const std::optional<std::vector<std::string>>& source_files) {
-    // The smell that a measured rule serves.
-    auto smell_of_rule = [&](const std::string& rule_id) -> const std::string& {
-        auto found = report.rule_metadata.find(rule_id);
-        if (found == report.rule_metadata.end()) internal_error("registered rule");
-        return found->second.guidance.smell_id;
-    };
-
     std::vector<SmellResult> results;
     results.reserve(report.coverage.size());
-    for (const CoverageRow& row : report.coverage) {
-        SmellResult result;
-        result.smell_id = row.smell_id;
-        result.smell = row.smell;
-        result.category = row.category;
-        result.reference_url = row.reference_url;
-        result.reference_check = reference_check();
-        result.applicability = row.applicability;
+    for (const CoverageRow& row : report.coverage) results.push_back(result_of_row(row));
+    if (results.empty()) return results;
 
-        for (const CoverageRule& rule : row.rules) {
-            const std::string& rule_id = rule.rule_id;
-            if (!rule.measurement_status) internal_error("smell results follow the measurement statuses");
-            const std::string& status = *rule.measurement_status;
-            if (status == "measured_defined_scope") {
-                result.measured_rule_ids.push_back(rule_id);
-            } else if (status == "not_implemented") {
-                result.rule_status.pending_rule_ids.push_back(rule_id);
-            } else if (status == "disabled") {
-                result.rule_status.disabled_rule_ids.push_back(rule_id);
-            } else if (status == "excluded_by_group") {
-                result.rule_status.excluded_rule_ids.push_back(rule_id);
-            } else if (status == "incomplete_scan" || status == "error_required_detector_missing") {
-                result.rule_status.incomplete_rule_ids.push_back(rule_id);
-            }
-        }
-
-        for (const Measurement& measurement : report.measurements) {
-            if (smell_of_rule(measurement.rule_id) != result.smell_id) continue;
-            if (source_files && !measurement_in_source_files(measurement, *source_files)) continue;
-            ++result.evaluated_measurements;
-        }
-
-        std::set<std::string> affected_files;
-        std::set<std::string> affected_symbols;
-        std::set<std::string> matched_rule_ids;
-        for (std::size_t index = 0; index < report.findings.size(); ++index) {
-            const Finding& finding = report.findings[index];
-            if (finding.smell_id != result.smell_id) continue;
-            if (source_files && !finding_in_source_files(finding, *source_files)) continue;
-            ++result.matched_findings;
-            if (finding.blocking) ++result.blocking_findings;
-            if (finding.status == "ignored_match") ++result.ignored_findings;
-            if (finding.status == "indicator") ++result.review_signals;
-            result.matched_finding_indices.push_back(index);
-            matched_rule_ids.insert(finding.rule_id);
-            if (path_in_source_files(finding.location.path, source_files)) {
-                affected_files.insert(finding.location.path);
-                affected_symbols.insert(finding.symbol);
-            }
-            for (std::size_t related = 0; related < finding.related_locations.size(); ++related) {
-                const Location& location = finding.related_locations[related];
-                if (!path_in_source_files(location.path, source_files)) continue;
-                affected_files.insert(location.path);
-                if (related < finding.related_symbols.size()) affected_symbols.insert(finding.related_symbols[related]);
-            }
-        }
-
-        SmellStatus status = smell_state(SmellStateInputs{
-            result.applicability == "applicable",
-            !result.rule_status.incomplete_rule_ids.empty(),
-            result.blocking_findings,
-            result.ignored_findings,
-            result.review_signals,
-            !result.measured_rule_ids.empty(),
-            !result.rule_status.pending_rule_ids.empty(),
-            !result.rule_status.excluded_rule_ids.empty(),
-        });
-        result.state = status.state;
-        result.coverage_status = status.coverage;
-        result.interpretation = std::string(interpretation(status.state));
-        result.within_pattern_limits = result.evaluated_measurements - std::min(result.evaluated_measurements,
-                                                                                result.matched_findings);
-        result.affected_files = affected_files.size();
-        result.affected_symbols = affected_symbols.size();
-        result.matched_rule_ids.assign(matched_rule_ids.begin(), matched_rule_ids.end());
-        results.push_back(std::move(result));
+    // One pass over the measurements and one over the findings, each record counted for the rows of its smell.
+    const RowsBySmell rows(report.coverage);
+    for (const Measurement& measurement : report.measurements) {
+        auto rule = report.rule_metadata.find(measurement.rule_id);
+        if (rule == report.rule_metadata.end()) internal_error("registered rule");
+        const std::vector<std::size_t>& served = rows[rule->second.guidance.smell_id];
+        if (served.empty()) continue;
+        if (source_files && !measurement_in_source_files(measurement, *source_files)) continue;
+        for (std::size_t row : served) ++results[row].evaluated_measurements;
     }
+    std::vector<MatchedSets> sets(results.size());
+    for (std::size_t index = 0; index < report.findings.size(); ++index) {
+        const Finding& finding = report.findings[index];
+        const std::vector<std::size_t>& served = rows[finding.smell_id];
+        if (served.empty()) continue;
+        if (source_files && !finding_in_source_files(finding, *source_files)) continue;
+        for (std::size_t row : served) add_finding(finding, index, source_files, results[row], sets[row]);
+    }
+    for (std::size_t row = 0; row < results.size(); ++row) close_result(results[row], sets[row]);
     return results;
 }
 

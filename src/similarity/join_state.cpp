@@ -65,16 +65,27 @@ Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<
                                std::uint64_t similarity, std::uint64_t maximum_pairs) {
     auto& lefts = state.candidates.touched;
     std::sort(lefts.begin(), lefts.end());
+    // Counted locally and added once: no counter call per comparison.
+    std::uint64_t charged = 0;
+    std::uint64_t matched = 0;
+    auto add_counts = [&] {
+        metrics::add(metrics::Counter::ExactComparisons, charged);
+        metrics::add(metrics::Counter::MatchingPairs, matched);
+    };
     for (std::uint64_t left : lefts) {
         // Charged before the test, so the comparison that breaks the budget is counted too.
         ++state.comparisons;
-        metrics::add(metrics::Counter::ExactComparisons, 1);
-        if (state.comparisons > maximum_pairs) return fail(pair_budget_error(state.comparisons, maximum_pairs));
+        ++charged;
+        if (state.comparisons > maximum_pairs) {
+            add_counts();
+            return fail(pair_budget_error(state.comparisons, maximum_pairs));
+        }
         if (auto overlap = exact_similarity(prints[left], prints[right], similarity)) {
-            metrics::add(metrics::Counter::MatchingPairs, 1);
+            ++matched;
             state.matches.push_back({left, right, overlap->intersection, overlap->union_size});
         }
     }
+    add_counts();
     return {};
 }
 

@@ -32,5 +32,36 @@ TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
 #endif
 }
 
+// A pair budget far beyond memory reserves nothing: thousands of equal bodies give millions of reported pairs,
+// which outgrow the capped address space and end with the same message, never an abort.
+TEST(OutOfMemory, UnlimitedPairBudgetEndsWithTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
+#else
+    testing::TempDir tree;
+    std::string source;
+    for (int index = 0; index < 2500; ++index) {
+        source += "pub fn f" + std::to_string(index) +
+                  "(a: u32) -> u32 {\n    let b = a + 1;\n    let c = b * 2;\n    if c > 3 {\n        return c;\n"
+                  "    }\n    c - b\n}\n";
+    }
+    tree.write("src/lib.rs", source);
+    std::string policy = testing::read_text(testing::source_path("policies/rust-v1.json"));
+    const std::string budget = "\"maximum_pairs\": 250000";
+    ASSERT_NE(policy.find(budget), std::string::npos);
+    policy.replace(policy.find(budget), budget.size(), "\"maximum_pairs\": 18446744073709551615");
+    const std::string policy_path = tree.write("policy.json", policy);
+    sys::ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", VARKLE_BINARY, "check", "--path",
+                         tree.path(), "--policy", policy_path};
+    request.unset_environment.push_back("VARKLE_METRICS_FILE");
+    auto run = sys::run_process(request);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->err, "varkle: out of memory\n");
+    EXPECT_EQ(run->status, 2);
+#endif
+}
+
 }  // namespace
 }  // namespace varkle

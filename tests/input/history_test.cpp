@@ -29,6 +29,20 @@ TEST(History, OutsideAWorkTreeIsNotAvailable) {
     EXPECT_TRUE(history.commits.empty());
 }
 
+TEST(History, GitIsAskedOnlyWhereAWorkTreeCanBe) {
+    GitRepo repo;
+    EXPECT_FALSE(input::may_hold_repository(repo.path()));
+    repo.write("sub/a.rs", "x");
+    EXPECT_FALSE(input::may_hold_repository(repo.path() + "/sub"));
+    {
+        testing::ScopedEnvironment located({{"GIT_DIR", repo.path() + "/elsewhere"}});
+        EXPECT_TRUE(input::may_hold_repository(repo.path() + "/sub"));
+    }
+    repo.write(".git", "gitdir: /nowhere\n");  // a linked work tree's file counts like a repository
+    EXPECT_TRUE(input::may_hold_repository(repo.path() + "/sub"));
+    EXPECT_TRUE(input::may_hold_repository(repo.path() + "/missing"));  // unresolvable: Git decides
+}
+
 TEST(History, RepositoryWithoutCommitsIsAvailableAndEmpty) {
     GitRepo repo;
     repo.init();
