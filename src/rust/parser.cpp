@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 47> kKeywords = {
 
 // Builds a file; a friend of File.
 struct Builder {
-    static ParseResult build(std::string_view text);
+    static ParseResult build(std::string_view text, bool copy);
 };
 
 DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
@@ -79,7 +79,7 @@ bool Parser::is_ident(std::uint32_t at) const {
 }
 
 void Parser::set_spacing(std::uint32_t at, std::uint32_t length) {
-    for (std::uint32_t i = 0; i < length; ++i) file_.spacing_[at + i] = (i + 1 < length) ? 2 : 1;
+    for (std::uint32_t i = 0; i < length; ++i) toks_[at + i].spacing = (i + 1 < length) ? 2 : 1;
 }
 
 bool Parser::eat_op(std::string_view op) {
@@ -146,11 +146,11 @@ void Parser::unexpected(std::string_view expected) const {
 }
 
 Node* Parser::make(Kind kind, std::uint32_t first) {
-    Node& node = file_.nodes_.emplace_back();
-    node.kind = kind;
-    node.first = first;
-    node.last = first;
-    return &node;
+    Node* node = file_.nodes_.make();
+    node->kind = kind;
+    node->first = first;
+    node->last = first;
+    return node;
 }
 
 Node* Parser::finish(Node* node) const {
@@ -159,7 +159,53 @@ Node* Parser::finish(Node* node) const {
 }
 
 void Parser::add(Node* parent, Role role, const Node* child) {
-    if (child != nullptr) parent->children.push_back(Child{role, child});
+    if (child == nullptr) return;
+    links_.push_back(Link{Child{role, child}, parent->pending});
+    parent->pending = static_cast<std::uint32_t>(links_.size());
+}
+
+void Parser::prepend(Node* node, const std::vector<Child>& front) {
+    if (front.empty()) return;
+    std::uint32_t previous = 0;
+    for (const Child& c : front) {
+        links_.push_back(Link{c, previous});
+        previous = static_cast<std::uint32_t>(links_.size());
+    }
+    if (node->pending == 0) {
+        node->pending = previous;
+        return;
+    }
+    std::uint32_t at = node->pending;
+    while (links_[at - 1].previous != 0) at = links_[at - 1].previous;
+    links_[at - 1].previous = previous;
+}
+
+Child* Parser::only_child(Node* node) {
+    if (node->pending == 0 || links_[node->pending - 1].previous != 0) return nullptr;
+    return &links_[node->pending - 1].child;
+}
+
+const Node* Parser::pending_child(const Node* node, Role role) const {
+    const Node* found = nullptr;
+    for (std::uint32_t at = node->pending; at != 0; at = links_[at - 1].previous)
+        if (links_[at - 1].child.role == role) found = links_[at - 1].child.node;
+    return found;
+}
+
+void Parser::lay_out_children() {
+    // Each node's links run from its last child back to its first; copy them, in source order, into one array.
+    file_.children_ = std::make_unique_for_overwrite<Child[]>(links_.size());
+    Child* next = file_.children_.get();
+    file_.nodes_.for_each([&](Node& node) {
+        std::size_t count = 0;
+        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) ++count;
+        std::size_t slot = count;
+        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) next[--slot] = links_[at - 1].child;
+        node.children = std::span<const Child>(next, count);
+        node.pending = 0;
+        next += count;
+    });
+    std::vector<Link>().swap(links_);
 }
 
 void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {
@@ -225,33 +271,45 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
+    // Most files have about as many nodes as tokens, and nearly every node is some node's child.
+    file_.nodes_.reserve(toks_.size() + 16);
+    links_.reserve(toks_.size() + 16);
     Node* root = make(Kind::File, 0);
-    file_.spacing_.assign(toks_.size(), 0);
     inner_attrs(root);
     items_until_end(root, ItemContext::Module);
     root->first = 0;
     root->last = static_cast<std::uint32_t>(toks_.size());
+    lay_out_children();
     return root;
 }
 
-ParseResult parse_file(std::string_view text) { return Builder::build(text); }
+ParseResult parse_file(std::string_view text) { return Builder::build(text, true); }
 
-ParseResult Builder::build(std::string_view text) {
+ParseResult parse_file_in_place(std::string_view text) { return Builder::build(text, false); }
+
+ParseResult Builder::build(std::string_view text, bool copy) {
+    if (text.size() >= kMaxFileBytes) return ParseError{"file too large to parse", Position{}};
     auto file = std::make_shared<File>();
     File& f = *file;
-    f.text_ = std::string(text);
-    const std::string_view own(f.text_);
+    if (copy) {
+        f.owned_ = std::string(text);
+        f.text_ = f.owned_;
+    } else {
+        f.text_ = text;
+    }
+    const std::string_view own = f.text_;
+    f.lines_ = LineTable(own);
     const std::size_t start = parse_start(own);
     Problem problem;
-    if (!tokenize(own, start, position_at(own, start), f.tokens_, problem)) {
-        return ParseError{problem.message, problem.has_position ? problem.position : Position{}};
+    if (!tokenize(own, start, f.tokens_, problem)) {
+        return ParseError{problem.message, problem.has_position ? f.lines_.position(problem.offset) : Position{}};
     }
     Parser parser(f);
     try {
         f.root_ = parser.parse_root();
     } catch (const ParseFailure& failure) {
         Position position;
-        if (failure.at < f.tokens_.size()) position = f.tokens_[failure.at].span.start;
+        if (failure.at < f.tokens_.size()) position = f.lines_.position(f.tokens_[failure.at].begin);
         return ParseError{failure.message, position};
     }
     return FilePtr(std::move(file));

@@ -36,6 +36,11 @@ private:
 };
 
 ParseResult parse_file(std::string_view text);
+// As parse_file, without copying the text: the file refers to `text`, which must outlive it.
+ParseResult parse_file_in_place(std::string_view text);
+
+// Byte offsets are 32-bit: a larger file is refused with "file too large to parse".
+inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFF0u;
 
 // Nesting of expressions, types, patterns, blocks and items beyond this depth is refused. One level of
 // source nesting can take several parsing steps (a closure with a block body takes five), so the bound is

@@ -1,23 +1,59 @@
 #include "scan/parse.hpp"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "rust/lexer.hpp"
 #include "rust/parser.hpp"
 
 namespace varkle::scan {
 
+namespace {
+
+struct Source {
+    const std::string* path;
+    const std::string* text;
+};
+
+struct Outcome {
+    std::optional<rust::ParseResult> result;
+    std::uint64_t tokens = 0;
+};
+
+}  // namespace
+
 Parsed parse_sources(const input::Input& input, report::Report& report) {
+    std::vector<Source> sources;
+    sources.reserve(input.files.size());
+    for (const auto& [path, text] : input.files) sources.push_back(Source{&path, &text});
+
+    // Files are independent: lex and parse them on every core, then record the outcomes in path order so that
+    // the report and the metrics do not depend on the number of threads.
+    const bool counting = metrics::enabled();
+    std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
+        sources, [] { return 0; },
+        [counting](int, const Source& source) {
+            Outcome outcome;
+            outcome.result.emplace(rust::parse_file_in_place(*source.text));
+            if (counting && outcome.result->ok()) outcome.tokens = rust::count_tokens(*source.text);
+            return outcome;
+        });
+
     Parsed parsed;
-    for (const auto& [path, text] : input.files) {
-        rust::ParseResult result = rust::parse_file(text);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::string& path = *sources[i].path;
+        rust::ParseResult& result = *outcomes[i].result;
         if (!result.ok()) {
             const rust::ParseError& error = result.error();
             report.error_at("parse error in " + path + ": " + error.message,
                             report::Location{path, error.position.line, std::uint64_t{error.position.column} + 1});
             continue;
         }
-        metrics::add(metrics::Counter::SyntaxTokens, rust::count_tokens(text));
-        parsed.emplace(path, result.file());
+        if (counting) metrics::add(metrics::Counter::SyntaxTokens, outcomes[i].tokens);
+        parsed.emplace_hint(parsed.end(), path, result.file());
     }
     return parsed;
 }
