@@ -127,7 +127,7 @@ int Parser::binary_op(std::uint32_t at, std::uint32_t* length, bool* assign) con
         return 1;
     }
     struct Op {
-        const char* text;
+        std::string_view text;
         int prec;
         bool assign;
     };
