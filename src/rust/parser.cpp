@@ -1,6 +1,8 @@
 #include "rust/parser.hpp"
 
 #include <array>
+#include <cstdint>
+#include <new>
 
 #include "rust/parser_impl.hpp"
 #include "rust/tokenize.hpp"
@@ -21,7 +23,8 @@ constexpr std::array<std::string_view, 47> kKeywords = {
 
 // Builds a file; a friend of File.
 struct Builder {
-    static ParseResult build(std::string_view text, bool copy);
+    static ParseResult build(std::string_view text, bool copy, std::uint64_t memory_limit);
+    static ParseResult build_checked(std::string_view text, bool copy, std::uint64_t memory_limit);
 };
 
 DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
@@ -283,12 +286,23 @@ const Node* Parser::parse_root() {
     return root;
 }
 
-ParseResult parse_file(std::string_view text) { return Builder::build(text, true); }
+ParseResult parse_file(std::string_view text) { return Builder::build(text, true, UINT64_MAX); }
 
-ParseResult parse_file_in_place(std::string_view text) { return Builder::build(text, false); }
+ParseResult parse_file_in_place(std::string_view text, std::uint64_t memory_limit) {
+    return Builder::build(text, false, memory_limit);
+}
 
-ParseResult Builder::build(std::string_view text, bool copy) {
+ParseResult Builder::build(std::string_view text, bool copy, std::uint64_t memory_limit) {
     if (text.size() >= kMaxFileBytes) return ParseError{"file too large to parse", Position{}};
+    try {
+        return build_checked(text, copy, memory_limit);
+    } catch (const std::bad_alloc&) {
+        // The estimate missed: the allocation that failed is released with the file.
+        return ParseError{"file too large to parse", Position{}};
+    }
+}
+
+ParseResult Builder::build_checked(std::string_view text, bool copy, std::uint64_t memory_limit) {
     auto file = std::make_shared<File>();
     File& f = *file;
     if (copy) {
@@ -301,7 +315,7 @@ ParseResult Builder::build(std::string_view text, bool copy) {
     f.lines_ = LineTable(own);
     const std::size_t start = parse_start(own);
     Problem problem;
-    if (!tokenize(own, start, f.tokens_, problem)) {
+    if (!tokenize(own, start, f.tokens_, problem, memory_limit / kTreeBytesPerToken)) {
         return ParseError{problem.message, problem.has_position ? f.lines_.position(problem.offset) : Position{}};
     }
     Parser parser(f);

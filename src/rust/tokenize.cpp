@@ -82,7 +82,8 @@ bool significant(std::string_view text, const RawToken& raw, std::size_t offset)
 
 }  // namespace
 
-bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem) {
+bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem,
+              std::uint64_t max_tokens) {
     // Counting first sizes the token vector exactly: no growth copies and no unused tail.
     std::size_t count = 0;
     each_raw(text, start, [&](const RawToken& raw, std::size_t offset, std::size_t) {
@@ -90,6 +91,11 @@ bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& toke
         return true;
     });
     tokens.clear();
+    if (count > max_tokens) {
+        problem.message = "file too large to parse";
+        problem.has_position = false;
+        return false;
+    }
     tokens.reserve(count);
     std::vector<std::uint32_t> open;
     auto error = [&](std::string message, std::size_t at) {

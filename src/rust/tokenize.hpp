@@ -21,8 +21,10 @@ struct Problem {
 // Delimiters nested deeper than this are refused, so later walks over token trees stay shallow.
 inline constexpr std::size_t kMaxDelimiterDepth = 256;
 
-// Tokenizes `text` from byte `start`.
-bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem);
+// Tokenizes `text` from byte `start`. More than `max_tokens` significant tokens are refused before any is
+// stored, with "file too large to parse" and no position.
+bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem,
+              std::uint64_t max_tokens);
 
 // Where the parser begins: after a byte-order mark and after a `#!` line that is not an inner attribute.
 std::size_t parse_start(std::string_view text);

@@ -1,5 +1,8 @@
 #include "scan/parse.hpp"
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +21,15 @@ struct Source {
     const std::string* text;
 };
 
+// One file's tree may take at most half of the machine's memory: a larger one is refused with a parse error
+// instead of ending the process when memory runs out.
+std::uint64_t tree_memory_limit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(pages) / 2 * static_cast<std::uint64_t>(page);
+}
+
 struct Outcome {
     std::optional<rust::ParseResult> result;
     std::uint64_t tokens = 0;
@@ -33,11 +45,12 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     // Files are independent: lex and parse them on every core, then record the outcomes in path order so that
     // the report and the metrics do not depend on the number of threads.
     const bool counting = metrics::enabled();
+    const std::uint64_t memory_limit = tree_memory_limit();
     std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
         sources, [] { return 0; },
-        [counting](int, const Source& source) {
+        [counting, memory_limit](int, const Source& source) {
             Outcome outcome;
-            outcome.result.emplace(rust::parse_file_in_place(*source.text));
+            outcome.result.emplace(rust::parse_file_in_place(*source.text, memory_limit));
             if (counting && outcome.result->ok()) outcome.tokens = rust::count_tokens(*source.text);
             return outcome;
         });
