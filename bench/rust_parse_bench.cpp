@@ -62,6 +62,8 @@ void BM_RustLex(benchmark::State& state) {
 }
 
 // The scan parses in place (the captured text outlives the trees); parse_file copies the text first.
+varkle::rust::ParseResult parse_in_place(std::string_view text) { return varkle::rust::parse_file_in_place(text); }
+
 template <varkle::rust::ParseResult (*parse)(std::string_view)>
 void BM_RustParse(benchmark::State& state) {
     if (corpus().empty()) {
@@ -83,7 +85,7 @@ void BM_RustParse(benchmark::State& state) {
 
 BENCHMARK(BM_RustLex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RustParse<varkle::rust::parse_file>)->Name("BM_RustParse")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RustParse<varkle::rust::parse_file_in_place>)->Name("BM_RustParseInPlace")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RustParse<parse_in_place>)->Name("BM_RustParseInPlace")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

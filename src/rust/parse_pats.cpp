@@ -120,7 +120,7 @@ Node* Parser::pattern_no_alt() {
             trailing_comma = true;
         }
         leave(saved);
-        Child* only = only_child(node);
+        Link* only = only_child(node);
         if (paren && only != nullptr && !trailing_comma && only->node->kind != Kind::PatRest) {
             node->kind = Kind::PatParen;
             only->role = Role::Pat;

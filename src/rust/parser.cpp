@@ -163,7 +163,7 @@ Node* Parser::finish(Node* node) const {
 
 void Parser::add(Node* parent, Role role, const Node* child) {
     if (child == nullptr) return;
-    links_.push_back(Link{Child{role, child}, parent->pending});
+    links_.push_back(Link{child, parent->pending, role});
     parent->pending = static_cast<std::uint32_t>(links_.size());
 }
 
@@ -171,7 +171,7 @@ void Parser::prepend(Node* node, const std::vector<Child>& front) {
     if (front.empty()) return;
     std::uint32_t previous = 0;
     for (const Child& c : front) {
-        links_.push_back(Link{c, previous});
+        links_.push_back(Link{c.node, previous, c.role});
         previous = static_cast<std::uint32_t>(links_.size());
     }
     if (node->pending == 0) {
@@ -183,15 +183,15 @@ void Parser::prepend(Node* node, const std::vector<Child>& front) {
     links_[at - 1].previous = previous;
 }
 
-Child* Parser::only_child(Node* node) {
+Parser::Link* Parser::only_child(Node* node) {
     if (node->pending == 0 || links_[node->pending - 1].previous != 0) return nullptr;
-    return &links_[node->pending - 1].child;
+    return &links_[node->pending - 1];
 }
 
 const Node* Parser::pending_child(const Node* node, Role role) const {
     const Node* found = nullptr;
     for (std::uint32_t at = node->pending; at != 0; at = links_[at - 1].previous)
-        if (links_[at - 1].child.role == role) found = links_[at - 1].child.node;
+        if (links_[at - 1].role == role) found = links_[at - 1].node;
     return found;
 }
 
@@ -203,7 +203,7 @@ void Parser::lay_out_children() {
         std::size_t count = 0;
         for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) ++count;
         std::size_t slot = count;
-        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) next[--slot] = links_[at - 1].child;
+        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
         node.children = std::span<const Child>(next, count);
         node.pending = 0;
         next += count;
@@ -274,9 +274,12 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
-    // Most files have about as many nodes as tokens, and nearly every node is some node's child.
-    file_.nodes_.reserve(toks_.size() + 16);
-    links_.reserve(toks_.size() + 16);
+    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more; nearly every node is some
+    // node's child. Room for half as many again costs no memory until it is written (large blocks are mapped
+    // lazily) and spares the growth copies.
+    const std::size_t expected = toks_.size() + toks_.size() / 2 + 16;
+    file_.nodes_.reserve(expected);
+    links_.reserve(expected);
     Node* root = make(Kind::File, 0);
     inner_attrs(root);
     items_until_end(root, ItemContext::Module);

@@ -79,7 +79,8 @@ private:
     void prepend(Node* node, const std::vector<Child>& front);
     void prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first);
     // The node's one child while parsing, or nullptr when it has none or several.
-    Child* only_child(Node* node);
+    struct Link;
+    Link* only_child(Node* node);
     // The first child with the role while parsing, or nullptr.
     const Node* pending_child(const Node* node, Role role) const;
 
@@ -168,9 +169,10 @@ private:
     File& file_;
     std::vector<Token>& toks_;
     // Children as they are added: a backward list per node (Node::pending), laid out in the file at the end.
-    struct Link {
-        Child child;
+    struct Link {  // 16 bytes
+        const Node* node;
         std::uint32_t previous;
+        Role role;
     };
     std::vector<Link> links_;
     std::uint32_t pos_ = 0;
