@@ -61,6 +61,10 @@ void BM_RustLex(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(corpus().size());
 }
 
+// The scan parses in place (the captured text outlives the trees); parse_file copies the text first.
+varkle::rust::ParseResult parse_in_place(std::string_view text) { return varkle::rust::parse_file_in_place(text); }
+
+template <varkle::rust::ParseResult (*parse)(std::string_view)>
 void BM_RustParse(benchmark::State& state) {
     if (corpus().empty()) {
         state.SkipWithError("no Rust corpus: run scripts/rust-corpus or set VARKLE_RUST_CORPUS");
@@ -69,7 +73,7 @@ void BM_RustParse(benchmark::State& state) {
     std::int64_t refused = 0;
     for (auto _ : state) {
         for (const std::string& text : corpus()) {
-            const varkle::rust::ParseResult result = varkle::rust::parse_file(text);
+            const varkle::rust::ParseResult result = parse(text);
             if (!result.ok()) ++refused;
             benchmark::DoNotOptimize(result);
         }
@@ -80,7 +84,8 @@ void BM_RustParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RustLex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RustParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RustParse<varkle::rust::parse_file>)->Name("BM_RustParse")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RustParse<parse_in_place>)->Name("BM_RustParseInPlace")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

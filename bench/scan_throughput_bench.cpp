@@ -79,7 +79,7 @@ void BM_RustParseOnly(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& crate : crates()) {
             for (const auto& [path, text] : crate.input.files) {
-                const varkle::rust::ParseResult result = varkle::rust::parse_file(text);
+                const varkle::rust::ParseResult result = varkle::rust::parse_file_in_place(text);
                 benchmark::DoNotOptimize(result);
             }
         }

@@ -44,6 +44,8 @@ bool is_punct_char(char32_t c) {
 }
 
 char32_t RawLexer::peek(std::size_t ahead) const {
+    // Nearly all source text is ASCII: one byte, one character.
+    if (ahead == 0 && pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) < 0x80) return text_[pos_];
     std::size_t pos = pos_;
     for (;;) {
         if (pos >= text_.size()) return kEof;
@@ -57,12 +59,22 @@ char32_t RawLexer::peek(std::size_t ahead) const {
 
 void RawLexer::bump() {
     if (pos_ >= text_.size()) return;
+    if (static_cast<unsigned char>(text_[pos_]) < 0x80) {
+        ++pos_;
+        return;
+    }
     std::size_t length = 0;
     text::decode_utf8(text_, pos_, &length);
     pos_ += length;
 }
 
 void RawLexer::eat_while_ident_continue() {
+    while (pos_ < text_.size()) {
+        const auto c = static_cast<unsigned char>(text_[pos_]);
+        if (c >= 0x80) break;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return;
+        ++pos_;
+    }
     while (!at_end() && is_ident_continue(peek())) bump();
 }
 
@@ -350,8 +362,9 @@ RawToken RawLexer::quote(std::size_t start) {
 
 RawToken RawLexer::next() {
     const std::size_t start = pos_;
-    std::size_t length = 0;
-    const char32_t c = text::decode_utf8(text_, pos_, &length);
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text_[pos_]);
+    const char32_t c = lead < 0x80 ? lead : text::decode_utf8(text_, pos_, &length);
     pos_ += length;
     RawToken token;
     switch (c) {

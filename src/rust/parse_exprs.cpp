@@ -4,19 +4,14 @@
 
 namespace varkle::rust {
 
-namespace {
-
-void prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first) {
+void Parser::prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first) {
     if (attrs.empty()) return;
-    std::vector<Child> children;
-    children.reserve(attrs.size() + node->children.size());
-    for (Node* a : attrs) children.push_back(Child{Role::Attr, a});
-    for (const Child& c : node->children) children.push_back(c);
-    node->children = std::move(children);
+    std::vector<Child> front;
+    front.reserve(attrs.size());
+    for (Node* a : attrs) front.push_back(Child{Role::Attr, a});
+    prepend(node, front);
     node->first = first;
 }
-
-}  // namespace
 
 bool Parser::block_like_kind(const Node* e) {
     switch (e->kind) {
@@ -132,7 +127,7 @@ int Parser::binary_op(std::uint32_t at, std::uint32_t* length, bool* assign) con
         return 1;
     }
     struct Op {
-        const char* text;
+        std::string_view text;
         int prec;
         bool assign;
     };
@@ -338,7 +333,7 @@ Node* Parser::postfix_expr(Restrict, Node* e) {
                        text(pos_).find_first_not_of("0123456789.") == std::string_view::npos &&
                        text(pos_).find('.') != std::string_view::npos && text(pos_).back() != '.') {
                 // `x.0.1` lexes its indices as one float token.
-                file_.spacing_[pos_] = 3;
+                toks_[pos_].spacing = 3;
                 Node* low = make(Kind::ExprField, e->first);
                 low->name = pos_;
                 low->flags |= flag::IndexLow;
@@ -404,11 +399,10 @@ Node* Parser::labeled(std::vector<Node*> attrs, std::uint32_t first) {
         fail_at("expected a loop or block after a label", label->last);
     }
     // The label goes before the body.
-    std::vector<Child> children;
-    for (Node* a : attrs) children.push_back(Child{Role::Attr, a});
-    children.push_back(Child{Role::Label, label});
-    for (const Child& c : e->children) children.push_back(c);
-    e->children = std::move(children);
+    std::vector<Child> front;
+    for (Node* a : attrs) front.push_back(Child{Role::Attr, a});
+    front.push_back(Child{Role::Label, label});
+    prepend(e, front);
     e->first = first;
     return e;
 }

@@ -120,9 +120,10 @@ Node* Parser::pattern_no_alt() {
             trailing_comma = true;
         }
         leave(saved);
-        if (paren && node->children.size() == 1 && !trailing_comma && node->children[0].node->kind != Kind::PatRest) {
+        Link* only = only_child(node);
+        if (paren && only != nullptr && !trailing_comma && only->node->kind != Kind::PatRest) {
             node->kind = Kind::PatParen;
-            node->children[0].role = Role::Pat;
+            only->role = Role::Pat;
         }
         return finish(node);
     }
@@ -208,13 +209,7 @@ Node* Parser::pattern_path_tail(Node* p, Node* q, std::uint32_t first) {
                 break;
             }
             Node* f = field_pattern();
-            if (!attrs.empty()) {
-                std::vector<Child> children;
-                for (Node* a : attrs) children.push_back(Child{Role::Attr, a});
-                for (const Child& c : f->children) children.push_back(c);
-                f->children = std::move(children);
-                f->first = field_first;
-            }
+            prepend_attrs(f, attrs, field_first);
             add(node, Role::Field, f);
             if (!eat_op(",")) break;
         }

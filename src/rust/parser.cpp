@@ -1,6 +1,8 @@
 #include "rust/parser.hpp"
 
 #include <array>
+#include <cstdint>
+#include <new>
 
 #include "rust/parser_impl.hpp"
 #include "rust/tokenize.hpp"
@@ -21,7 +23,8 @@ constexpr std::array<std::string_view, 47> kKeywords = {
 
 // Builds a file; a friend of File.
 struct Builder {
-    static ParseResult build(std::string_view text);
+    static ParseResult build(std::string_view text, bool copy, std::uint64_t memory_limit);
+    static ParseResult build_checked(std::string_view text, bool copy, std::uint64_t memory_limit);
 };
 
 DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
@@ -79,7 +82,7 @@ bool Parser::is_ident(std::uint32_t at) const {
 }
 
 void Parser::set_spacing(std::uint32_t at, std::uint32_t length) {
-    for (std::uint32_t i = 0; i < length; ++i) file_.spacing_[at + i] = (i + 1 < length) ? 2 : 1;
+    for (std::uint32_t i = 0; i < length; ++i) toks_[at + i].spacing = (i + 1 < length) ? 2 : 1;
 }
 
 bool Parser::eat_op(std::string_view op) {
@@ -146,11 +149,11 @@ void Parser::unexpected(std::string_view expected) const {
 }
 
 Node* Parser::make(Kind kind, std::uint32_t first) {
-    Node& node = file_.nodes_.emplace_back();
-    node.kind = kind;
-    node.first = first;
-    node.last = first;
-    return &node;
+    Node* node = file_.nodes_.make();
+    node->kind = kind;
+    node->first = first;
+    node->last = first;
+    return node;
 }
 
 Node* Parser::finish(Node* node) const {
@@ -159,7 +162,53 @@ Node* Parser::finish(Node* node) const {
 }
 
 void Parser::add(Node* parent, Role role, const Node* child) {
-    if (child != nullptr) parent->children.push_back(Child{role, child});
+    if (child == nullptr) return;
+    links_.push_back(Link{child, parent->pending, role});
+    parent->pending = static_cast<std::uint32_t>(links_.size());
+}
+
+void Parser::prepend(Node* node, const std::vector<Child>& front) {
+    if (front.empty()) return;
+    std::uint32_t previous = 0;
+    for (const Child& c : front) {
+        links_.push_back(Link{c.node, previous, c.role});
+        previous = static_cast<std::uint32_t>(links_.size());
+    }
+    if (node->pending == 0) {
+        node->pending = previous;
+        return;
+    }
+    std::uint32_t at = node->pending;
+    while (links_[at - 1].previous != 0) at = links_[at - 1].previous;
+    links_[at - 1].previous = previous;
+}
+
+Parser::Link* Parser::only_child(Node* node) {
+    if (node->pending == 0 || links_[node->pending - 1].previous != 0) return nullptr;
+    return &links_[node->pending - 1];
+}
+
+const Node* Parser::pending_child(const Node* node, Role role) const {
+    const Node* found = nullptr;
+    for (std::uint32_t at = node->pending; at != 0; at = links_[at - 1].previous)
+        if (links_[at - 1].role == role) found = links_[at - 1].node;
+    return found;
+}
+
+void Parser::lay_out_children() {
+    // Each node's links run from its last child back to its first; copy them, in source order, into one array.
+    file_.children_ = std::make_unique_for_overwrite<Child[]>(links_.size());
+    Child* next = file_.children_.get();
+    file_.nodes_.for_each([&](Node& node) {
+        std::size_t count = 0;
+        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) ++count;
+        std::size_t slot = count;
+        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
+        node.children = std::span<const Child>(next, count);
+        node.pending = 0;
+        next += count;
+    });
+    std::vector<Link>().swap(links_);
 }
 
 void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {
@@ -225,33 +274,59 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
+    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more; nearly every node is some
+    // node's child. Room for half as many again costs no memory until it is written (large blocks are mapped
+    // lazily) and spares the growth copies.
+    const std::size_t expected = toks_.size() + toks_.size() / 2 + 16;
+    file_.nodes_.reserve(expected);
+    links_.reserve(expected);
     Node* root = make(Kind::File, 0);
-    file_.spacing_.assign(toks_.size(), 0);
     inner_attrs(root);
     items_until_end(root, ItemContext::Module);
     root->first = 0;
     root->last = static_cast<std::uint32_t>(toks_.size());
+    lay_out_children();
     return root;
 }
 
-ParseResult parse_file(std::string_view text) { return Builder::build(text); }
+ParseResult parse_file(std::string_view text) { return Builder::build(text, true, UINT64_MAX); }
 
-ParseResult Builder::build(std::string_view text) {
+ParseResult parse_file_in_place(std::string_view text, std::uint64_t memory_limit) {
+    return Builder::build(text, false, memory_limit);
+}
+
+ParseResult Builder::build(std::string_view text, bool copy, std::uint64_t memory_limit) {
+    if (text.size() >= kMaxFileBytes) return ParseError{"file too large to parse", Position{}};
+    try {
+        return build_checked(text, copy, memory_limit);
+    } catch (const std::bad_alloc&) {
+        // The estimate missed: the allocation that failed is released with the file.
+        return ParseError{"file too large to parse", Position{}};
+    }
+}
+
+ParseResult Builder::build_checked(std::string_view text, bool copy, std::uint64_t memory_limit) {
     auto file = std::make_shared<File>();
     File& f = *file;
-    f.text_ = std::string(text);
-    const std::string_view own(f.text_);
+    if (copy) {
+        f.owned_ = std::string(text);
+        f.text_ = f.owned_;
+    } else {
+        f.text_ = text;
+    }
+    const std::string_view own = f.text_;
+    f.lines_ = LineTable(own);
     const std::size_t start = parse_start(own);
     Problem problem;
-    if (!tokenize(own, start, position_at(own, start), f.tokens_, problem)) {
-        return ParseError{problem.message, problem.has_position ? problem.position : Position{}};
+    if (!tokenize(own, start, f.tokens_, problem, memory_limit / kTreeBytesPerToken)) {
+        return ParseError{problem.message, problem.has_position ? f.lines_.position(problem.offset) : Position{}};
     }
     Parser parser(f);
     try {
         f.root_ = parser.parse_root();
     } catch (const ParseFailure& failure) {
         Position position;
-        if (failure.at < f.tokens_.size()) position = f.tokens_[failure.at].span.start;
+        if (failure.at < f.tokens_.size()) position = f.lines_.position(f.tokens_[failure.at].begin);
         return ParseError{failure.message, position};
     }
     return FilePtr(std::move(file));

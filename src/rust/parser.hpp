@@ -8,6 +8,7 @@
 // On failure the result holds the message of the first problem and its position. A problem without a position
 // of its own (the input ends where more was expected, outside any delimiter) is at line 1, column 0.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,15 @@ private:
 };
 
 ParseResult parse_file(std::string_view text);
+// As parse_file, without copying the text: the file refers to `text`, which must outlive it. A file whose tree
+// would need more than `memory_limit` bytes (estimated from its token count, kTreeBytesPerToken each) is
+// refused with "file too large to parse" before the tree is built.
+ParseResult parse_file_in_place(std::string_view text, std::uint64_t memory_limit = UINT64_MAX);
+
+// Byte offsets are 32-bit: a larger file is refused with "file too large to parse".
+inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFF0u;
+// Tokens, nodes and child lists of a parsed file per significant token, measured on dense code, with room.
+inline constexpr std::uint64_t kTreeBytesPerToken = 128;
 
 // Nesting of expressions, types, patterns, blocks and items beyond this depth is refused. One level of
 // source nesting can take several parsing steps (a closure with a block body takes five), so the bound is

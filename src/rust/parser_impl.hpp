@@ -72,8 +72,17 @@ private:
     // ---- nodes ----
     Node* make(Kind kind, std::uint32_t first);
     Node* finish(Node* node) const;
-    static void add(Node* parent, Role role, const Node* child);
-    static void add_all(Node* parent, Role role, const std::vector<Node*>& children);
+    void add(Node* parent, Role role, const Node* child);
+    void add_all(Node* parent, Role role, const std::vector<Node*>& children);
+    void lay_out_children();
+    // Children placed before those already added, in the order given.
+    void prepend(Node* node, const std::vector<Child>& front);
+    void prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first);
+    // The node's one child while parsing, or nullptr when it has none or several.
+    struct Link;
+    Link* only_child(Node* node);
+    // The first child with the role while parsing, or nullptr.
+    const Node* pending_child(const Node* node, Role role) const;
 
     // ---- attributes and items ----
     std::vector<Node*> outer_attrs();
@@ -159,6 +168,13 @@ private:
 
     File& file_;
     std::vector<Token>& toks_;
+    // Children as they are added: a backward list per node (Node::pending), laid out in the file at the end.
+    struct Link {  // 16 bytes
+        const Node* node;
+        std::uint32_t previous;
+        Role role;
+    };
+    std::vector<Link> links_;
     std::uint32_t pos_ = 0;
     std::uint32_t end_;
     int depth_ = 0;

@@ -16,8 +16,13 @@ std::vector<const Node*> Node::all(Role role) const {
 }
 
 std::string_view File::token_text(std::uint32_t index) const {
-    const Span& s = tokens_[index].span;
-    return std::string_view(text_).substr(s.begin, s.stop - s.begin);
+    const Token& t = tokens_[index];
+    return text_.substr(t.begin, t.stop - t.begin);
+}
+
+Span File::token_span(std::uint32_t index) const {
+    const Token& t = tokens_[index];
+    return Span{lines_.position(t.begin), lines_.position(t.stop), t.begin, t.stop};
 }
 
 Span File::span(const Node& node) const {
@@ -25,18 +30,19 @@ Span File::span(const Node& node) const {
     if (node.first >= node.last) {
         const std::uint32_t at = node.first < tokens_.size() ? node.first : static_cast<std::uint32_t>(tokens_.size());
         if (at < tokens_.size()) {
-            out.start = out.end = tokens_[at].span.start;
-            out.begin = out.stop = tokens_[at].span.begin;
+            out.begin = out.stop = tokens_[at].begin;
         } else if (!tokens_.empty()) {
-            out.start = out.end = tokens_.back().span.end;
-            out.begin = out.stop = tokens_.back().span.stop;
+            out.begin = out.stop = tokens_.back().stop;
+        } else {
+            return out;
         }
+        out.start = out.end = lines_.position(out.begin);
         return out;
     }
-    out.start = tokens_[node.first].span.start;
-    out.begin = tokens_[node.first].span.begin;
-    out.end = tokens_[node.last - 1].span.end;
-    out.stop = tokens_[node.last - 1].span.stop;
+    out.begin = tokens_[node.first].begin;
+    out.stop = tokens_[node.last - 1].stop;
+    out.start = lines_.position(out.begin);
+    out.end = lines_.position(out.stop);
     return out;
 }
 

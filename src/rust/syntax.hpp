@@ -10,10 +10,11 @@
 //     walk(file.root(), visitor);                              // walk.hpp: every node, depth first
 //     std::string text = token_text(file, node);               // printer.hpp
 //
-// A parsed file (`File`) owns three things: a copy of the captured text, the significant tokens of that text
-// (`Token`: comments and whitespace dropped, doc comments kept, every punctuation character its own token),
-// and the nodes of the syntax tree (`Node`). Nodes are owned by the file and referred to by pointer; keep the
-// `FilePtr` alive as long as any node is used.
+// A parsed file (`File`) owns the significant tokens of its text (`Token`: comments and whitespace dropped, doc
+// comments kept, every punctuation character its own token), a line table for their positions, and the nodes
+// of the syntax tree (`Node`) with their child lists in one arena. It keeps a copy of the text, or, when parsed
+// in place, refers to the caller's. Nodes are referred to by pointer; keep the `FilePtr` alive (and the text,
+// when parsed in place) as long as any node is used.
 //
 // Every node has a `Kind`, a token range [first, last) into `File::tokens()`, flags, token indices (`name`,
 // `token`, and `keyword` for items) and its children in source order, each tagged with a `Role` that says
@@ -128,25 +129,20 @@
 //   parameter), PatWild (`_`), PatBox (Pat)
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rust/arena.hpp"
 #include "rust/lexer.hpp"
+#include "rust/line_table.hpp"
 
 namespace varkle::rust {
 
 inline constexpr std::uint32_t npos = 0xFFFFFFFFu;
-
-// Lines count from 1, columns from 0 in characters (Unicode scalar values). Only the line feed ends a line.
-struct Position {
-    std::uint32_t line = 1;
-    std::uint32_t column = 0;
-    bool operator==(const Position&) const = default;
-};
 
 struct Span {
     Position start;
@@ -158,17 +154,19 @@ struct Span {
 enum class TokenKind : std::uint8_t { Ident, Lifetime, Literal, Punct, Open, Close, DocComment };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
+// 16 bytes: offsets, partner, kind and flags; line and column come from the file's line table.
 struct Token {
+    std::uint32_t begin = 0;         // byte offsets into the captured text
+    std::uint32_t stop = 0;
+    std::uint32_t partner = npos;    // Open/Close: index of the matching delimiter
     TokenKind kind = TokenKind::Punct;
-    bool raw = false;        // raw identifier `r#name` / raw lifetime `'r#a`
-    bool joint = false;      // punctuation directly followed by another punctuation character in the source
-    char punct = 0;          // the character of a Punct, Open or Close token
-    Delimiter delim = Delimiter::None;
-    DocStyle doc = DocStyle::None;     // doc comments
+    char punct = 0;                  // the character of a Punct, Open or Close token
     LiteralKind literal = LiteralKind::Int;
-    std::uint32_t suffix = 0;          // literal: offset of the suffix within the token text
-    std::uint32_t partner = npos;      // Open/Close: index of the matching delimiter
-    Span span;
+    bool raw : 1 = false;            // raw identifier `r#name` / raw lifetime `'r#a`
+    bool joint : 1 = false;          // punctuation directly followed by another punctuation character in the source
+    Delimiter delim : 2 = Delimiter::None;
+    DocStyle doc : 2 = DocStyle::None;  // doc comments
+    std::uint8_t spacing : 2 = 0;    // set by the parser, see File::spacing
 };
 
 enum class Kind : std::uint8_t {
@@ -244,6 +242,7 @@ struct Child {
 
 struct Node {
     Kind kind = Kind::ExprVerbatim;
+    std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
     std::uint32_t flags = 0;
     std::uint32_t first = 0;  // first token index
     std::uint32_t last = 0;   // one past the last token index; first == last for an empty node
@@ -252,8 +251,8 @@ struct Node {
     // Items: the token of the keyword that introduces the item (`fn`, `struct`, `enum`, `union`, `trait`, `type`,
     // `impl`, `mod`, `use`, `const`, `static`, `extern`), after any `unsafe`, `auto`, `default` or `safe`.
     std::uint32_t keyword = npos;
-    std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
-    std::vector<Child> children;
+    std::uint32_t pending = 0;   // while parsing: the most recently added child link, plus one (0: none)
+    std::span<const Child> children;  // in the file's arena
 
     bool has(std::uint32_t f) const { return (flags & f) != 0; }
     // The first child with the role, or nullptr.
@@ -276,7 +275,9 @@ public:
     // The span of a node: from its first token's start to its last token's end. An empty node is placed at
     // the start of the token at `first` with an empty range.
     Span span(const Node& node) const;
-    Span token_span(std::uint32_t index) const { return tokens_[index].span; }
+    Span token_span(std::uint32_t index) const;
+    // Line and column of byte `offset` of the text.
+    Position position(std::uint32_t offset) const { return lines_.position(offset); }
 
     // The value of a doc-comment attribute (the comment text without its `///`, `//!`, `/**`, `/*!` markers,
     // and without the carriage return of a CR LF line end).
@@ -289,17 +290,19 @@ public:
 
     // Printer support: the spacing the parser gave a punctuation token (0: as in the source, 1: alone, 2: joint);
     // 3 marks a float literal that the parser split into two tuple indices (`x.0.1`).
-    std::uint8_t spacing(std::uint32_t index) const { return spacing_[index]; }
+    std::uint8_t spacing(std::uint32_t index) const { return tokens_[index].spacing; }
     // Generic parameter lists and where clauses that print differently from their source tokens.
     const std::map<std::uint32_t, const Node*>& rewrites() const { return rewrites_; }
 
 private:
     friend class Parser;
     friend struct Builder;
-    std::string text_;
+    std::string owned_;      // the text when the file keeps its own copy
+    std::string_view text_;  // owned_, or the caller's text when parsed in place
+    LineTable lines_;
     std::vector<Token> tokens_;
-    std::vector<std::uint8_t> spacing_;
-    std::deque<Node> nodes_;
+    Arena<Node> nodes_;
+    std::unique_ptr<Child[]> children_;  // every node's children, one run per node
     std::map<std::uint32_t, const Node*> rewrites_;
     const Node* root_ = nullptr;
 };

@@ -7,18 +7,6 @@ namespace varkle::rust {
 
 namespace {
 
-// Advances a position over text[from, to).
-void advance(std::string_view text, std::size_t from, std::size_t to, Position& position) {
-    for (std::size_t i = from; i < to; ++i) {
-        if (text[i] == '\n') {
-            ++position.line;
-            position.column = 0;
-        } else if (!text::continues_character(text[i])) {
-            ++position.column;
-        }
-    }
-}
-
 bool joint_char(std::string_view text, std::size_t at) {
     if (at >= text.size()) return false;
     const char c = text[at];
@@ -41,12 +29,6 @@ bool unicode_space(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-Position position_at(std::string_view text, std::size_t offset) {
-    Position position;
-    advance(text, 0, offset, position);
-    return position;
-}
-
 std::size_t parse_start(std::string_view text) {
     std::size_t start = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
@@ -67,40 +49,74 @@ std::size_t parse_start(std::string_view text) {
     return newline == std::string_view::npos ? text.size() : newline;
 }
 
-bool tokenize(std::string_view text, std::size_t start, Position start_position, std::vector<Token>& tokens,
-              Problem& problem) {
-    tokens.clear();
-    tokens.reserve((text.size() - start) / 4 + 16);
-    std::vector<std::uint32_t> open;
-    Position position = start_position;
+namespace {
+
+// Calls `visit(raw, offset, length)` for every raw token from `start`. `##` and `#"` reach the parser as a lone
+// `#`: lexing resumes after it.
+template <typename Visit>
+bool each_raw(std::string_view text, std::size_t start, Visit visit) {
     std::size_t offset = start;
     RawLexer lexer(text.substr(start));
-    auto error = [&](std::string message, Position at) {
-        problem.message = std::move(message);
-        problem.has_position = true;
-        problem.position = at;
-        return false;
-    };
     while (!lexer.at_end()) {
         const RawToken raw = lexer.next();
         std::size_t length = raw.length;
+        if (raw.kind == RawKind::PoundPrefix) {
+            length = 1;
+            lexer = RawLexer(text.substr(offset + 1));
+        }
+        if (!visit(raw, offset, length)) return false;
+        offset += length;
+    }
+    return true;
+}
+
+bool significant(std::string_view text, const RawToken& raw, std::size_t offset) {
+    switch (raw.kind) {
+        case RawKind::Whitespace: return false;
+        case RawKind::LineComment:
+        case RawKind::BlockComment: return raw.doc != DocStyle::None || !raw.terminated;
+        case RawKind::Unknown: return !unicode_space(text, offset);
+        default: return true;
+    }
+}
+
+}  // namespace
+
+bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem,
+              std::uint64_t max_tokens) {
+    // Counting first sizes the token vector exactly: no growth copies and no unused tail.
+    std::size_t count = 0;
+    each_raw(text, start, [&](const RawToken& raw, std::size_t offset, std::size_t) {
+        count += significant(text, raw, offset) ? 1 : 0;
+        return true;
+    });
+    tokens.clear();
+    if (count > max_tokens) {
+        problem.message = "file too large to parse";
+        problem.has_position = false;
+        return false;
+    }
+    tokens.reserve(count);
+    std::vector<std::uint32_t> open;
+    auto error = [&](std::string message, std::size_t at) {
+        problem.message = std::move(message);
+        problem.has_position = true;
+        problem.offset = static_cast<std::uint32_t>(at);
+        return false;
+    };
+    const bool complete = each_raw(text, start, [&](const RawToken& raw, std::size_t offset, std::size_t length) {
+        if (!significant(text, raw, offset)) return true;
         Token token;
-        token.span.begin = static_cast<std::uint32_t>(offset);
-        token.span.start = position;
-        bool keep = true;
+        token.begin = static_cast<std::uint32_t>(offset);
+        token.stop = static_cast<std::uint32_t>(offset + length);
         switch (raw.kind) {
             case RawKind::Whitespace:
-                keep = false;
-                break;
+                return true;
             case RawKind::LineComment:
             case RawKind::BlockComment:
-                if (!raw.terminated) return error("unterminated block comment", position);
-                if (raw.doc == DocStyle::None) {
-                    keep = false;
-                } else {
-                    token.kind = TokenKind::DocComment;
-                    token.doc = raw.doc;
-                }
+                if (!raw.terminated) return error("unterminated block comment", offset);
+                token.kind = TokenKind::DocComment;
+                token.doc = raw.doc;
                 break;
             case RawKind::Ident:
                 token.kind = TokenKind::Ident;
@@ -111,22 +127,18 @@ bool tokenize(std::string_view text, std::size_t start, Position start_position,
                 break;
             case RawKind::Lifetime: {
                 const char second = text[offset + 1];
-                if (second >= '0' && second <= '9') return error("invalid lifetime name", position);
+                if (second >= '0' && second <= '9') return error("invalid lifetime name", offset);
                 token.kind = TokenKind::Lifetime;
                 token.raw = text.substr(offset + 1, 2) == "r#";
                 break;
             }
             case RawKind::Literal:
-                if (!raw.terminated) return error("unterminated literal", position);
-                if (raw.empty_digits) return error("invalid numeric literal", position);
+                if (!raw.terminated) return error("unterminated literal", offset);
+                if (raw.empty_digits) return error("invalid numeric literal", offset);
                 token.kind = TokenKind::Literal;
                 token.literal = raw.literal;
-                token.suffix = raw.suffix_start;
                 break;
             case RawKind::PoundPrefix:
-                // `##` and `#"`: the parser sees a lone `#`; lexing resumes after it.
-                length = 1;
-                lexer = RawLexer(text.substr(offset + 1));
                 token.kind = TokenKind::Punct;
                 token.punct = '#';
                 break;
@@ -145,38 +157,28 @@ bool tokenize(std::string_view text, std::size_t start, Position start_position,
                 break;
             }
             case RawKind::InvalidIdent:
-                return error("identifiers cannot contain emoji", position);
+                return error("identifiers cannot contain emoji", offset);
             case RawKind::Unknown:
-                if (unicode_space(text, offset)) {
-                    keep = false;
-                    break;
-                }
-                return error("unexpected character in source", position);
+                return error("unexpected character in source", offset);
         }
-        Position end = position;
-        advance(text, offset, offset + length, end);
-        if (keep) {
-            token.span.stop = static_cast<std::uint32_t>(offset + length);
-            token.span.end = end;
-            if (token.kind == TokenKind::Punct) token.joint = joint_char(text, offset + length);
-            const auto index = static_cast<std::uint32_t>(tokens.size());
-            if (token.kind == TokenKind::Open) {
-                if (open.size() >= kMaxDelimiterDepth) return error("delimiters nested too deeply", position);
-                open.push_back(index);
-            } else if (token.kind == TokenKind::Close) {
-                if (open.empty()) return error("unexpected closing delimiter", position);
-                const std::uint32_t partner = open.back();
-                if (tokens[partner].delim != token.delim) return error("mismatched closing delimiter", position);
-                open.pop_back();
-                tokens[partner].partner = index;
-                token.partner = partner;
-            }
-            tokens.push_back(token);
+        if (token.kind == TokenKind::Punct) token.joint = joint_char(text, offset + length);
+        const auto index = static_cast<std::uint32_t>(tokens.size());
+        if (token.kind == TokenKind::Open) {
+            if (open.size() >= kMaxDelimiterDepth) return error("delimiters nested too deeply", offset);
+            open.push_back(index);
+        } else if (token.kind == TokenKind::Close) {
+            if (open.empty()) return error("unexpected closing delimiter", offset);
+            const std::uint32_t partner = open.back();
+            if (tokens[partner].delim != token.delim) return error("mismatched closing delimiter", offset);
+            open.pop_back();
+            tokens[partner].partner = index;
+            token.partner = partner;
         }
-        position = end;
-        offset += length;
-    }
-    if (!open.empty()) return error("unclosed delimiter", tokens[open.back()].span.start);
+        tokens.push_back(token);
+        return true;
+    });
+    if (!complete) return false;
+    if (!open.empty()) return error("unclosed delimiter", tokens[open.back()].begin);
     return true;
 }
 

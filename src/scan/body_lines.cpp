@@ -18,7 +18,7 @@ bool inside_character(std::string_view text, std::uint64_t offset) {
 BodyBraces body_braces(const rust::File& file, const rust::Node& block) {
     const rust::Token& open = file.tokens()[block.first];
     const rust::Token& close = file.tokens()[block.last - 1];
-    return BodyBraces{open.span.end.line, open.span.stop, close.span.begin};
+    return BodyBraces{file.position(open.stop).line, open.stop, close.begin};
 }
 
 Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) {

@@ -1,23 +1,72 @@
 #include "scan/parse.hpp"
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "rust/lexer.hpp"
 #include "rust/parser.hpp"
 
 namespace varkle::scan {
 
+namespace {
+
+struct Source {
+    const std::string* path;
+    const std::string* text;
+};
+
+// One file's tree may take at most half of the machine's memory: a larger one is refused with a parse error
+// instead of ending the process when memory runs out.
+std::uint64_t tree_memory_limit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(pages) / 2 * static_cast<std::uint64_t>(page);
+}
+
+struct Outcome {
+    std::optional<rust::ParseResult> result;
+    std::uint64_t tokens = 0;
+};
+
+}  // namespace
+
 Parsed parse_sources(const input::Input& input, report::Report& report) {
+    std::vector<Source> sources;
+    sources.reserve(input.files.size());
+    for (const auto& [path, text] : input.files) sources.push_back(Source{&path, &text});
+
+    // Files are independent: lex and parse them on every core, then record the outcomes in path order so that
+    // the report and the metrics do not depend on the number of threads.
+    const bool counting = metrics::enabled();
+    const std::uint64_t memory_limit = tree_memory_limit();
+    std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
+        sources, [] { return 0; },
+        [counting, memory_limit](int, const Source& source) {
+            Outcome outcome;
+            outcome.result.emplace(rust::parse_file_in_place(*source.text, memory_limit));
+            if (counting && outcome.result->ok()) outcome.tokens = rust::count_tokens(*source.text);
+            return outcome;
+        });
+
     Parsed parsed;
-    for (const auto& [path, text] : input.files) {
-        rust::ParseResult result = rust::parse_file(text);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::string& path = *sources[i].path;
+        rust::ParseResult& result = *outcomes[i].result;
         if (!result.ok()) {
             const rust::ParseError& error = result.error();
             report.error_at("parse error in " + path + ": " + error.message,
                             report::Location{path, error.position.line, std::uint64_t{error.position.column} + 1});
             continue;
         }
-        metrics::add(metrics::Counter::SyntaxTokens, rust::count_tokens(text));
-        parsed.emplace(path, result.file());
+        if (counting) metrics::add(metrics::Counter::SyntaxTokens, outcomes[i].tokens);
+        parsed.emplace_hint(parsed.end(), path, result.file());
     }
     return parsed;
 }

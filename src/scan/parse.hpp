@@ -14,7 +14,9 @@ namespace varkle::scan {
 using Parsed = std::map<std::string, rust::FilePtr>;
 
 // Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
-// problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter.
+// problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter. Files
+// are parsed on every core; a file whose tree would need more than half of the machine's memory is refused
+// ("file too large to parse").
 Parsed parse_sources(const input::Input& input, report::Report& report);
 
 }  // namespace varkle::scan

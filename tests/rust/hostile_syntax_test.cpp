@@ -218,5 +218,21 @@ TEST(RustHostileSyntax, MangledSourcesNeverCrash) {
     }
 }
 
+// A file whose tree would not fit the memory it may use is refused before the tree is built, and the same text
+// parses, in place and unchanged, when the memory allows it.
+TEST(RustHostile, TreeBeyondTheMemoryLimitIsRefusedBeforeItIsBuilt) {
+    const std::string text = repeat("fn f(a: u32) -> u32 { a + 1 }\n", 1000);
+    const ParseResult refused = parse_file_in_place(text, 1000 * kTreeBytesPerToken);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "file too large to parse");
+    EXPECT_EQ(refused.error().position, Position{});
+
+    const ParseResult parsed = parse_file_in_place(text, 20000 * kTreeBytesPerToken);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed.file()->text().data(), text.data());
+    EXPECT_EQ(parsed.file()->root().children.size(), 1000u);
+    EXPECT_EQ(parsed.file()->token_span(parsed.file()->tokens().size() - 1).start, (Position{1000, 28}));
+}
+
 }  // namespace
 }  // namespace varkle::rust
