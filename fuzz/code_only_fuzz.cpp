@@ -1,5 +1,5 @@
-// The code-only text of a file of any language (first line: the extension): it must keep the byte length and
-// every line feed of the file, and the UTF-8 validity of a valid file.
+// The code-only text of a file of any language (first line: the extension): it must keep the byte length, every
+// line feed and the UTF-8 validity of the file.
 
 #include "collectors/syntax/code_only.hpp"
 #include "fuzz_support.hpp"
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(code->size() == source->text.size(), "code-only text changed the length");
     for (std::size_t i = 0; i < code->size(); ++i)
         fuzz::require(((*code)[i] == '\n') == (source->text[i] == '\n'), "code-only text moved a line feed");
-    if (text::valid_utf8(source->text)) fuzz::require(text::valid_utf8(*code), "code-only text broke UTF-8");
+    fuzz::require(text::valid_utf8(*code), "code-only text broke UTF-8");
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "policy/language.hpp"
 #include "policy/registry.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::fuzz {
 
@@ -55,10 +56,11 @@ struct SourceInput {
     const policy::SourceExtension* extension;
 };
 
-// The input as a source file, or none when its first line names no source extension of any pack.
+// The input as a source file, or none when its first line names no source extension of any pack. Like a
+// capture, which refuses a file that is not UTF-8 before any reader sees it, it takes valid UTF-8 only.
 inline std::optional<SourceInput> source_input(std::string_view data) {
     const auto line_end = data.find('\n');
-    if (line_end == std::string_view::npos) return std::nullopt;
+    if (line_end == std::string_view::npos || !text::valid_utf8(data)) return std::nullopt;
     std::string path = "src/fuzz." + std::string(data.substr(0, line_end));
     for (const policy::Registry& registry : registries()) {
         if (const auto* extension = policy::source_extension(registry.language, path))
