@@ -476,6 +476,36 @@ Node* Parser::paren_args() {
     return finish(args);
 }
 
+std::uint32_t Parser::angle_lookahead_end(std::uint32_t open) {
+    if (const auto known = angle_ends_.find(open); known != angle_ends_.end()) return known->second.end;
+    std::vector<std::uint32_t> opens;  // `<` not closed yet, innermost last
+    std::uint32_t k = open;
+    while (k < end_) {
+        if (is_open_any(k)) {
+            k = toks_[k].partner + 1;
+            continue;
+        }
+        if (is_punct('<', k)) {
+            if (const auto known = angle_ends_.find(k); known != angle_ends_.end()) {
+                // Its look-ahead ran before: step over its arguments, or stop where it stopped.
+                k = known->second.end;
+                if (known->second.closed) continue;
+                break;
+            }
+            opens.push_back(k);
+        }
+        if (is_punct('>', k) && !(k > 0 && is_punct('-', k - 1) && toks_[k - 1].joint)) {
+            angle_ends_[opens.back()] = {k + 1, true};
+            opens.pop_back();
+            if (opens.empty()) return k + 1;
+        }
+        if (is_punct(';', k) || is_punct('{', k)) break;
+        ++k;
+    }
+    for (const std::uint32_t unclosed : opens) angle_ends_[unclosed] = {k, false};
+    return k;
+}
+
 Node* Parser::generic_arg() {
     DepthGuard guard(*this);
     const std::uint32_t first = pos_;
@@ -503,24 +533,7 @@ Node* Parser::generic_arg() {
     if (is_ident(pos_)) {
         // `Name = T`, `Name: Bounds`, and the generic forms `Name<'a> = T`.
         std::uint32_t k = pos_ + 1;
-        if (is_punct('<', k)) {
-            int depth = 0;
-            while (k < end_) {
-                if (is_open_any(k)) {
-                    k = toks_[k].partner + 1;
-                    continue;
-                }
-                if (is_punct('<', k)) ++depth;
-                if (is_punct('>', k) && !(k > 0 && is_punct('-', k - 1) && toks_[k - 1].joint)) {
-                    if (--depth == 0) {
-                        ++k;
-                        break;
-                    }
-                }
-                if (is_punct(';', k) || is_punct('{', k)) break;
-                ++k;
-            }
-        }
+        if (is_punct('<', k)) k = angle_lookahead_end(k);
         const bool assoc_eq = is_single('=', k);
         const bool assoc_colon = is_single(':', k);
         if (assoc_eq || assoc_colon) {

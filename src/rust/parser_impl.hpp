@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "rust/parser.hpp"
@@ -131,6 +132,10 @@ private:
     Node* angle_args(bool turbofish);
     Node* paren_args();
     Node* generic_arg();
+    // Where the look-ahead from the `<` at `open` ends: just after its matching `>`, or at the `;`, `{` or end
+    // of group that comes first. Every `<` passed is remembered with its own end and stepped over later, so the
+    // look-aheads of deeply nested arguments cost linear time in all, not depth times length.
+    std::uint32_t angle_lookahead_end(std::uint32_t open);
     Node* return_type_opt(bool allow_plus = true);
     bool at_type_start(std::uint32_t at) const;
     bool at_path_start(std::uint32_t at) const;
@@ -178,6 +183,11 @@ private:
     std::uint32_t pos_ = 0;
     std::uint32_t end_;
     int depth_ = 0;
+    struct AngleEnd {
+        std::uint32_t end;
+        bool closed;  // ends after a matching `>`
+    };
+    std::unordered_map<std::uint32_t, AngleEnd> angle_ends_;  // by the token index of a `<`
 };
 
 struct DepthGuard {

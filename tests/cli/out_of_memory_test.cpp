@@ -8,11 +8,20 @@
 #include "support/cli.hpp"
 #include "sys/process.hpp"
 
+// GCC names AddressSanitizer builds with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARKLE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARKLE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace varkle {
 namespace {
 
 TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VARKLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
 #else
     testing::TempDir tree;

@@ -363,5 +363,39 @@ TEST(RustParser, ConstGenericArguments) {
     EXPECT_EQ(comparison->operator_text(*binary), "<");
 }
 
+// Whether an identifier followed by `<` names an associated item (`Name<..> = T`, `Name<..>: Bound`) depends on
+// what follows its matching `>`, found by a look-ahead that nested arguments share.
+TEST(RustParser, GenericAssociatedItemsBehindNestedArguments) {
+    struct Case {
+        std::string source;
+        std::vector<std::string> args;  // per angle-argument list in walk order, its arguments' kinds
+    };
+    const std::vector<Case> cases = {
+        {"type F = Foo<A<B<u8>>, Item = Vec<Vec<u8>>>;",
+         {"TypePath AssocType", "TypePath", "TypePath", "TypePath", "TypePath"}},
+        {"type F = Foo<X<Y<Z> = u8> = u16>;", {"AssocType", "AssocType", "TypePath"}},
+        {"type F = Foo<G<u8>: Copy, H<'a>: Sized + 'a>;", {"Constraint Constraint", "TypePath", "Lifetime"}},
+        {"type F = Foo<A<fn() -> u8> = u8>;", {"AssocType", "TypeBareFn"}},
+        {"type F = Foo<A<(B<C<u8>>, D<E> )> = u8>;", {"AssocType", "TypeTuple", "TypePath", "TypePath", "TypePath"}},
+        {"type F = Foo<A<B<C>, D<E>>, D<E>>;",
+         {"TypePath TypePath", "TypePath TypePath", "TypePath", "TypePath", "TypePath"}},
+    };
+    for (const Case& c : cases) {
+        const FilePtr file = parse_ok(c.source);
+        if (!file) continue;
+        std::vector<std::string> lists;
+        walk(file->root(), [&](const Node& n, const Node*, Role) {
+            if (n.kind == Kind::AngleArgs) {
+                std::string kinds;
+                for (const Node* arg : n.all(Role::Arg))
+                    kinds += (kinds.empty() ? "" : " ") + std::string(kind_name(arg->kind));
+                lists.push_back(kinds);
+            }
+            return Visit::Enter;
+        });
+        EXPECT_EQ(lists, c.args) << c.source;
+    }
+}
+
 }  // namespace
 }  // namespace varkle::rust

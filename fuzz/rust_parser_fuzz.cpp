@@ -1,0 +1,23 @@
+// Rust sources: the raw lexer, then the parser; a tree it returns must walk and print whole.
+
+#include "fuzz_support.hpp"
+#include "rust/lexer.hpp"
+#include "rust/parser.hpp"
+#include "rust/printer.hpp"
+#include "rust/walk.hpp"
+
+using namespace varkle;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz::text_of(data, size);
+    (void)rust::lex(text);
+    const rust::ParseResult parsed = rust::parse_file(text);
+    if (!parsed) return 0;
+    const rust::File& file = *parsed.file();
+    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node*, rust::Role) {
+        (void)file.span(node);
+        return rust::Visit::Enter;
+    });
+    (void)rust::token_text(file, &file.root());
+    return 0;
+}
