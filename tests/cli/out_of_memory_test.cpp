@@ -44,7 +44,7 @@ TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
 // A pair budget far beyond memory reserves nothing: thousands of equal bodies give millions of reported pairs,
 // which outgrow the capped address space and end with the same message, never an abort.
 TEST(OutOfMemory, UnlimitedPairBudgetEndsWithTheMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VARKLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
 #else
     testing::TempDir tree;

@@ -57,7 +57,9 @@ private:
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
 Result<void> visit_navigation_chains(const model::SourceModel& model, const input::Input& input,
                                      const evidence::Emit& emit) {
-    for (const auto& [path, text] : input.files) {
+    for (const auto& file : input.files) {
+        const std::string& path = file.first;
+        const std::string& text = file.second;
         auto code = authored_code(model, path);
         if (!code.ok()) return fail(code.error());
         Positions positions(text);
