@@ -7,7 +7,7 @@
 namespace varkle::similarity {
 namespace {
 
-bool qualifies(const TokenList& list, std::uint64_t minimum_tokens) {
+bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
@@ -21,7 +21,7 @@ struct Entry {
 
 // Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
 template <typename Key, typename ToKey, typename ToShingle>
-void number_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                      std::uint64_t minimum_tokens, bool with_map, ToKey to_key, ToShingle to_shingle,
                      FeatureIds& ids) {
     std::size_t total = 0;
@@ -66,7 +66,7 @@ void number_features(std::span<const TokenList> lists, std::span<const Fingerpri
     if (with_map) ids.first_ids.push_back(ids.frequencies.size());
 }
 
-FeatureIds numbered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+FeatureIds numbered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                              std::uint64_t minimum_tokens, bool with_map) {
     // A list holds (s, k) exactly when its count of s exceeds k, so the frequencies of one shingle follow
     // from the counts that the qualifying lists give it; the features themselves are never spelled out.
@@ -104,12 +104,12 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
     return {shingles[index], feature_id - first_ids[index]};
 }
 
-FeatureIds feature_ids(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                        std::uint64_t minimum_tokens) {
     return numbered_features(lists, prints, minimum_tokens, true);
 }
 
-OrderedFeatures ordered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                                  std::uint64_t minimum_tokens) {
     // The shingle map is only for lookups by feature; ordering needs the run ids and frequencies alone.
     const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
