@@ -11,35 +11,32 @@ bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// One run of a qualifying list while the features are numbered; Key is the shingle itself or its packed form.
-template <typename Key>
+// One run of a qualifying list while the features are numbered, its shingle packed.
 struct Entry {
-    Key key;
-    std::uint64_t count;
+    ShingleKey key;
+    std::uint32_t count;
     std::uint64_t* run_id;  // where the id of (shingle, 0) goes
 };
 
 // Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
-template <typename Key, typename ToKey, typename ToShingle>
 void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                     std::uint64_t minimum_tokens, bool with_map, ToKey to_key, ToShingle to_shingle,
-                     FeatureIds& ids) {
+                     std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
     std::size_t total = 0;
     for (std::size_t index = 0; index < lists.size(); ++index) {
         if (qualifies(lists[index], minimum_tokens)) total += prints[index].runs.size();
     }
-    std::vector<Entry<Key>> entries;
+    std::vector<Entry> entries;
     entries.reserve(total);
     for (std::size_t index = 0; index < lists.size(); ++index) {
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
         ids.run_ids[index].resize(runs.size());
         for (std::size_t run = 0; run < runs.size(); ++run) {
-            entries.push_back({to_key(runs[run].shingle), runs[run].count, &ids.run_ids[index][run]});
+            entries.push_back({pack(runs[run].shingle), runs[run].count, &ids.run_ids[index][run]});
         }
     }
     // Largest count first within a shingle, so that the lists still holding (s, k) are a prefix of its group.
-    std::sort(entries.begin(), entries.end(), [](const Entry<Key>& a, const Entry<Key>& b) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.key != b.key) return a.key < b.key;
         return a.count > b.count;
     });
@@ -53,7 +50,7 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
             ++end;
         }
         if (with_map) {
-            ids.shingles.push_back(to_shingle(entries[group].key));
+            ids.shingles.push_back(unpack(entries[group].key));
             ids.first_ids.push_back(first_id);
         }
         std::size_t holders = end - group;
@@ -72,19 +69,7 @@ FeatureIds numbered_features(std::span<const TokenIds> lists, std::span<const Fi
     // from the counts that the qualifying lists give it; the features themselves are never spelled out.
     FeatureIds ids;
     ids.run_ids.resize(lists.size());
-    bool packable = true;
-    for (std::size_t index = 0; index < lists.size() && packable; ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        for (const auto& run : prints[index].runs) {
-            for (std::uint64_t id : run.shingle) packable = packable && id < PACKABLE_TOKEN_IDS;
-        }
-    }
-    if (packable) {
-        number_features<ShingleKey>(lists, prints, minimum_tokens, with_map, pack, unpack, ids);
-    } else {
-        auto same = [](const Shingle& shingle) { return shingle; };
-        number_features<Shingle>(lists, prints, minimum_tokens, with_map, same, same, ids);
-    }
+    number_features(lists, prints, minimum_tokens, with_map, ids);
     return ids;
 }
 

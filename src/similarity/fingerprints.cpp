@@ -8,14 +8,13 @@ namespace varkle::similarity {
 namespace {
 
 // Sorted windows to runs of equal shingles.
-template <typename Window, typename ToShingle>
-void count_runs(std::vector<Window>& windows, ToShingle to_shingle, Fingerprint& print) {
+void count_runs(std::vector<ShingleKey>& windows, Fingerprint& print) {
     std::sort(windows.begin(), windows.end());
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (i > 0 && windows[i] == windows[i - 1]) {
             ++print.runs.back().count;
         } else {
-            print.runs.push_back({to_shingle(windows[i]), 1});
+            print.runs.push_back({unpack(windows[i]), 1});
         }
     }
     print.size = windows.size();
@@ -24,7 +23,6 @@ void count_runs(std::vector<Window>& windows, ToShingle to_shingle, Fingerprint&
 }  // namespace
 
 std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
-    // 32-bit ids always pack.
     std::vector<Fingerprint> result;
     result.reserve(lists.size());
     std::vector<ShingleKey> keys;
@@ -35,7 +33,7 @@ std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
             const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
             keys.clear();
             for (std::size_t p = 0; p < count; ++p) keys.push_back(pack({ids[p], ids[p + 1], ids[p + 2], ids[p + 3]}));
-            count_runs(keys, unpack, print);
+            count_runs(keys, print);
             print.runs.shrink_to_fit();
         }
         result.push_back(std::move(print));

@@ -17,13 +17,13 @@ namespace varkle::similarity {
 using TokenList = std::vector<std::string>;
 
 // The token ids of four consecutive tokens; std::array compares lexicographically.
-using Shingle = std::array<std::uint64_t, 4>;
+using Shingle = std::array<std::uint32_t, 4>;
 
 inline constexpr std::uint64_t SHINGLE_WIDTH = 4;
 
 struct ShingleCount {
     Shingle shingle{};
-    std::uint64_t count = 0;  // how many windows of the list equal the shingle, at least 1
+    std::uint32_t count = 0;  // how many windows of the list equal the shingle, at least 1
 
     bool operator==(const ShingleCount&) const = default;
 };

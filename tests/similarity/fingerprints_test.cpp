@@ -135,7 +135,7 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
 }
 
 TEST(SimilarityFingerprints, PackedShinglesSortLikeTheirIds) {
-    const std::uint64_t top = PACKABLE_TOKEN_IDS - 1;
+    const std::uint32_t top = ~std::uint32_t{0};
     const std::vector<Shingle> ascending = {
         {0, 0, 0, 0}, {0, 0, 0, top}, {0, 0, 1, 0}, {0, top, top, top}, {1, 0, 0, 0}, {top, 0, 0, 0}, {top, top, top, top}};
     for (std::size_t i = 0; i < ascending.size(); ++i) {
@@ -144,21 +144,6 @@ TEST(SimilarityFingerprints, PackedShinglesSortLikeTheirIds) {
             EXPECT_LT(pack(ascending[i - 1]), pack(ascending[i]));
         }
     }
-}
-
-TEST(SimilarityFingerprints, FeaturesOfIdsBeyondThePackedRange) {
-    // Ids this large need over 2^32 distinct texts; fingerprints made by hand reach the unpacked path.
-    const std::uint64_t big = std::uint64_t{1} << 40;
-    const std::vector<TokenIds> input(2, TokenIds(5, 0));
-    const std::vector<Fingerprint> prints = {
-        {{{{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 1}}, 2},
-        {{{{1, 2, 3, 4}, 2}, {{big, 0, 0, 1}, 1}}, 3},
-    };
-    const auto ids = feature_ids(input, prints, 4);
-    EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
-                                     {{1, 2, 3, 4}, 0}, {{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 0}, {{big, 0, 0, 1}, 0}}));
-    EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
-    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{2, 0}, {1, 3, 0}}));
 }
 
 }  // namespace
