@@ -11,54 +11,63 @@ bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// One run of a qualifying list while the features are numbered, its shingle packed.
-struct Entry {
+// A qualifying list's place in the merge: its next run and that run's packed shingle.
+struct Cursor {
     ShingleKey key;
+    std::size_t list;
+    std::size_t run;
+};
+
+// One list holding the shingle being numbered.
+struct Holder {
     std::uint32_t count;
     std::uint64_t* run_id;  // where the id of (shingle, 0) goes
 };
 
-// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
+// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for. Every
+// fingerprint's runs ascend, so one merge across the lists meets the runs of each shingle together, in shingle
+// order, without a copy of all runs.
 void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                      std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
-    std::size_t total = 0;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (qualifies(lists[index], minimum_tokens)) total += prints[index].runs.size();
-    }
-    std::vector<Entry> entries;
-    entries.reserve(total);
+    const auto later = [](const Cursor& a, const Cursor& b) { return a.key > b.key; };
+    std::vector<Cursor> heap;
     for (std::size_t index = 0; index < lists.size(); ++index) {
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
         ids.run_ids[index].resize(runs.size());
-        for (std::size_t run = 0; run < runs.size(); ++run) {
-            entries.push_back({pack(runs[run].shingle), runs[run].count, &ids.run_ids[index][run]});
-        }
+        if (!runs.empty()) heap.push_back({pack(runs.front().shingle), index, 0});
     }
-    // Largest count first within a shingle, so that the lists still holding (s, k) are a prefix of its group.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return a.count > b.count;
-    });
+    std::make_heap(heap.begin(), heap.end(), later);
 
-    std::size_t group = 0;
-    while (group < entries.size()) {
-        std::size_t end = group;
-        const std::uint64_t first_id = ids.frequencies.size();
-        while (end < entries.size() && entries[end].key == entries[group].key) {
-            *entries[end].run_id = first_id;
-            ++end;
+    std::vector<Holder> group;
+    while (!heap.empty()) {
+        const ShingleKey key = heap.front().key;
+        group.clear();
+        while (!heap.empty() && heap.front().key == key) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            Cursor& cursor = heap.back();
+            const auto& runs = prints[cursor.list].runs;
+            group.push_back({runs[cursor.run].count, &ids.run_ids[cursor.list][cursor.run]});
+            if (++cursor.run < runs.size()) {
+                cursor.key = pack(runs[cursor.run].shingle);
+                std::push_heap(heap.begin(), heap.end(), later);
+            } else {
+                heap.pop_back();
+            }
         }
+        // Largest count first, so that the lists still holding (s, k) are a prefix of the group.
+        std::sort(group.begin(), group.end(), [](const Holder& a, const Holder& b) { return a.count > b.count; });
+        const std::uint64_t first_id = ids.frequencies.size();
+        for (const Holder& holder : group) *holder.run_id = first_id;
         if (with_map) {
-            ids.shingles.push_back(unpack(entries[group].key));
+            ids.shingles.push_back(unpack(key));
             ids.first_ids.push_back(first_id);
         }
-        std::size_t holders = end - group;
-        for (std::uint64_t k = 0; k < entries[group].count; ++k) {
-            while (entries[group + holders - 1].count <= k) --holders;
+        std::size_t holders = group.size();
+        for (std::uint64_t k = 0; k < group.front().count; ++k) {
+            while (group[holders - 1].count <= k) --holders;
             ids.frequencies.push_back(holders);
         }
-        group = end;
     }
     if (with_map) ids.first_ids.push_back(ids.frequencies.size());
 }
