@@ -109,13 +109,15 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     if (!thresholds) return;
 
     std::vector<const scan::Function*> population = duplicate_functions(facts);
-    std::vector<similarity::TokenList> lists;
+    TokenCodes codes;
+    std::vector<similarity::TokenIds> lists;
     lists.reserve(population.size());
     std::uint64_t total = 0;
     for (const scan::Function* function : population) {
-        lists.push_back(normalized_tokens(*function));
+        lists.push_back(normalized_token_ids(*function, codes));
         total += lists.back().size();
     }
+    codes.numbering.rank(lists);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 
     auto pairs = similarity::exact_jaccard_pairs(

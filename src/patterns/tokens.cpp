@@ -11,6 +11,14 @@ namespace varkle::patterns {
 
 namespace {
 
+// Ascending byte order, for the binary search.
+constexpr std::array<std::string_view, KEYWORD_COUNT> KEYWORDS = {
+    "Self",  "as",     "async", "await", "break", "const",  "continue", "else",   "enum",
+    "false", "fn",     "for",   "if",    "impl",  "in",     "let",      "loop",   "match",
+    "mod",   "move",   "mut",   "pub",   "ref",   "return", "self",     "static", "struct",
+    "super", "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",  "yield",
+};
+
 const char* delimiter_name(rust::Delimiter delimiter) {
     switch (delimiter) {
         case rust::Delimiter::Parenthesis: return "Parenthesis";
@@ -21,35 +29,107 @@ const char* delimiter_name(rust::Delimiter delimiter) {
     return "None";
 }
 
+// The normalised texts themselves; the reference form.
+struct TextSink {
+    TokenList& out;
+    void punct(char c) { out.push_back(std::string("punct:") + c); }
+    void ident(const std::string& name) {
+        out.push_back(rust_keyword(name) ? "keyword:" + name : std::string("identifier"));
+    }
+    void literal(const rust::TokenTree& tree) { out.push_back("literal:" + literal_tag(tree)); }
+    void open(rust::Delimiter delimiter) { out.push_back(std::string("open:") + delimiter_name(delimiter)); }
+    void close(rust::Delimiter delimiter) { out.push_back(std::string("close:") + delimiter_name(delimiter)); }
+};
+
 // One leaf tree (anything but a group).
-void normalize_leaf(const rust::TokenTree& tree, TokenList& out) {
+template <typename Sink>
+void normalize_leaf(const rust::TokenTree& tree, Sink& out) {
     switch (tree.type) {
-        case rust::TokenTree::Type::Punct:
-            out.push_back(std::string("punct:") + tree.punct);
-            break;
-        case rust::TokenTree::Type::Ident:
-            out.push_back(rust_keyword(tree.text) ? "keyword:" + tree.text : std::string("identifier"));
-            break;
-        case rust::TokenTree::Type::Literal:
-            out.push_back("literal:" + literal_tag(tree));
-            break;
-        case rust::TokenTree::Type::Group:
-            break;
+        case rust::TokenTree::Type::Punct: out.punct(tree.punct); break;
+        case rust::TokenTree::Type::Ident: out.ident(tree.text); break;
+        case rust::TokenTree::Type::Literal: out.literal(tree); break;
+        case rust::TokenTree::Type::Group: break;
     }
 }
 
+template <typename Sink>
+void normalize_tree(const rust::TokenTree& tree, Sink& out) {
+    if (tree.type != rust::TokenTree::Type::Group) {
+        normalize_leaf(tree, out);
+        return;
+    }
+    // Groups nest as deep as the input does, so the walk keeps its own stack.
+    struct Frame {
+        const rust::TokenTree* group;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&tree, 0}};
+    out.open(tree.delimiter);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.group->inner.size()) {
+            out.close(top.group->delimiter);
+            stack.pop_back();
+            continue;
+        }
+        const rust::TokenTree& inner = top.group->inner[top.next++];
+        if (inner.type == rust::TokenTree::Type::Group) {
+            out.open(inner.delimiter);
+            stack.push_back({&inner, 0});
+        } else {
+            normalize_leaf(inner, out);
+        }
+    }
+}
+
+template <typename Sink>
+void normalize_body(const scan::Function& function, Sink& out) {
+    if (!function.body) return;
+    const rust::File& file = *function.body.file;
+    // Inner attributes at the head of the body belong to the callable, not to a statement.
+    for (const rust::Child& child : function.body.node->children) {
+        if (child.role != rust::Role::Stmt) continue;
+        for (const rust::TokenTree& tree : rust::token_trees(file, *child.node)) normalize_tree(tree, out);
+    }
+}
+
+// Ids of the texts TextSink would give. Every text but a suffixed number literal's comes from a closed set,
+// so each is looked up once and then held by its kind.
+struct IdSink {
+    TokenCodes& codes;
+    similarity::TokenIds& out;
+
+    static constexpr std::uint32_t UNSET = ~std::uint32_t{0};
+
+    std::uint32_t cached(std::uint32_t& slot, const std::string& text) {
+        if (slot == UNSET) slot = codes.numbering.id(text);
+        return slot;
+    }
+    void punct(char c) {
+        out.push_back(cached(codes.punct[static_cast<unsigned char>(c)], std::string("punct:") + c));
+    }
+    void ident(const std::string& name) {
+        const auto* found = std::lower_bound(KEYWORDS.begin(), KEYWORDS.end(), name);
+        if (found == KEYWORDS.end() || *found != name) {
+            out.push_back(cached(codes.identifier, "identifier"));
+            return;
+        }
+        out.push_back(cached(codes.keyword[static_cast<std::size_t>(found - KEYWORDS.begin())], "keyword:" + name));
+    }
+    void literal(const rust::TokenTree& tree) { out.push_back(codes.numbering.id("literal:" + literal_tag(tree))); }
+    void open(rust::Delimiter delimiter) {
+        out.push_back(cached(codes.open[static_cast<std::size_t>(delimiter)],
+                             std::string("open:") + delimiter_name(delimiter)));
+    }
+    void close(rust::Delimiter delimiter) {
+        out.push_back(cached(codes.close[static_cast<std::size_t>(delimiter)],
+                             std::string("close:") + delimiter_name(delimiter)));
+    }
+};
+
 }  // namespace
 
-bool rust_keyword(std::string_view name) {
-    // Ascending byte order, for the binary search.
-    static constexpr std::array<std::string_view, 36> keywords = {
-        "Self",  "as",     "async", "await", "break", "const",  "continue", "else",   "enum",
-        "false", "fn",     "for",   "if",    "impl",  "in",     "let",      "loop",   "match",
-        "mod",   "move",   "mut",   "pub",   "ref",   "return", "self",     "static", "struct",
-        "super", "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",  "yield",
-    };
-    return std::binary_search(keywords.begin(), keywords.end(), name);
-}
+bool rust_keyword(std::string_view name) { return std::binary_search(KEYWORDS.begin(), KEYWORDS.end(), name); }
 
 std::optional<std::string> simple_literal_tag(const rust::LiteralInfo& literal) {
     switch (literal.type) {
@@ -79,32 +159,8 @@ std::string literal_tag(const rust::TokenTree& literal) {
 }
 
 void normalize_token(const rust::TokenTree& tree, TokenList& out) {
-    if (tree.type != rust::TokenTree::Type::Group) {
-        normalize_leaf(tree, out);
-        return;
-    }
-    // Groups nest as deep as the input does, so the walk keeps its own stack.
-    struct Frame {
-        const rust::TokenTree* group;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&tree, 0}};
-    out.push_back(std::string("open:") + delimiter_name(tree.delimiter));
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.group->inner.size()) {
-            out.push_back(std::string("close:") + delimiter_name(top.group->delimiter));
-            stack.pop_back();
-            continue;
-        }
-        const rust::TokenTree& inner = top.group->inner[top.next++];
-        if (inner.type == rust::TokenTree::Type::Group) {
-            out.push_back(std::string("open:") + delimiter_name(inner.delimiter));
-            stack.push_back({&inner, 0});
-        } else {
-            normalize_leaf(inner, out);
-        }
-    }
+    TextSink sink{out};
+    normalize_tree(tree, sink);
 }
 
 void normalized(const std::vector<rust::TokenTree>& trees, TokenList& out) {
@@ -113,11 +169,15 @@ void normalized(const std::vector<rust::TokenTree>& trees, TokenList& out) {
 
 TokenList normalized_tokens(const scan::Function& function) {
     TokenList out;
-    if (!function.body) return out;
-    const rust::File& file = *function.body.file;
-    // Inner attributes at the head of the body belong to the callable, not to a statement.
-    for (const rust::Child& child : function.body.node->children)
-        if (child.role == rust::Role::Stmt) normalized(rust::token_trees(file, *child.node), out);
+    TextSink sink{out};
+    normalize_body(function, sink);
+    return out;
+}
+
+similarity::TokenIds normalized_token_ids(const scan::Function& function, TokenCodes& codes) {
+    similarity::TokenIds out;
+    IdSink sink{codes, out};
+    normalize_body(function, sink);
     return out;
 }
 

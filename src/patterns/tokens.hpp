@@ -6,6 +6,8 @@
 // literal values of one kind and suffix, comments or layout give equal lists. `interface` is the signature as
 // one text, used only to test two callables for equality.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "rust/literal.hpp"
 #include "rust/printer.hpp"
 #include "scan/facts.hpp"
+#include "similarity/token_numbering.hpp"
 
 namespace varkle::patterns {
 
@@ -21,6 +24,28 @@ using TokenList = std::vector<std::string>;
 
 // The body's statements rendered as token trees and normalised in order; empty without a body.
 TokenList normalized_tokens(const scan::Function& function);
+
+inline constexpr std::size_t KEYWORD_COUNT = 36;
+
+// The ids of the closed set of normalised texts once numbered, by kind; the numbering holds the texts.
+struct TokenCodes {
+    similarity::TokenNumbering numbering;
+    std::array<std::uint32_t, 256> punct = filled<256>();
+    std::array<std::uint32_t, KEYWORD_COUNT> keyword = filled<KEYWORD_COUNT>();
+    std::array<std::uint32_t, 4> open = filled<4>();
+    std::array<std::uint32_t, 4> close = filled<4>();
+    std::uint32_t identifier = ~std::uint32_t{0};
+
+    template <std::size_t N>
+    static constexpr std::array<std::uint32_t, N> filled() {
+        std::array<std::uint32_t, N> unset{};
+        unset.fill(~std::uint32_t{0});
+        return unset;
+    }
+};
+
+// The same list as ids of `codes.numbering`, before it is ranked.
+similarity::TokenIds normalized_token_ids(const scan::Function& function, TokenCodes& codes);
 
 void normalized(const std::vector<rust::TokenTree>& trees, TokenList& out);
 void normalize_token(const rust::TokenTree& tree, TokenList& out);

@@ -7,84 +7,78 @@
 namespace varkle::similarity {
 namespace {
 
-bool qualifies(const TokenList& list, std::uint64_t minimum_tokens) {
+bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// One run of a qualifying list while the features are numbered; Key is the shingle itself or its packed form.
-template <typename Key>
-struct Entry {
-    Key key;
-    std::uint64_t count;
+// A qualifying list's place in the merge: its next run and that run's packed shingle.
+struct Cursor {
+    ShingleKey key;
+    std::size_t list;
+    std::size_t run;
+};
+
+// One list holding the shingle being numbered.
+struct Holder {
+    std::uint32_t count;
     std::uint64_t* run_id;  // where the id of (shingle, 0) goes
 };
 
-// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
-template <typename Key, typename ToKey, typename ToShingle>
-void number_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
-                     std::uint64_t minimum_tokens, bool with_map, ToKey to_key, ToShingle to_shingle,
-                     FeatureIds& ids) {
-    std::size_t total = 0;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (qualifies(lists[index], minimum_tokens)) total += prints[index].runs.size();
-    }
-    std::vector<Entry<Key>> entries;
-    entries.reserve(total);
+// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for. Every
+// fingerprint's runs ascend, so one merge across the lists meets the runs of each shingle together, in shingle
+// order, without a copy of all runs.
+void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                     std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
+    const auto later = [](const Cursor& a, const Cursor& b) { return a.key > b.key; };
+    std::vector<Cursor> heap;
     for (std::size_t index = 0; index < lists.size(); ++index) {
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
         ids.run_ids[index].resize(runs.size());
-        for (std::size_t run = 0; run < runs.size(); ++run) {
-            entries.push_back({to_key(runs[run].shingle), runs[run].count, &ids.run_ids[index][run]});
-        }
+        if (!runs.empty()) heap.push_back({pack(runs.front().shingle), index, 0});
     }
-    // Largest count first within a shingle, so that the lists still holding (s, k) are a prefix of its group.
-    std::sort(entries.begin(), entries.end(), [](const Entry<Key>& a, const Entry<Key>& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return a.count > b.count;
-    });
+    std::make_heap(heap.begin(), heap.end(), later);
 
-    std::size_t group = 0;
-    while (group < entries.size()) {
-        std::size_t end = group;
-        const std::uint64_t first_id = ids.frequencies.size();
-        while (end < entries.size() && entries[end].key == entries[group].key) {
-            *entries[end].run_id = first_id;
-            ++end;
+    std::vector<Holder> group;
+    while (!heap.empty()) {
+        const ShingleKey key = heap.front().key;
+        group.clear();
+        while (!heap.empty() && heap.front().key == key) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            Cursor& cursor = heap.back();
+            const auto& runs = prints[cursor.list].runs;
+            group.push_back({runs[cursor.run].count, &ids.run_ids[cursor.list][cursor.run]});
+            if (++cursor.run < runs.size()) {
+                cursor.key = pack(runs[cursor.run].shingle);
+                std::push_heap(heap.begin(), heap.end(), later);
+            } else {
+                heap.pop_back();
+            }
         }
+        // Largest count first, so that the lists still holding (s, k) are a prefix of the group.
+        std::sort(group.begin(), group.end(), [](const Holder& a, const Holder& b) { return a.count > b.count; });
+        const std::uint64_t first_id = ids.frequencies.size();
+        for (const Holder& holder : group) *holder.run_id = first_id;
         if (with_map) {
-            ids.shingles.push_back(to_shingle(entries[group].key));
+            ids.shingles.push_back(unpack(key));
             ids.first_ids.push_back(first_id);
         }
-        std::size_t holders = end - group;
-        for (std::uint64_t k = 0; k < entries[group].count; ++k) {
-            while (entries[group + holders - 1].count <= k) --holders;
+        std::size_t holders = group.size();
+        for (std::uint64_t k = 0; k < group.front().count; ++k) {
+            while (group[holders - 1].count <= k) --holders;
             ids.frequencies.push_back(holders);
         }
-        group = end;
     }
     if (with_map) ids.first_ids.push_back(ids.frequencies.size());
 }
 
-FeatureIds numbered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+FeatureIds numbered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                              std::uint64_t minimum_tokens, bool with_map) {
     // A list holds (s, k) exactly when its count of s exceeds k, so the frequencies of one shingle follow
     // from the counts that the qualifying lists give it; the features themselves are never spelled out.
     FeatureIds ids;
     ids.run_ids.resize(lists.size());
-    bool packable = true;
-    for (std::size_t index = 0; index < lists.size() && packable; ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        for (const auto& run : prints[index].runs) {
-            for (std::uint64_t id : run.shingle) packable = packable && id < PACKABLE_TOKEN_IDS;
-        }
-    }
-    if (packable) {
-        number_features<ShingleKey>(lists, prints, minimum_tokens, with_map, pack, unpack, ids);
-    } else {
-        auto same = [](const Shingle& shingle) { return shingle; };
-        number_features<Shingle>(lists, prints, minimum_tokens, with_map, same, same, ids);
-    }
+    number_features(lists, prints, minimum_tokens, with_map, ids);
     return ids;
 }
 
@@ -104,12 +98,12 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
     return {shingles[index], feature_id - first_ids[index]};
 }
 
-FeatureIds feature_ids(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                        std::uint64_t minimum_tokens) {
     return numbered_features(lists, prints, minimum_tokens, true);
 }
 
-OrderedFeatures ordered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                                  std::uint64_t minimum_tokens) {
     // The shingle map is only for lookups by feature; ordering needs the run ids and frequencies alone.
     const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);

@@ -34,7 +34,7 @@ struct FeatureIds {
 };
 
 // The fingerprints must be those of the same lists, in the same order.
-FeatureIds feature_ids(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                        std::uint64_t minimum_tokens);
 
 struct OrderedFeatures {
@@ -43,7 +43,7 @@ struct OrderedFeatures {
     std::uint64_t feature_count = 0;
 };
 
-OrderedFeatures ordered_features(std::span<const TokenList> lists, std::span<const Fingerprint> prints,
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                                  std::uint64_t minimum_tokens);
 
 }  // namespace varkle::similarity

@@ -9,19 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "similarity/token_numbering.hpp"
+
 namespace varkle::similarity {
 
 // One function body (or any other run of tokens) as its texts in order.
 using TokenList = std::vector<std::string>;
 
 // The token ids of four consecutive tokens; std::array compares lexicographically.
-using Shingle = std::array<std::uint64_t, 4>;
+using Shingle = std::array<std::uint32_t, 4>;
 
 inline constexpr std::uint64_t SHINGLE_WIDTH = 4;
 
 struct ShingleCount {
     Shingle shingle{};
-    std::uint64_t count = 0;  // how many windows of the list equal the shingle, at least 1
+    std::uint32_t count = 0;  // how many windows of the list equal the shingle, at least 1
 
     bool operator==(const ShingleCount&) const = default;
 };
@@ -33,11 +35,8 @@ struct Fingerprint {
     bool operator==(const Fingerprint&) const = default;
 };
 
-// The distinct texts of all lists, ascending by bytes; the position of a text is its token id.
-// The views refer to the callers' texts, which must outlive the result.
-std::vector<std::string_view> token_ids(std::span<const TokenList> lists);
-
-// One fingerprint per list, in list order; every list gets one, however short.
-std::vector<Fingerprint> fingerprints(std::span<const TokenList> lists);
+// One fingerprint per list, in list order; every list gets one, however short. The ids must ascend with the
+// byte order of the texts they stand for (TokenNumbering::rank).
+std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists);
 
 }  // namespace varkle::similarity

@@ -7,7 +7,7 @@
 
 namespace varkle::similarity {
 
-Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenList> lists, std::uint64_t minimum_tokens,
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps) {
     const std::vector<Fingerprint> prints = fingerprints(lists);
@@ -28,7 +28,7 @@ Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenList> 
     metrics::add(metrics::Counter::EligibleFingerprints, eligible.size());
     metrics::add(metrics::Counter::ExpandedFeatures, expanded);
 
-    JoinState state(lists.size(), ordered.feature_count);
+    JoinState state(features, ordered.feature_count, similarity);
     for (std::uint64_t right : eligible) {
         begin_record(state);
         collect_candidates(state, right, features, similarity, overlaps);

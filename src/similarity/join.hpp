@@ -17,7 +17,7 @@
 
 namespace varkle::similarity {
 
-Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenList> lists, std::uint64_t minimum_tokens,
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps);
 

@@ -8,8 +8,31 @@
 
 namespace varkle::similarity {
 
-JoinState::JoinState(std::uint64_t records, std::uint64_t feature_count)
-    : postings(feature_count), candidates(records), seen(records), rejected_by_length(records) {}
+namespace {
+
+std::uint64_t indexed_length(const std::vector<std::uint64_t>& record, std::uint64_t similarity) {
+    return std::min(indexed_prefix_length(record.size(), similarity), static_cast<std::uint64_t>(record.size()));
+}
+
+}  // namespace
+
+PostingIndex::PostingIndex(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
+                           std::uint64_t similarity)
+    : starts_(feature_count + 1, 0), filled_(feature_count, 0) {
+    for (const auto& record : features) {
+        const std::uint64_t indexed = indexed_length(record, similarity);
+        for (std::uint64_t position = 0; position < indexed; ++position) ++starts_[record[position] + 1];
+    }
+    for (std::uint64_t feature = 0; feature < feature_count; ++feature) starts_[feature + 1] += starts_[feature];
+    slots_.resize(starts_[feature_count]);
+}
+
+JoinState::JoinState(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
+                     std::uint64_t similarity)
+    : postings(features, feature_count, similarity),
+      candidates(features.size()),
+      seen(features.size()),
+      rejected_by_length(features.size()) {}
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
     return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
@@ -29,7 +52,7 @@ void collect_candidates(JoinState& state, std::uint64_t right, const std::vector
     const std::uint64_t probed = std::min(probing_prefix_length(right_size, similarity), right_size);
     std::uint64_t visited = 0;
     for (std::uint64_t position = 0; position < probed; ++position) {
-        for (const Posting& entry : state.postings[probe[position]]) {
+        for (const Posting& entry : state.postings.of(probe[position])) {
             ++visited;
             if (overlaps(entry.record, right)) continue;
             state.seen.insert(entry.record);
@@ -92,10 +115,9 @@ Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<
 void index_record(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
                   std::uint64_t similarity) {
     const auto& record = features[right];
-    const std::uint64_t size = record.size();
-    const std::uint64_t indexed = std::min(indexed_prefix_length(size, similarity), size);
+    const std::uint64_t indexed = indexed_length(record, similarity);
     for (std::uint64_t position = 0; position < indexed; ++position) {
-        state.postings[record[position]].push_back({right, position});
+        state.postings.add(record[position], {static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(position)});
     }
 }
 

@@ -26,19 +26,37 @@ struct SimilarPair {
 using OverlapTest = std::function<bool(std::uint64_t left, std::uint64_t right)>;
 
 struct Posting {
-    std::uint64_t record = 0;
-    std::uint64_t position = 0;  // of the feature in that record's ordered feature list
+    std::uint32_t record = 0;
+    std::uint32_t position = 0;  // of the feature in that record's ordered feature list
+};
+
+// Per feature id: the records that indexed it, in indexing order. Which prefixes get indexed is known before
+// the join starts, so every feature's postings have their slots in one block from the outset.
+class PostingIndex {
+public:
+    PostingIndex(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
+                 std::uint64_t similarity);
+    std::span<const Posting> of(std::uint64_t feature) const {
+        return {slots_.data() + starts_[feature], filled_[feature]};
+    }
+    void add(std::uint64_t feature, Posting posting) { slots_[starts_[feature] + filled_[feature]++] = posting; }
+
+private:
+    std::vector<std::uint64_t> starts_;  // per feature, one extra entry: its first slot
+    std::vector<std::uint32_t> filled_;  // per feature: slots used so far
+    std::vector<Posting> slots_;
 };
 
 struct JoinState {
-    std::vector<std::vector<Posting>> postings;  // per feature id: the records that indexed it, in indexing order
-    CandidateAccumulator candidates;             // left records with a possible meeting
-    CandidateAccumulator seen;                   // left records met and not excluded
+    PostingIndex postings;
+    CandidateAccumulator candidates;  // left records with a possible meeting
+    CandidateAccumulator seen;        // left records met and not excluded
     CandidateAccumulator rejected_by_length;
     std::uint64_t comparisons = 0;  // exact comparisons charged in this call
     std::vector<SimilarPair> matches;
 
-    JoinState(std::uint64_t records, std::uint64_t feature_count);
+    JoinState(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
+              std::uint64_t similarity);
 };
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs);

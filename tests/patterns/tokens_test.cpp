@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "patterns/tokens.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/scan_fixture.hpp"
@@ -167,6 +169,30 @@ TEST(PatternTokens, InterfaceTextsOfSignatures) {
         {"src/lib.rs::w", "w|[\"T\"]||< T >||||||"},
     };
     for (const auto& [symbol, text] : cases) EXPECT_EQ(patterns::interface(c.named(symbol)), text) << symbol;
+}
+
+TEST(PatternTokens, IdListsSpellTheTextListsInByteOrder) {
+    // Two callables share one numbering; suffixed literals take texts outside the fixed set.
+    Callables c(
+        "fn f(v: &[u8]) -> u64 { let mut s = 0u64; for x in v { s += *x as u64 * 2.5f32 as u64; } [s][0] }\n"
+        "fn g() -> Self { match b'a' { b'a' => \"x\", _ => 'c', }; loop { break 1i8; } }\n",
+        false);
+    patterns::TokenCodes codes;
+    std::vector<similarity::TokenIds> ids;
+    std::vector<Tokens> texts;
+    for (const char* name : {"src/lib.rs::f", "src/lib.rs::g"}) {
+        ids.push_back(patterns::normalized_token_ids(c.named(name), codes));
+        texts.push_back(patterns::normalized_tokens(c.named(name)));
+    }
+    codes.numbering.rank(ids);
+    const auto ranked = codes.numbering.ranked_texts();
+    EXPECT_TRUE(std::is_sorted(ranked.begin(), ranked.end()));
+    for (std::size_t list = 0; list < ids.size(); ++list) {
+        Tokens spelled;
+        for (std::uint32_t id : ids[list]) spelled.emplace_back(ranked[id]);
+        EXPECT_EQ(spelled, texts[list]);
+        EXPECT_FALSE(spelled.empty());
+    }
 }
 
 }  // namespace

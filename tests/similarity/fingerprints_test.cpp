@@ -19,10 +19,10 @@ std::vector<OccurrenceFeature> all_features(const FeatureIds& ids) {
 }
 
 TEST(SimilarityFingerprints, ThreeListsOfLetters) {
-    const auto input = lists({"a b a b a b", "a b a b d", "d c a"});
+    const auto input = numbered_lists(lists({"a b a b a b", "a b a b d", "d c a"}));
 
-    const auto texts = token_ids(input);
-    EXPECT_EQ(texts, (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(testing::ranked_texts(lists({"a b a b a b", "a b a b d", "d c a"})),
+              (std::vector<std::string>{"a", "b", "c", "d"}));
 
     const auto prints = fingerprints(input);
     ASSERT_EQ(prints.size(), 3u);
@@ -44,7 +44,7 @@ TEST(SimilarityFingerprints, ThreeListsOfLetters) {
 }
 
 TEST(SimilarityFingerprints, HigherMinimumLeavesOnlyTheLongestList) {
-    const auto input = lists({"a b a b a b", "a b a b d", "d c a"});
+    const auto input = numbered_lists(lists({"a b a b a b", "a b a b d", "d c a"}));
     const auto prints = fingerprints(input);
     const auto ids = feature_ids(input, prints, 6);
     EXPECT_EQ(all_features(ids),
@@ -58,7 +58,7 @@ TEST(SimilarityFingerprints, HigherMinimumLeavesOnlyTheLongestList) {
 }
 
 TEST(SimilarityFingerprints, RepeatedShinglesBecomeOccurrences) {
-    const auto input = lists({"a a a a a a", "a a a a b"});
+    const auto input = numbered_lists(lists({"a a a a a a", "a a a a b"}));
     const auto prints = fingerprints(input);
     EXPECT_EQ(prints[0], (Fingerprint{{{{0, 0, 0, 0}, 3}}, 3}));
     EXPECT_EQ(prints[1], (Fingerprint{{{{0, 0, 0, 0}, 1}, {{0, 0, 0, 1}, 1}}, 2}));
@@ -71,7 +71,7 @@ TEST(SimilarityFingerprints, RepeatedShinglesBecomeOccurrences) {
 
 TEST(SimilarityFingerprints, FrequenciesFallWithTheOccurrenceNumber) {
     // Counts 3, 1 and 2 of one shingle: (s,0) in all three lists, (s,1) in two, (s,2) in one.
-    const auto input = lists({"x x x x x x", "x x x x", "x x x x x"});
+    const auto input = numbered_lists(lists({"x x x x x x", "x x x x", "x x x x x"}));
     const auto prints = fingerprints(input);
     const auto ids = feature_ids(input, prints, 4);
     EXPECT_EQ(ids.frequencies, (Ids{3, 2, 1}));
@@ -79,14 +79,15 @@ TEST(SimilarityFingerprints, FrequenciesFallWithTheOccurrenceNumber) {
 }
 
 TEST(SimilarityFingerprints, ShortAndEmptyLists) {
-    EXPECT_TRUE(fingerprints(std::vector<TokenList>{}).empty());
-    const auto none = ordered_features(std::vector<TokenList>{}, std::vector<Fingerprint>{}, 4);
+    EXPECT_TRUE(fingerprints(std::vector<TokenIds>{}).empty());
+    const auto none = ordered_features(std::vector<TokenIds>{}, std::vector<Fingerprint>{}, 4);
     EXPECT_TRUE(none.records.empty());
     EXPECT_EQ(none.feature_count, 0u);
 
     // Empty, exactly four tokens, three tokens (whose texts still take ids and shift the others).
-    const auto input = lists({"", "m n o p", "a b c"});
-    EXPECT_EQ(token_ids(input), (std::vector<std::string_view>{"a", "b", "c", "m", "n", "o", "p"}));
+    const auto input = numbered_lists(lists({"", "m n o p", "a b c"}));
+    EXPECT_EQ(testing::ranked_texts(lists({"", "m n o p", "a b c"})),
+              (std::vector<std::string>{"a", "b", "c", "m", "n", "o", "p"}));
     const auto prints = fingerprints(input);
     EXPECT_EQ(prints[0], (Fingerprint{{}, 0}));
     EXPECT_EQ(prints[1], (Fingerprint{{{{3, 4, 5, 6}, 1}}, 1}));
@@ -97,7 +98,7 @@ TEST(SimilarityFingerprints, ShortAndEmptyLists) {
 }
 
 TEST(SimilarityFingerprints, QualifyingOnlyByTheMinimum) {
-    const auto input = lists({"a b c", "a b c d e", "a b c d"});
+    const auto input = numbered_lists(lists({"a b c", "a b c d e", "a b c d"}));
     const auto prints = fingerprints(input);
     // Minimum 2: the three-token list qualifies but has no window, so it adds nothing.
     const auto low = ordered_features(input, prints, 2);
@@ -112,17 +113,18 @@ TEST(SimilarityFingerprints, QualifyingOnlyByTheMinimum) {
 
 TEST(SimilarityFingerprints, TextsCompareAsBytes) {
     const TokenList list = {"ab", "a", "B", "b", "A", "a"};
-    EXPECT_EQ(token_ids(std::vector<TokenList>{list}), (std::vector<std::string_view>{"A", "B", "a", "ab", "b"}));
+    EXPECT_EQ(testing::ranked_texts({list}), (std::vector<std::string>{"A", "B", "a", "ab", "b"}));
+    EXPECT_EQ(numbered_lists(std::vector<TokenList>{list}), (std::vector<TokenIds>{{3, 2, 1, 4, 0, 2}}));
 }
 
 TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
-    const auto input = lists({"p q r s p q r s t", "u v w x y", "p q r s p q r s t", "q r s t u v"});
+    const auto input = numbered_lists(lists({"p q r s p q r s t", "u v w x y", "p q r s p q r s t", "q r s t u v"}));
     const auto prints = fingerprints(input);
     const auto ordered = ordered_features(input, prints, 4);
     EXPECT_EQ(prints[0], prints[2]);
     EXPECT_EQ(ordered.records[0], ordered.records[2]);
 
-    const std::vector<TokenList> reversed(input.rbegin(), input.rend());
+    const std::vector<TokenIds> reversed(input.rbegin(), input.rend());
     const auto reversed_prints = fingerprints(reversed);
     const auto reversed_ordered = ordered_features(reversed, reversed_prints, 4);
     EXPECT_EQ(reversed_ordered.feature_count, ordered.feature_count);
@@ -133,7 +135,7 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
 }
 
 TEST(SimilarityFingerprints, PackedShinglesSortLikeTheirIds) {
-    const std::uint64_t top = PACKABLE_TOKEN_IDS - 1;
+    const std::uint32_t top = ~std::uint32_t{0};
     const std::vector<Shingle> ascending = {
         {0, 0, 0, 0}, {0, 0, 0, top}, {0, 0, 1, 0}, {0, top, top, top}, {1, 0, 0, 0}, {top, 0, 0, 0}, {top, top, top, top}};
     for (std::size_t i = 0; i < ascending.size(); ++i) {
@@ -142,21 +144,6 @@ TEST(SimilarityFingerprints, PackedShinglesSortLikeTheirIds) {
             EXPECT_LT(pack(ascending[i - 1]), pack(ascending[i]));
         }
     }
-}
-
-TEST(SimilarityFingerprints, FeaturesOfIdsBeyondThePackedRange) {
-    // Ids this large need over 2^32 distinct texts; fingerprints made by hand reach the unpacked path.
-    const std::uint64_t big = std::uint64_t{1} << 40;
-    const std::vector<TokenList> input(2, tokens("t t t t t"));
-    const std::vector<Fingerprint> prints = {
-        {{{{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 1}}, 2},
-        {{{{1, 2, 3, 4}, 2}, {{big, 0, 0, 1}, 1}}, 3},
-    };
-    const auto ids = feature_ids(input, prints, 4);
-    EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
-                                     {{1, 2, 3, 4}, 0}, {{1, 2, 3, 4}, 1}, {{big, 0, 0, 0}, 0}, {{big, 0, 0, 1}, 0}}));
-    EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
-    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{2, 0}, {1, 3, 0}}));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(SimilarityJoinCounted, EveryCounterOfOneJoin) {
-    expect_counts([] { EXPECT_TRUE(exact_jaccard_pairs(four_lists(), 4, 5000, 10, NEVER).ok()); },
+    expect_counts([] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 5000, 10, NEVER).ok()); },
                   {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 8},
                    {Counter::PostingEntriesVisited, 3}, {Counter::UniqueCandidates, 2},
                    {Counter::RejectedByPosition, 1}, {Counter::ExactComparisons, 2}, {Counter::FeatureComparisons, 6},
@@ -56,7 +56,7 @@ TEST_F(SimilarityJoinCounted, EveryCounterOfOneJoin) {
 }
 
 TEST_F(SimilarityJoinCounted, TheComparisonOverBudgetIsCharged) {
-    expect_counts([] { EXPECT_FALSE(exact_jaccard_pairs(four_lists(), 4, 5000, 1, NEVER).ok()); },
+    expect_counts([] { EXPECT_FALSE(testing::text_join(four_lists(), 4, 5000, 1, NEVER).ok()); },
                   {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 8},
                    {Counter::PostingEntriesVisited, 3}, {Counter::UniqueCandidates, 2},
                    {Counter::RejectedByPosition, 1}, {Counter::ExactComparisons, 2}, {Counter::FeatureComparisons, 2},
@@ -65,29 +65,29 @@ TEST_F(SimilarityJoinCounted, TheComparisonOverBudgetIsCharged) {
 
 TEST_F(SimilarityJoinCounted, ExcludedMeetingsAreOnlyVisited) {
     const OverlapTest first_two = [](std::uint64_t left, std::uint64_t right) { return left + right == 1; };
-    expect_counts([&] { EXPECT_TRUE(exact_jaccard_pairs(four_lists(), 4, 5000, 10, first_two).ok()); },
+    expect_counts([&] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 5000, 10, first_two).ok()); },
                   {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 8},
                    {Counter::PostingEntriesVisited, 3}, {Counter::UniqueCandidates, 1},
                    {Counter::RejectedByPosition, 1}, {Counter::ExactComparisons, 1}, {Counter::FeatureComparisons, 2},
                    {Counter::RejectedByEarlyVerification, 1}});
     const OverlapTest all = [](std::uint64_t, std::uint64_t) { return true; };
-    expect_counts([&] { EXPECT_TRUE(exact_jaccard_pairs(four_lists(), 4, 5000, 10, all).ok()); },
+    expect_counts([&] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 5000, 10, all).ok()); },
                   {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 8},
                    {Counter::PostingEntriesVisited, 3}});
 }
 
 TEST_F(SimilarityJoinCounted, LengthFilterAtHighSimilarity) {
-    expect_counts([] { EXPECT_TRUE(exact_jaccard_pairs(four_lists(), 4, 8000, 10, NEVER).ok()); },
+    expect_counts([] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 8000, 10, NEVER).ok()); },
                   {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 3},
                    {Counter::PostingEntriesVisited, 1}, {Counter::RejectedByLength, 1}});
 }
 
 TEST_F(SimilarityJoinCounted, NothingOrOneEligible) {
-    expect_counts([] { EXPECT_TRUE(exact_jaccard_pairs(std::vector<TokenList>{}, 4, 5000, 10, NEVER).ok()); }, {});
-    expect_counts([] { EXPECT_TRUE(exact_jaccard_pairs(testing::lists({"a b c"}), 4, 5000, 10, NEVER).ok()); }, {});
+    expect_counts([] { EXPECT_TRUE(testing::text_join(std::vector<TokenList>{}, 4, 5000, 10, NEVER).ok()); }, {});
+    expect_counts([] { EXPECT_TRUE(testing::text_join(testing::lists({"a b c"}), 4, 5000, 10, NEVER).ok()); }, {});
     // Nine windows at 5000 probe 9 - 5 + 1 = 5 features.
     expect_counts(
-        [] { EXPECT_TRUE(exact_jaccard_pairs(testing::lists({"a b c d e f g h i j k l"}), 4, 5000, 10, NEVER).ok()); },
+        [] { EXPECT_TRUE(testing::text_join(testing::lists({"a b c d e f g h i j k l"}), 4, 5000, 10, NEVER).ok()); },
         {{Counter::EligibleFingerprints, 1}, {Counter::ExpandedFeatures, 9}, {Counter::PrefixLookups, 5}});
 }
 

@@ -23,7 +23,7 @@ std::vector<TokenList> four_lists() { return lists({"c b a a a a a", "c b a a a 
 
 Pairs join(const std::vector<TokenList>& input, std::uint64_t similarity, std::uint64_t maximum_pairs = 1000,
            const OverlapTest& overlaps = NEVER, std::uint64_t minimum_tokens = 4) {
-    auto result = exact_jaccard_pairs(input, minimum_tokens, similarity, maximum_pairs, overlaps);
+    auto result = testing::text_join(input, minimum_tokens, similarity, maximum_pairs, overlaps);
     EXPECT_TRUE(result.ok()) << result.error();
     return result.ok() ? *result : Pairs{};
 }
@@ -35,7 +35,7 @@ TEST(SimilarityJoin, FindsOnlyThePairAboveHalf) {
 TEST(SimilarityJoin, BudgetReachedExactlyOrExceeded) {
     // Two comparisons are charged at 5000.
     EXPECT_EQ(join(four_lists(), 5000, 2), (Pairs{{0, 1, 3, 5}}));
-    auto over = exact_jaccard_pairs(four_lists(), 4, 5000, 1, NEVER);
+    auto over = testing::text_join(four_lists(), 4, 5000, 1, NEVER);
     ASSERT_FALSE(over.ok());
     EXPECT_EQ(over.error(), "maximum_pairs budget exceeded: charged 2 exact comparisons; policy limit is 1");
 }
@@ -94,7 +94,7 @@ TEST(SimilarityJoin, ThreeIdenticalListsBreakASingleComparisonBudget) {
     TokenList body;
     for (int i = 0; i < 24; ++i) body.push_back("t" + std::to_string(i));
     const std::vector<TokenList> three(3, body);
-    auto result = exact_jaccard_pairs(three, 4, 10000, 1, NEVER);
+    auto result = testing::text_join(three, 4, 10000, 1, NEVER);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "maximum_pairs budget exceeded: charged 2 exact comparisons; policy limit is 1");
     EXPECT_EQ(join({body, body}, 10000, 1), (Pairs{{0, 1, 21, 21}}));
@@ -178,7 +178,7 @@ TEST(SimilarityJoin, AgreesWithComparingEveryPair) {
             return (a + b) % 5 == excluded_residue && excluded_residue != 0;
         };
 
-        auto result = exact_jaccard_pairs(input, minimum_tokens, similarity, 1u << 20, overlaps);
+        auto result = testing::text_join(input, minimum_tokens, similarity, 1u << 20, overlaps);
         ASSERT_TRUE(result.ok()) << result.error();
         Pairs expected;
         for (const auto& pair : brute_force(input, minimum_tokens, similarity)) {

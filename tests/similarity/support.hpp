@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "similarity/fingerprints.hpp"
+#include "similarity/join.hpp"
+#include "similarity/token_numbering.hpp"
 
 namespace varkle::similarity::testing {
 
@@ -21,6 +23,21 @@ inline std::vector<TokenList> lists(const std::vector<std::string>& spaced) {
     std::vector<TokenList> result;
     for (const auto& text : spaced) result.push_back(tokens(text));
     return result;
+}
+
+// The distinct texts of the lists in id order.
+inline std::vector<std::string> ranked_texts(const std::vector<TokenList>& input) {
+    TokenNumbering numbering;
+    for (const auto& list : input) numbering.ids(list);
+    const auto views = numbering.ranked_texts();
+    return {views.begin(), views.end()};
+}
+
+// The join over texts numbered as its callers number them.
+inline Result<std::vector<SimilarPair>> text_join(const std::vector<TokenList>& input, std::uint64_t minimum_tokens,
+                                                  std::uint64_t similarity, std::uint64_t maximum_pairs,
+                                                  const OverlapTest& overlaps) {
+    return exact_jaccard_pairs(numbered_lists(input), minimum_tokens, similarity, maximum_pairs, overlaps);
 }
 
 }  // namespace varkle::similarity::testing

@@ -70,7 +70,7 @@ TEST(SimilarityThreshold, CandidateDecisions) {
 // Lists over distinct shingles s0, s1, ...: a fingerprint holding the given shingle numbers, each once.
 Fingerprint distinct(std::uint64_t from, std::uint64_t to) {
     Fingerprint print;
-    for (std::uint64_t i = from; i < to; ++i) print.runs.push_back({{i, 0, 0, 0}, 1});
+    for (std::uint64_t i = from; i < to; ++i) print.runs.push_back({{static_cast<std::uint32_t>(i), 0, 0, 0}, 1});
     print.size = to - from;
     return print;
 }

@@ -53,9 +53,11 @@ void duplicates(const Facts& facts, const policy::Policy& policy, std::string_vi
     const DuplicateRule rule{id, policy, policy.parameter(id, "minimum_tokens"),
                              policy.parameter(id, "minimum_similarity_basis_points")};
 
-    std::vector<similarity::TokenList> lists;
+    similarity::TokenNumbering numbering;
+    std::vector<similarity::TokenIds> lists;
     lists.reserve(facts.functions.size());
-    for (const FunctionFact& function : facts.functions) lists.push_back(function.tokens);
+    for (const FunctionFact& function : facts.functions) lists.push_back(numbering.ids(function.tokens));
+    numbering.rank(lists);
 
     auto pairs = similarity::exact_jaccard_pairs(
         lists, rule.minimum, rule.similarity, policy.limits.maximum_pairs,

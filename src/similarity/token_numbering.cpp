@@ -1,0 +1,57 @@
+#include "similarity/token_numbering.hpp"
+
+#include <algorithm>
+
+namespace varkle::similarity {
+namespace {
+
+// First-seen ids in the byte order of their texts.
+std::vector<std::uint32_t> byte_order(const std::vector<const std::string*>& texts) {
+    std::vector<std::uint32_t> order(texts.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&texts](std::uint32_t a, std::uint32_t b) { return *texts[a] < *texts[b]; });
+    return order;
+}
+
+}  // namespace
+
+std::uint32_t TokenNumbering::id(std::string_view text) {
+    if (auto found = ids_.find(text); found != ids_.end()) return found->second;
+    const auto next = static_cast<std::uint32_t>(texts_.size());
+    auto entry = ids_.emplace(std::string(text), next).first;
+    texts_.push_back(&entry->first);
+    return next;
+}
+
+TokenIds TokenNumbering::ids(std::span<const std::string> texts) {
+    TokenIds result;
+    result.reserve(texts.size());
+    for (const std::string& text : texts) result.push_back(id(text));
+    return result;
+}
+
+void TokenNumbering::rank(std::span<TokenIds> lists) const {
+    const std::vector<std::uint32_t> order = byte_order(texts_);
+    std::vector<std::uint32_t> rank(order.size());
+    for (std::uint32_t position = 0; position < order.size(); ++position) rank[order[position]] = position;
+    for (TokenIds& list : lists)
+        for (std::uint32_t& id : list) id = rank[id];
+}
+
+std::vector<std::string_view> TokenNumbering::ranked_texts() const {
+    std::vector<std::string_view> texts;
+    texts.reserve(texts_.size());
+    for (std::uint32_t id : byte_order(texts_)) texts.push_back(*texts_[id]);
+    return texts;
+}
+
+std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists) {
+    TokenNumbering numbering;
+    std::vector<TokenIds> result;
+    result.reserve(lists.size());
+    for (const auto& list : lists) result.push_back(numbering.ids(list));
+    numbering.rank(result);
+    return result;
+}
+
+}  // namespace varkle::similarity
