@@ -1,10 +1,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/structural/structural.hpp"
+#include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "text/regex.hpp"
 
@@ -32,10 +34,17 @@ std::uint64_t complexity(std::string_view body, std::string_view language) {
 Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
     const std::string_view language = common::rule_language(rule);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
+    // Bodies are counted on every core; observations follow in function order.
+    const std::vector<std::uint64_t> complexities = parallel::ordered_map<std::uint64_t>(
+        model.functions, [] { return 0; },
+        [&](int, const model::FunctionFact& function) {
+            return function.body ? complexity(**function.body, language) : 0;
+        });
     Observations observations;
-    for (const model::FunctionFact& function : model.functions) {
+    for (std::size_t i = 0; i < model.functions.size(); ++i) {
+        const model::FunctionFact& function = model.functions[i];
         if (!function.body) continue;
-        const std::uint64_t k = complexity(**function.body, language);
+        const std::uint64_t k = complexities[i];
         json::Value evidence = json::Value::object();
         evidence.set("collector", collector);
         evidence.set("coverage_assumption_percent", std::uint64_t{0});
