@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "collectors/common/file_entries.hpp"
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
 #include "parallel/ordered_map.hpp"
@@ -326,14 +327,14 @@ Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
 }  // namespace
 
 Result<SourceModel> rust_source_model(const input::Input& input) {
-    using Entry = std::pair<const std::string, std::string>;
-    std::vector<const Entry*> files;
-    files.reserve(input.files.size());
-    for (const Entry& entry : input.files) files.push_back(&entry);
+    using common::FileEntry;
+    const std::vector<const FileEntry*> files = common::file_entries(input.files);
     // Files are modelled on every core; the first failure in path order wins, whatever finished first.
     std::vector<std::optional<Result<FileModel>>> parts = parallel::ordered_map<std::optional<Result<FileModel>>>(
         files, [] { return 0; },
-        [](int, const Entry* file) { return std::optional<Result<FileModel>>(file_model(file->first, file->second)); });
+        [](int, const FileEntry* file) {
+            return std::optional<Result<FileModel>>(file_model(file->first, file->second));
+        });
     SourceModel model;
     ClassMap classes;
     for (std::size_t i = 0; i < parts.size(); ++i) {

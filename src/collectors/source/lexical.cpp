@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "collectors/common/file_entries.hpp"
 #include "parallel/ordered_map.hpp"
 
 namespace varkle::collectors::source {
@@ -43,15 +44,13 @@ Result<ReceiverTally> tally_file(const model::SourceModel& model, const std::str
 
 Result<Observations> observe_receivers(const model::SourceModel& model, const input::Input& input,
                                        const text::Regex& access, const ObserveTally& observe) {
-    using Entry = std::pair<const std::string, std::string>;
-    std::vector<const Entry*> files;
-    files.reserve(input.files.size());
-    for (const Entry& entry : input.files) files.push_back(&entry);
+    using common::FileEntry;
+    const std::vector<const FileEntry*> files = common::file_entries(input.files);
     // Files are tallied on every core; the first failure in path order wins.
     std::vector<std::optional<Result<ReceiverTally>>> tallies =
         parallel::ordered_map<std::optional<Result<ReceiverTally>>>(
             files, [] { return 0; },
-            [&](int, const Entry* file) {
+            [&](int, const FileEntry* file) {
                 return std::optional<Result<ReceiverTally>>(tally_file(model, file->first, access));
             });
     Observations made;
