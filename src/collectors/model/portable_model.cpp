@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "collectors/common/file_entries.hpp"
 #include "collectors/model/portable_fields.hpp"
 #include "collectors/model/portable_nodes.hpp"
 #include "collectors/model/source_model.hpp"
@@ -187,14 +188,12 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
 }  // namespace
 
 Result<SourceModel> portable_source_model(std::string_view language, const input::Input& input) {
-    std::vector<const std::pair<const std::string, std::string>*> files;
-    files.reserve(input.files.size());
-    for (const auto& entry : input.files) files.push_back(&entry);
+    const std::vector<const common::FileEntry*> files = common::file_entries(input.files);
     // Every file is processed, and the first failure in path order wins, whatever finished first.
     std::vector<std::optional<Result<SourceModel>>> partials =
         parallel::ordered_map<std::optional<Result<SourceModel>>>(
             files, [] { return Parsers{}; },
-            [&](Parsers& parsers, const std::pair<const std::string, std::string>* file) {
+            [&](Parsers& parsers, const common::FileEntry* file) {
                 return std::optional<Result<SourceModel>>(
                     append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
             });

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -6,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "collectors/common/file_entries.hpp"
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
+#include "parallel/ordered_map.hpp"
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
 #include "rust/walk.hpp"
@@ -281,16 +284,67 @@ private:
     std::vector<std::pair<const Node*, std::string>> pending_;
 };
 
+// One file's share of the model. Class keys start with the file's path, so files only meet in the class map
+// when a path itself holds "::"; `merge_file` reports that case and the model is then built file by file.
+struct FileModel {
+    SharedText code;
+    std::vector<FunctionFact> functions;
+    ClassMap classes;
+};
+
+Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
+    model.code_by_path.emplace(path, shared(syntax::rust_code_only(text)));
+    const rust::ParseResult parsed = rust::parse_file(text);
+    if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+    RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
+    return {};
+}
+
+Result<FileModel> file_model(const std::string& path, const std::string& text) {
+    SourceModel part;
+    FileModel file;
+    if (auto added = add_file(part, file.classes, path, text); !added.ok()) return fail(added.error());
+    file.code = std::move(part.code_by_path.begin()->second);
+    file.functions = std::move(part.functions);
+    return file;
+}
+
+bool merge_file(SourceModel& model, ClassMap& classes, const std::string& path, FileModel& file) {
+    classes.merge(file.classes);
+    if (!file.classes.empty()) return false;
+    model.code_by_path.emplace(path, std::move(file.code));
+    std::move(file.functions.begin(), file.functions.end(), std::back_inserter(model.functions));
+    return true;
+}
+
+Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
+    SourceModel model;
+    for (const auto& [path, text] : input.files)
+        if (auto added = add_file(model, classes, path, text); !added.ok()) return fail(added.error());
+    return model;
+}
+
 }  // namespace
 
 Result<SourceModel> rust_source_model(const input::Input& input) {
+    using common::FileEntry;
+    const std::vector<const FileEntry*> files = common::file_entries(input.files);
+    // Files are modelled on every core; the first failure in path order wins, whatever finished first.
+    std::vector<std::optional<Result<FileModel>>> parts = parallel::ordered_map<std::optional<Result<FileModel>>>(
+        files, [] { return 0; },
+        [](int, const FileEntry* file) {
+            return std::optional<Result<FileModel>>(file_model(file->first, file->second));
+        });
     SourceModel model;
     ClassMap classes;
-    for (const auto& [path, text] : input.files) {
-        model.code_by_path.emplace(path, shared(syntax::rust_code_only(text)));
-        const rust::ParseResult parsed = rust::parse_file(text);
-        if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
-        RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]->ok()) return fail(parts[i]->error());
+        if (merge_file(model, classes, files[i]->first, parts[i]->value())) continue;
+        classes.clear();
+        auto serial = file_by_file(input, classes);
+        if (!serial.ok()) return serial;
+        model = std::move(*serial);
+        break;
     }
     for (auto& [key, type] : classes) {
         std::sort(type.bases.begin(), type.bases.end());

@@ -1,10 +1,14 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/structural/structural.hpp"
+#include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "text/regex.hpp"
 
@@ -32,18 +36,25 @@ std::uint64_t complexity(std::string_view body, std::string_view language) {
 Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
     const std::string_view language = common::rule_language(rule);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
+    // Functions are measured on every core; observations follow in function order.
+    std::vector<std::optional<evidence::Observation>> measured =
+        parallel::ordered_map<std::optional<evidence::Observation>>(
+            model.functions, [] { return 0; },
+            [&](int, const model::FunctionFact& function) -> std::optional<evidence::Observation> {
+                if (!function.body) return std::nullopt;
+                const std::uint64_t k = complexity(**function.body, language);
+                json::Value evidence = json::Value::object();
+                evidence.set("collector", collector);
+                evidence.set("coverage_assumption_percent", std::uint64_t{0});
+                evidence.set("cyclomatic_complexity", k);
+                evidence.set("interpretation",
+                             "conservative upper bound when no complete coverage artifact is supplied");
+                return common::observation(function.symbol, function.location,
+                                           {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
+            });
     Observations observations;
-    for (const model::FunctionFact& function : model.functions) {
-        if (!function.body) continue;
-        const std::uint64_t k = complexity(**function.body, language);
-        json::Value evidence = json::Value::object();
-        evidence.set("collector", collector);
-        evidence.set("coverage_assumption_percent", std::uint64_t{0});
-        evidence.set("cyclomatic_complexity", k);
-        evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
-        observations.push_back(common::observation(
-            function.symbol, function.location, {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence)));
-    }
+    for (std::optional<evidence::Observation>& observation : measured)
+        if (observation) observations.push_back(std::move(*observation));
     return observations;
 }
 

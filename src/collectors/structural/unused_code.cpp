@@ -1,6 +1,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
@@ -48,8 +49,11 @@ private:
     // Indexed on the first candidate: a corpus without one is never read.
     const WordOccurrences& corpus() {
         if (!corpus_) {
+            std::vector<std::string_view> texts;
+            texts.reserve(model_.code_by_path.size());
+            for (const auto& [path, code] : model_.code_by_path) texts.emplace_back(*code);
             corpus_.emplace();
-            for (const auto& [path, code] : model_.code_by_path) corpus_->add(*code);
+            corpus_->add_all(texts);
         }
         return *corpus_;
     }

@@ -15,12 +15,19 @@ class WordOccurrences {
 public:
     // `text` must outlive this index.
     void add(std::string_view text);
+    // The same as adding each text in turn; the texts are read on every core.
+    void add_all(const std::vector<std::string_view>& texts);
 
     // The number of non-overlapping matches of "\b" + the name taken literally + "\b" over all added texts.
     std::uint64_t count(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string, std::uint64_t> words_;  // every maximal run of word characters
+    using Words = std::unordered_map<std::string_view, std::uint64_t>;  // views into the texts
+
+    static Words words_of(std::string_view text);
+    void merge(Words words);
+
+    Words words_;  // every maximal run of word characters
     std::vector<std::string_view> texts_;
 };
 

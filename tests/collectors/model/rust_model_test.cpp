@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "collectors/model/source_model.hpp"
+#include "parallel/ordered_map.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -136,6 +138,40 @@ TEST(RustSourceModel, ParseErrorEndsTheBuild) {
     EXPECT_EQ(outcome({{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}})
                   .rfind("collector parse error in b.rs: ", 0),
               0u);
+}
+
+std::string outcome_with_threads(std::size_t threads, const input::FileMap& files) {
+    parallel::set_thread_limit(threads);
+    std::string out = outcome(files);
+    parallel::set_thread_limit(0);
+    return out;
+}
+
+// Files are modelled on every core: the model and the first failure by path are those of one thread.
+TEST(RustSourceModel, SameModelWithOneAndEightThreads) {
+    input::FileMap files;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        files["m" + n + ".rs"] = "struct S" + n + ";\nimpl T for S" + n + " { fn f() { fn g() {} } }\n";
+    }
+    const std::string one = outcome_with_threads(1, files);
+    EXPECT_EQ(one.substr(0, one.find("fn m1.rs")),
+              "fn m0.rs::S0.f m0.rs:2:20\nfn m0.rs::S0.f::g@2:28 m0.rs:2:29 private\n");
+    EXPECT_EQ(outcome_with_threads(8, files), one);
+
+    files["m33.rs"] = "fn (\n";
+    files["m7.rs"] = "fn also(\n";
+    for (std::size_t threads : {1u, 8u})
+        EXPECT_EQ(outcome_with_threads(threads, files).rfind("collector parse error in m33.rs: ", 0), 0u);
+}
+
+// A path holding "::" can name the same class as another file's module; that file's impl then adds to it.
+TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
+    const input::FileMap files = {{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}};
+    const std::string expected =
+        "fn a.rs::b::C.f a.rs::b:1:13 private\nclass a.rs::b::C a.rs:1:16 private\n"
+        "  method a.rs::b::C.f\n";
+    for (std::size_t threads : {1u, 8u}) EXPECT_EQ(outcome_with_threads(threads, files), expected);
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "collectors/structural/word_occurrences.hpp"
@@ -10,17 +11,23 @@ namespace {
 TEST(WordOccurrences, WholeWordsAcrossTextsWithUnicodeBoundaries) {
     const std::string first = "x xx x_ éx x\n";
     const std::string second = "a _$x b _$xy c$_$x (x)";
-    WordOccurrences occurrences;
-    occurrences.add(first);
-    occurrences.add(second);
-    occurrences.add("");
-    EXPECT_EQ(occurrences.count("x"), 5u);  // "xx", "x_" and "éx" are other words
-    EXPECT_EQ(occurrences.count("éx"), 1u);
-    EXPECT_EQ(occurrences.count("y"), 0u);
-    // A name with a character that is no word character is matched literally, boundaries as the regex has them.
-    EXPECT_EQ(occurrences.count("_$x"), 2u);
-    EXPECT_EQ(occurrences.count("(x)"), 0u);
-    EXPECT_EQ(occurrences.count("x (x"), 1u);
+    WordOccurrences one_by_one;
+    one_by_one.add(first);
+    one_by_one.add(second);
+    one_by_one.add("");
+    // Texts added together are counted on every core and merged into what the index already holds.
+    WordOccurrences together;
+    together.add(first);
+    together.add_all({second, ""});
+    for (const WordOccurrences& occurrences : {std::cref(one_by_one), std::cref(together)}) {
+        EXPECT_EQ(occurrences.count("x"), 5u);  // "xx", "x_" and "éx" are other words
+        EXPECT_EQ(occurrences.count("éx"), 1u);
+        EXPECT_EQ(occurrences.count("y"), 0u);
+        // A name with a character that is no word character is matched literally, boundaries as the regex has them.
+        EXPECT_EQ(occurrences.count("_$x"), 2u);
+        EXPECT_EQ(occurrences.count("(x)"), 0u);
+        EXPECT_EQ(occurrences.count("x (x"), 1u);
+    }
 }
 
 }  // namespace
