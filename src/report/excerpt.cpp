@@ -8,26 +8,27 @@
 
 #include "report/report.hpp"
 #include "text/lines.hpp"
-#include "text/utf8.hpp"
 
 namespace varkle::report {
 namespace {
 
-// One shown line; `focus` is the 0-based character position that must stay visible.
-SourceLine shown_line(std::string_view line, std::uint64_t number, std::size_t focus) {
-    const std::size_t length = text::char_count(line);
+// One shown line; `focus` is the 0-based character position that must stay visible. Counted through the line
+// starts' character index, so many findings on one very long line cost no scan of it each.
+SourceLine shown_line(const text::LineStarts& lines, std::size_t number, std::size_t focus) {
+    const std::size_t line_begin = lines.line_begin(number);
+    const std::size_t line_end = lines.line_end(number);
+    const std::size_t length = lines.char_count(line_begin, line_end);
     focus = std::min(focus, length);
     std::size_t start = 0;
     if (length > MAX_CHARACTERS) {
         start = std::min(focus >= FOCUS_LEAD ? focus - FOCUS_LEAD : 0, length - MAX_CHARACTERS);
     }
-    const std::size_t begin = text::char_offset(line, start);
-    const std::string_view rest = line.substr(begin);
-    const std::size_t end = text::char_offset(rest, MAX_CHARACTERS);
+    const std::size_t begin = lines.char_offset(line_begin, line_end, start);
+    const std::size_t end = lines.char_offset(begin, line_end, MAX_CHARACTERS);
     SourceLine shown;
     shown.line = number;
     shown.display_start_column = start + 1;
-    shown.text = std::string(rest.substr(0, end));
+    shown.text = std::string(lines.line(number).substr(begin - line_begin, end - begin));
     shown.truncated_before = start > 0;
     shown.truncated_after = start + MAX_CHARACTERS < length;
     return shown;
@@ -43,12 +44,13 @@ std::optional<SourceExcerpt> excerpt_at(const text::LineStarts& lines, const Loc
     excerpt.focus_line = location.line;
     excerpt.focus_column = location.column;
     for (std::uint64_t number = first; number <= last; ++number) {
-        const std::string_view line = lines.line(static_cast<std::size_t>(number));
+        const auto at = static_cast<std::size_t>(number);
         std::size_t focus = 0;
         if (number == location.line && location.column > 0) {
-            focus = static_cast<std::size_t>(std::min<std::uint64_t>(location.column - 1, line.size()));
+            const std::size_t bytes = lines.line_end(at) - lines.line_begin(at);
+            focus = static_cast<std::size_t>(std::min<std::uint64_t>(location.column - 1, bytes));
         }
-        excerpt.lines.push_back(shown_line(line, number, focus));
+        excerpt.lines.push_back(shown_line(lines, at, focus));
     }
     return excerpt;
 }

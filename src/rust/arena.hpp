@@ -3,10 +3,10 @@
 // so parents and the file refer to them by pointer; the blocks are freed with the file.
 
 #include <cstddef>
-#include <memory>
 #include <new>
-#include <type_traits>
 #include <vector>
+
+#include "sys/large_memory.hpp"
 
 namespace varkle::rust {
 
@@ -18,8 +18,7 @@ public:
 
     T* make() {
         if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
-            blocks_.push_back(Block{Storage(static_cast<T*>(::operator new(next_capacity_ * sizeof(T)))), 0,
-                                    next_capacity_});
+            blocks_.push_back(Block{sys::LargeArray<T>(next_capacity_), 0, next_capacity_});
         }
         Block& block = blocks_.back();
         return new (block.items.get() + block.used++) T{};
@@ -33,13 +32,8 @@ public:
     }
 
 private:
-    static_assert(std::is_trivially_destructible_v<T>, "items are released without their destructors");
-    struct Free {
-        void operator()(T* items) const { ::operator delete(items); }
-    };
-    using Storage = std::unique_ptr<T[], Free>;
     struct Block {
-        Storage items;
+        sys::LargeArray<T> items;
         std::size_t used = 0;
         std::size_t capacity = 0;
     };

@@ -476,8 +476,13 @@ Node* Parser::paren_args() {
     return finish(args);
 }
 
+Parser::AngleEnd& Parser::angle_end(std::uint32_t open) {
+    if (!angle_ends_) angle_ends_ = sys::LargeArray<AngleEnd>(toks_.size(), true);
+    return angle_ends_[open];
+}
+
 std::uint32_t Parser::angle_lookahead_end(std::uint32_t open) {
-    if (const auto known = angle_ends_.find(open); known != angle_ends_.end()) return known->second.end;
+    if (const AngleEnd& known = angle_end(open); known.end_plus_one != 0) return known.end_plus_one - 1;
     std::vector<std::uint32_t> opens;  // `<` not closed yet, innermost last
     std::uint32_t k = open;
     while (k < end_) {
@@ -486,23 +491,23 @@ std::uint32_t Parser::angle_lookahead_end(std::uint32_t open) {
             continue;
         }
         if (is_punct('<', k)) {
-            if (const auto known = angle_ends_.find(k); known != angle_ends_.end()) {
+            if (const AngleEnd& known = angle_end(k); known.end_plus_one != 0) {
                 // Its look-ahead ran before: step over its arguments, or stop where it stopped.
-                k = known->second.end;
-                if (known->second.closed) continue;
+                k = known.end_plus_one - 1;
+                if (known.closed != 0) continue;
                 break;
             }
             opens.push_back(k);
         }
         if (is_punct('>', k) && !(k > 0 && is_punct('-', k - 1) && toks_[k - 1].joint)) {
-            angle_ends_[opens.back()] = {k + 1, true};
+            angle_end(opens.back()) = {k + 2, 1};
             opens.pop_back();
             if (opens.empty()) return k + 1;
         }
         if (is_punct(';', k) || is_punct('{', k)) break;
         ++k;
     }
-    for (const std::uint32_t unclosed : opens) angle_ends_[unclosed] = {k, false};
+    for (const std::uint32_t unclosed : opens) angle_end(unclosed) = {k + 1, 0};
     return k;
 }
 

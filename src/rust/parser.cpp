@@ -197,7 +197,7 @@ const Node* Parser::pending_child(const Node* node, Role role) const {
 
 void Parser::lay_out_children() {
     // Each node's links run from its last child back to its first; copy them, in source order, into one array.
-    file_.children_ = std::make_unique_for_overwrite<Child[]>(links_.size());
+    file_.children_ = sys::LargeArray<Child>(links_.size());
     Child* next = file_.children_.get();
     file_.nodes_.for_each([&](Node& node) {
         std::size_t count = 0;
@@ -208,7 +208,7 @@ void Parser::lay_out_children() {
         node.pending = 0;
         next += count;
     });
-    std::vector<Link>().swap(links_);
+    decltype(links_)().swap(links_);
 }
 
 void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {

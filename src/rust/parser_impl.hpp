@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "rust/parser.hpp"
@@ -172,22 +171,25 @@ private:
     static bool block_like_kind(const Node* e);
 
     File& file_;
-    std::vector<Token>& toks_;
+    TokenVector& toks_;
     // Children as they are added: a backward list per node (Node::pending), laid out in the file at the end.
     struct Link {  // 16 bytes
         const Node* node;
         std::uint32_t previous;
         Role role;
     };
-    std::vector<Link> links_;
+    std::vector<Link, sys::LargeAllocator<Link>> links_;
     std::uint32_t pos_ = 0;
     std::uint32_t end_;
     int depth_ = 0;
     struct AngleEnd {
-        std::uint32_t end;
-        bool closed;  // ends after a matching `>`
+        std::uint32_t end_plus_one;  // 0: no look-ahead reached this `<` yet
+        std::uint32_t closed;        // ends after a matching `>`
     };
-    std::unordered_map<std::uint32_t, AngleEnd> angle_ends_;  // by the token index of a `<`
+    // By the token index of a `<`, zeroed. Untouched pages cost nothing until a look-ahead writes them, unlike a
+    // node per `<` in a hash map, which a deeply nested generic makes millions of.
+    sys::LargeArray<AngleEnd> angle_ends_;
+    AngleEnd& angle_end(std::uint32_t open);
 };
 
 struct DepthGuard {

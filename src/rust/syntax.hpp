@@ -139,6 +139,7 @@
 #include "rust/arena.hpp"
 #include "rust/lexer.hpp"
 #include "rust/line_table.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::rust {
 
@@ -168,6 +169,8 @@ struct Token {
     DocStyle doc : 2 = DocStyle::None;  // doc comments
     std::uint8_t spacing : 2 = 0;    // set by the parser, see File::spacing
 };
+
+using TokenVector = std::vector<Token, sys::LargeAllocator<Token>>;
 
 enum class Kind : std::uint8_t {
     File, Attribute, Visibility,
@@ -263,7 +266,7 @@ struct Node {
 class File {
 public:
     std::string_view text() const { return text_; }
-    const std::vector<Token>& tokens() const { return tokens_; }
+    const TokenVector& tokens() const { return tokens_; }
     const Node& root() const { return *root_; }
 
     // Source text of one token.
@@ -300,9 +303,9 @@ private:
     std::string owned_;      // the text when the file keeps its own copy
     std::string_view text_;  // owned_, or the caller's text when parsed in place
     LineTable lines_;
-    std::vector<Token> tokens_;
+    TokenVector tokens_;
     Arena<Node> nodes_;
-    std::unique_ptr<Child[]> children_;  // every node's children, one run per node
+    sys::LargeArray<Child> children_;  // every node's children, one run per node
     std::map<std::uint32_t, const Node*> rewrites_;
     const Node* root_ = nullptr;
 };

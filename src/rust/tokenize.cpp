@@ -82,7 +82,7 @@ bool significant(std::string_view text, const RawToken& raw, std::size_t offset)
 
 }  // namespace
 
-bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem,
+bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Problem& problem,
               std::uint64_t max_tokens) {
     // Counting first sizes the token vector exactly: no growth copies and no unused tail.
     std::size_t count = 0;

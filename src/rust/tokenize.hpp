@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxDelimiterDepth = 256;
 
 // Tokenizes `text` from byte `start`. More than `max_tokens` significant tokens are refused before any is
 // stored, with "file too large to parse" and no position.
-bool tokenize(std::string_view text, std::size_t start, std::vector<Token>& tokens, Problem& problem,
+bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Problem& problem,
               std::uint64_t max_tokens);
 
 // Where the parser begins: after a byte-order mark and after a `#!` line that is not an inner attribute.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/lines.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::text {
 namespace {
@@ -86,3 +87,27 @@ TEST(SplitLines, DropsCarriageReturnsBeforeLineFeedsAndAFinalEmptyLine) {
 
 }  // namespace
 }  // namespace varkle::text
+
+// The character index must agree with a plain scan everywhere, across its blocks and on ASCII-only text.
+TEST(LineStarts, CharacterCountsAndOffsetsAgreeWithAScan) {
+    std::string mixed;
+    for (int i = 0; i < 300; ++i) mixed += (i % 7 == 0) ? "\xC3\xBC" : (i % 11 == 0) ? "\xF0\x9F\x98\x80" : "a";
+    for (const std::string& text : {mixed, std::string(200, 'x'), mixed + "\n" + mixed, std::string()}) {
+        const varkle::text::LineStarts lines(text);
+        std::vector<std::size_t> starts;  // every character boundary
+        for (std::size_t at = 0; at <= text.size(); ++at)
+            if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) starts.push_back(at);
+        for (std::size_t b = 0; b < starts.size(); b += 5) {
+            for (std::size_t e = b; e < starts.size(); e += 13) {
+                const std::string_view range(text.data() + starts[b], starts[e] - starts[b]);
+                ASSERT_EQ(lines.char_count(starts[b], starts[e]), varkle::text::char_count(range));
+                for (std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                                          std::size_t{200}, std::size_t{1000}}) {
+                    ASSERT_EQ(lines.char_offset(starts[b], starts[e], index),
+                              starts[b] + varkle::text::char_offset(range, index))
+                        << b << " " << e << " " << index;
+                }
+            }
+        }
+    }
+}
