@@ -10,7 +10,7 @@ namespace varkle::json {
 
 namespace {
 
-[[noreturn]] void misuse(const char* what) { internal_error(std::string("json::Writer: ") + what); }
+[[noreturn]] void writer_misuse(const char* what) { internal_error(std::string("json::Writer: ") + what); }
 
 }  // namespace
 
@@ -76,12 +76,12 @@ void Writer::before_value() {
         return;
     }
     if (frames_.empty()) return;
-    if (frames_.back().object) misuse("value without a key inside an object");
+    if (frames_.back().object) writer_misuse("value without a key inside an object");
     separate();
 }
 
 Writer& Writer::key(std::string_view name) {
-    if (frames_.empty() || !frames_.back().object || after_key_) misuse("key outside an object");
+    if (frames_.empty() || !frames_.back().object || after_key_) writer_misuse("key outside an object");
     separate();
     std::string text;
     append_quoted(text, name);
@@ -106,7 +106,7 @@ Writer& Writer::begin_array() {
 }
 
 Writer& Writer::end_object() {
-    if (frames_.empty() || !frames_.back().object || after_key_) misuse("end_object without an open object");
+    if (frames_.empty() || !frames_.back().object || after_key_) writer_misuse("end_object without an open object");
     bool empty = frames_.back().empty;
     frames_.pop_back();
     if (style_ == Style::pretty && !empty) newline_indent(frames_.size());
@@ -115,7 +115,7 @@ Writer& Writer::end_object() {
 }
 
 Writer& Writer::end_array() {
-    if (frames_.empty() || frames_.back().object) misuse("end_array without an open array");
+    if (frames_.empty() || frames_.back().object) writer_misuse("end_array without an open array");
     bool empty = frames_.back().empty;
     frames_.pop_back();
     if (style_ == Style::pretty && !empty) newline_indent(frames_.size());
