@@ -7,6 +7,8 @@
 namespace varkle::similarity {
 namespace {
 
+constexpr std::uint64_t PACKED_LIMIT = std::uint64_t{1} << 32;
+
 bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
@@ -109,6 +111,9 @@ OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<cons
     const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
     const auto& frequency = ids.frequencies;
 
+    // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
+    // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
+    const bool packable = ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT;
     OrderedFeatures result;
     result.records.resize(lists.size());
     for (std::size_t index = 0; index < lists.size(); ++index) {
@@ -118,12 +123,20 @@ OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<cons
         const auto& runs = prints[index].runs;
         for (std::size_t run = 0; run < runs.size(); ++run) {
             const std::uint64_t first = ids.run_ids[index][run];
-            for (std::uint64_t k = 0; k < runs[run].count; ++k) record.push_back(first + k);
+            for (std::uint64_t k = 0; k < runs[run].count; ++k) {
+                const std::uint64_t id = first + k;
+                record.push_back(packable ? (frequency[id] << 32) | id : id);
+            }
         }
-        std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
-            if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
-            return a < b;
-        });
+        if (packable) {
+            std::sort(record.begin(), record.end());
+            for (std::uint64_t& key : record) key &= PACKED_LIMIT - 1;
+        } else {
+            std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
+                if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
+                return a < b;
+            });
+        }
     }
     result.feature_count = ids.feature_count();
     return result;
