@@ -16,8 +16,10 @@ bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
 // A qualifying list's place in the merge: its next run and that run's packed shingle.
 struct Cursor {
     ShingleKey key;
-    std::size_t list;
-    std::size_t run;
+    std::uint32_t count;  // of that run, read with the key: the merge touches each run once
+    std::uint64_t* run_id;  // where the run's id of (shingle, 0) goes
+    const ShingleCount* run;
+    const ShingleCount* end;
 };
 
 // One list holding the shingle being numbered.
@@ -37,7 +39,10 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
         ids.run_ids[index].resize(runs.size());
-        if (!runs.empty()) heap.push_back({pack(runs.front().shingle), index, 0});
+        if (!runs.empty()) {
+            heap.push_back({pack(runs.front().shingle), runs.front().count, ids.run_ids[index].data(),
+                            runs.data(), runs.data() + runs.size()});
+        }
     }
     std::make_heap(heap.begin(), heap.end(), later);
 
@@ -48,10 +53,10 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
         while (!heap.empty() && heap.front().key == key) {
             std::pop_heap(heap.begin(), heap.end(), later);
             Cursor& cursor = heap.back();
-            const auto& runs = prints[cursor.list].runs;
-            group.push_back({runs[cursor.run].count, &ids.run_ids[cursor.list][cursor.run]});
-            if (++cursor.run < runs.size()) {
-                cursor.key = pack(runs[cursor.run].shingle);
+            group.push_back({cursor.count, cursor.run_id++});
+            if (++cursor.run != cursor.end) {
+                cursor.key = pack(cursor.run->shingle);
+                cursor.count = cursor.run->count;
                 std::push_heap(heap.begin(), heap.end(), later);
             } else {
                 heap.pop_back();
