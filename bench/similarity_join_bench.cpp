@@ -27,7 +27,7 @@ std::vector<TokenList> bodies(std::size_t count, std::uint64_t vocabulary) {
 }
 
 void BM_SimilarityJoin(benchmark::State& state) {
-    const auto lists = bodies(static_cast<std::size_t>(state.range(0)), 40);
+    const auto lists = varkle::similarity::numbered_lists(bodies(static_cast<std::size_t>(state.range(0)), 40));
     const auto similarity = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) {
         auto pairs = varkle::similarity::exact_jaccard_pairs(lists, 20, similarity, 1'000'000'000,

@@ -104,7 +104,7 @@ Report Report::create_with_guidance(const policy::Registry& registry,
         metadata.contract = "docs/" + language + "-rule-contracts.md#" + rule.contract;
         metadata.guidance_ref = guidance_ref_for_smell(registry.guidance_catalog, rule.smell);
         metadata.rule_version = rule.version;
-        metadata.diagnostic = rule_diagnostic(metadata);
+        metadata.texts = std::make_shared<const RuleTexts>(rule_texts(metadata));
         report.rule_metadata.emplace(rule.id, std::move(metadata));
     }
 

@@ -44,17 +44,17 @@ std::string normalized_measurement_evidence(json::Value evidence, std::vector<js
     return json::compact(evidence);
 }
 
-Diagnostic rule_diagnostic(const RuleMetadata& rule) {
+RuleTexts rule_texts(const RuleMetadata& rule) {
     const guidance::Guidance& guidance = rule.guidance;
-    Diagnostic diagnostic;
-    diagnostic.signal = guidance.signal;
-    diagnostic.why_it_matters = guidance.why_it_matters;
-    diagnostic.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
-    diagnostic.remediation = guidance.remediation;
-    diagnostic.contract = rule.contract;
-    diagnostic.reference_url = guidance.reference_url;
-    diagnostic.reference_check = reference_check();
-    return diagnostic;
+    RuleTexts texts;
+    texts.signal = guidance.signal;
+    texts.why_it_matters = guidance.why_it_matters;
+    texts.review = guidance::research_gated_review(guidance.reference_url, guidance.review);
+    texts.remediation = guidance.remediation;
+    texts.contract = rule.contract;
+    texts.reference_url = guidance.reference_url;
+    texts.reference_check = reference_check();
+    return texts;
 }
 
 void Report::finding(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
@@ -106,7 +106,7 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     finding.status = required ? "violation" : "indicator";
     finding.blocking = required;
 
-    finding.diagnostic = rule.diagnostic;
+    finding.diagnostic.rule = rule.texts;
     finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
     finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " + json::compact(value) +
                                      "; this satisfies the configured match condition " + std::string(comparison) +

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,8 +67,8 @@ struct RuleMetadata {
     std::string contract;  // "docs/<language>-rule-contracts.md#<anchor>"
     std::string guidance_ref;
     std::uint32_t rule_version = 0;
-    // The texts every finding of the rule carries, built once; headline and explanation stay empty.
-    Diagnostic diagnostic;
+    // The texts every finding of the rule carries, built once.
+    std::shared_ptr<const RuleTexts> texts;
 };
 
 struct Report {
@@ -148,8 +149,8 @@ struct Report {
     std::uint8_t exit() const;
 };
 
-// The constant texts of a rule's findings (`RuleMetadata::diagnostic`) from its guidance and contract.
-Diagnostic rule_diagnostic(const RuleMetadata& rule);
+// The constant texts of a rule's findings (`RuleMetadata::texts`) from its guidance and contract.
+RuleTexts rule_texts(const RuleMetadata& rule);
 
 // The limitation codes a report discloses for a language.
 std::vector<std::string> report_limitations(policy::Language language, bool history_available);

@@ -7,6 +7,8 @@
 namespace varkle::similarity {
 namespace {
 
+constexpr std::uint64_t PACKED_LIMIT = std::uint64_t{1} << 32;
+
 bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
@@ -14,8 +16,10 @@ bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
 // A qualifying list's place in the merge: its next run and that run's packed shingle.
 struct Cursor {
     ShingleKey key;
-    std::size_t list;
-    std::size_t run;
+    std::uint32_t count;  // of that run, read with the key: the merge touches each run once
+    std::uint64_t* run_id;  // where the run's id of (shingle, 0) goes
+    const ShingleCount* run;
+    const ShingleCount* end;
 };
 
 // One list holding the shingle being numbered.
@@ -35,7 +39,10 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
         ids.run_ids[index].resize(runs.size());
-        if (!runs.empty()) heap.push_back({pack(runs.front().shingle), index, 0});
+        if (!runs.empty()) {
+            heap.push_back({pack(runs.front().shingle), runs.front().count, ids.run_ids[index].data(),
+                            runs.data(), runs.data() + runs.size()});
+        }
     }
     std::make_heap(heap.begin(), heap.end(), later);
 
@@ -46,10 +53,10 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
         while (!heap.empty() && heap.front().key == key) {
             std::pop_heap(heap.begin(), heap.end(), later);
             Cursor& cursor = heap.back();
-            const auto& runs = prints[cursor.list].runs;
-            group.push_back({runs[cursor.run].count, &ids.run_ids[cursor.list][cursor.run]});
-            if (++cursor.run < runs.size()) {
-                cursor.key = pack(runs[cursor.run].shingle);
+            group.push_back({cursor.count, cursor.run_id++});
+            if (++cursor.run != cursor.end) {
+                cursor.key = pack(cursor.run->shingle);
+                cursor.count = cursor.run->count;
                 std::push_heap(heap.begin(), heap.end(), later);
             } else {
                 heap.pop_back();
@@ -109,6 +116,9 @@ OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<cons
     const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
     const auto& frequency = ids.frequencies;
 
+    // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
+    // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
+    const bool packable = ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT;
     OrderedFeatures result;
     result.records.resize(lists.size());
     for (std::size_t index = 0; index < lists.size(); ++index) {
@@ -118,12 +128,20 @@ OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<cons
         const auto& runs = prints[index].runs;
         for (std::size_t run = 0; run < runs.size(); ++run) {
             const std::uint64_t first = ids.run_ids[index][run];
-            for (std::uint64_t k = 0; k < runs[run].count; ++k) record.push_back(first + k);
+            for (std::uint64_t k = 0; k < runs[run].count; ++k) {
+                const std::uint64_t id = first + k;
+                record.push_back(packable ? (frequency[id] << 32) | id : id);
+            }
         }
-        std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
-            if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
-            return a < b;
-        });
+        if (packable) {
+            std::sort(record.begin(), record.end());
+            for (std::uint64_t& key : record) key &= PACKED_LIMIT - 1;
+        } else {
+            std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
+                if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
+                return a < b;
+            });
+        }
     }
     result.feature_count = ids.feature_count();
     return result;

@@ -7,9 +7,12 @@
 namespace varkle::similarity {
 namespace {
 
-// Sorted windows to runs of equal shingles.
+// Sorted windows to runs of equal shingles, reserved exactly: the runs never grow nor need shrinking.
 void count_runs(std::vector<ShingleKey>& windows, Fingerprint& print) {
     std::sort(windows.begin(), windows.end());
+    std::size_t distinct = windows.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < windows.size(); ++i) distinct += windows[i] != windows[i - 1] ? 1 : 0;
+    print.runs.reserve(distinct);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (i > 0 && windows[i] == windows[i - 1]) {
             ++print.runs.back().count;
@@ -34,7 +37,6 @@ std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
             keys.clear();
             for (std::size_t p = 0; p < count; ++p) keys.push_back(pack({ids[p], ids[p + 1], ids[p + 2], ids[p + 3]}));
             count_runs(keys, print);
-            print.runs.shrink_to_fit();
         }
         result.push_back(std::move(print));
     }

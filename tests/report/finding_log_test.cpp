@@ -179,7 +179,9 @@ TEST(FindingLog, LineFeedsInsideTextsKeepEveryDetailLineExact) {
     report.errors[0].message = "cannot parse\nsecond line\nthird line";
     report.errors[1].location = at("src/odd\nname.rs", 1, 1);
     report.findings[0].location = at("src/lib\n.rs", 4, 2);
-    report.findings[0].diagnostic.review = "a\nb";
+    RuleTexts texts = report.findings[0].diagnostic.texts();
+    texts.review = "a\nb";
+    report.findings[0].diagnostic.rule = std::make_shared<const RuleTexts>(std::move(texts));
     report.findings[1].suppression->reason = "x\ny\nz";
     report.guidance_catalog[0].items.push_back("multi\nline item");
     const std::string text = log_of(report);

@@ -78,11 +78,11 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
     EXPECT_EQ(required.diagnostic.headline, "Long Method: t.long violation");
     EXPECT_EQ(required.diagnostic.explanation,
               "Observed body code lines = 61; this satisfies the configured match condition > 60.");
-    EXPECT_EQ(required.diagnostic.contract, "docs/rust-rule-contracts.md#contract-long");
-    EXPECT_EQ(required.diagnostic.review,
+    EXPECT_EQ(required.diagnostic.texts().contract, "docs/rust-rule-contracts.md#contract-long");
+    EXPECT_EQ(required.diagnostic.texts().review,
               report::guidance::research_gated_review("https://refactoring.guru/smells/long-method",
                                               "Research {reference_url} first."));
-    EXPECT_EQ(required.diagnostic.reference_check, report::reference_check());
+    EXPECT_EQ(required.diagnostic.texts().reference_check, report::reference_check());
     EXPECT_FALSE(required.suppression.has_value());
     EXPECT_EQ(json::compact(required.evidence), R"({"scope":"source_authored"})");
 

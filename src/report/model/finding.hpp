@@ -3,6 +3,7 @@
 // reviewer diagnostic, excerpts and (once a directive owns it) suppression. Fields are in written order.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,9 +59,8 @@ struct Evaluation {
     bool matched = false;
 };
 
-struct Diagnostic {
-    std::string headline;
-    std::string explanation;
+// The reviewer texts that every finding of one rule carries.
+struct RuleTexts {
     std::string signal;
     std::string why_it_matters;
     std::string review;
@@ -68,6 +68,16 @@ struct Diagnostic {
     std::string contract;       // link to the rule's section of its contract document
     std::string reference_url;  // the smell's catalog page
     ReferenceCheck reference_check;
+};
+
+struct Diagnostic {
+    std::string headline;
+    std::string explanation;
+    // Built once per rule and shared by its findings: a finding is copied and sorted many times, its rule's
+    // texts never change. Empty texts when unset.
+    std::shared_ptr<const RuleTexts> rule;
+
+    const RuleTexts& texts() const;
 };
 
 // One accepted source-local suppression directive.

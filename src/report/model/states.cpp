@@ -10,6 +10,11 @@ ReferenceCheck reference_check() {
                           std::string(guidance::REFERENCE_RESEARCH_UNAVAILABLE_ACTION)};
 }
 
+const RuleTexts& Diagnostic::texts() const {
+    static const RuleTexts unset;
+    return rule ? *rule : unset;
+}
+
 json::Value reference_check_value() {
     ReferenceCheck check = reference_check();
     json::Value value = json::Value::object();

@@ -27,6 +27,7 @@ std::string source_excerpt_text(std::string_view label, const std::optional<Sour
 std::string actionable_finding(const Report& report, std::size_t index, const Finding& finding) {
     const Evaluation& evaluation = finding.evaluation;
     const Diagnostic& diagnostic = finding.diagnostic;
+    const RuleTexts& rule = diagnostic.texts();
     std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell + " | " +
                       finding.rule_id + " | pattern_type=" + finding.pattern_type +
                       " | certainty=" + finding.certainty + " | status=" + finding.status + "\n";
@@ -35,7 +36,7 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
     out += "  Observed versus threshold: " + evaluation.metric + " = " + json_text(evaluation.observed) +
            "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold) + "\n";
     out += "  Evidence: " + diagnostic.explanation + "\n";
-    out += "  Signal: " + diagnostic.signal + "\n";
+    out += "  Signal: " + rule.signal + "\n";
     out += source_excerpt_text("Source excerpt", finding.source_excerpt);
     for (std::size_t i = 0; i < finding.related_source_excerpts.size(); ++i) {
         out += source_excerpt_text("Related source excerpt " + std::to_string(i + 1),
@@ -45,11 +46,11 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
         out += "  Related source excerpts omitted: " + std::to_string(finding.omitted_related_excerpts) +
                " (all locations remain in the evidence row and JSON report)\n";
     }
-    out += "  Why it matters: " + diagnostic.why_it_matters + "\n";
-    out += "  Remediation: " + diagnostic.remediation + "\n";
-    out += "  Contract: " + diagnostic.contract + "\n";
-    out += "  Reference URL: " + diagnostic.reference_url + "\n";
-    out += "  Review guidance: " + diagnostic.review + "\n";
+    out += "  Why it matters: " + rule.why_it_matters + "\n";
+    out += "  Remediation: " + rule.remediation + "\n";
+    out += "  Contract: " + rule.contract + "\n";
+    out += "  Reference URL: " + rule.reference_url + "\n";
+    out += "  Review guidance: " + rule.review + "\n";
     const policy::WhenToIgnore& guidance = finding_guidance(report, finding);
     out += "  When to ignore [" + guidance.guidance_ref + "]:\n";
     out += "    provenance=" + guidance.provenance + " | source=" + guidance.source_url +

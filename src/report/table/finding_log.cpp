@@ -65,6 +65,7 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
     const Finding& finding = *target.finding;
     const Evaluation& evaluation = finding.evaluation;
     const Diagnostic& diagnostic = finding.diagnostic;
+    const RuleTexts& rule = diagnostic.texts();
     std::vector<std::string> lines;
     lines.push_back("Finding " + finding.finding_id);
     lines.push_back("Status: " + target.status);
@@ -80,12 +81,12 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
                     "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold));
     lines.push_back("Why it matched: " + diagnostic.explanation);
     lines.push_back("Evidence: " + json_text(finding.evidence));
-    lines.push_back("Signal: " + diagnostic.signal);
-    lines.push_back("Why it matters: " + diagnostic.why_it_matters);
-    lines.push_back("Remediation: " + diagnostic.remediation);
-    lines.push_back("Contract: " + diagnostic.contract);
-    lines.push_back("Reference URL: " + diagnostic.reference_url);
-    lines.push_back("Review guidance: " + diagnostic.review);
+    lines.push_back("Signal: " + rule.signal);
+    lines.push_back("Why it matters: " + rule.why_it_matters);
+    lines.push_back("Remediation: " + rule.remediation);
+    lines.push_back("Contract: " + rule.contract);
+    lines.push_back("Reference URL: " + rule.reference_url);
+    lines.push_back("Review guidance: " + rule.review);
     const policy::WhenToIgnore& guidance = finding_guidance(report, finding);
     lines.push_back("When to ignore [" + guidance.guidance_ref + "]");
     lines.push_back("Provenance: " + guidance.provenance);

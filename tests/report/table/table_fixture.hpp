@@ -59,12 +59,14 @@ inline Finding finding(std::string id, std::string rule_id, std::string smell_id
     out.evaluation.matched = true;
     out.diagnostic.headline = "headline of " + out.rule_id;
     out.diagnostic.explanation = "explanation of " + out.rule_id;
-    out.diagnostic.signal = "signal of " + out.rule_id;
-    out.diagnostic.why_it_matters = "why of " + out.rule_id;
-    out.diagnostic.review = "review of " + out.rule_id;
-    out.diagnostic.remediation = "remediation of " + out.rule_id;
-    out.diagnostic.contract = "docs/rust-rule-contracts.md#" + out.rule_id;
-    out.diagnostic.reference_url = "https://refactoring.guru/smells/" + out.smell_id;
+    RuleTexts texts;
+    texts.signal = "signal of " + out.rule_id;
+    texts.why_it_matters = "why of " + out.rule_id;
+    texts.review = "review of " + out.rule_id;
+    texts.remediation = "remediation of " + out.rule_id;
+    texts.contract = "docs/rust-rule-contracts.md#" + out.rule_id;
+    texts.reference_url = "https://refactoring.guru/smells/" + out.smell_id;
+    out.diagnostic.rule = std::make_shared<const RuleTexts>(std::move(texts));
     return out;
 }
 
