@@ -60,7 +60,7 @@ void locations(json::Writer& w, const std::vector<Location>& values) {
     w.end_array();
 }
 
-void reference_check(json::Writer& w, const ReferenceCheck& value) {
+void write_reference_check(json::Writer& w, const ReferenceCheck& value) {
     w.begin_object();
     w.key("required").boolean(value.required);
     w.key("non_negotiable").boolean(value.non_negotiable);
@@ -110,7 +110,7 @@ void smell_result(json::Writer& w, const SmellResult& value) {
     w.key("category").string(value.category);
     w.key("reference_url").string(value.reference_url);
     w.key("reference_check");
-    reference_check(w, value.reference_check);
+    write_reference_check(w, value.reference_check);
     w.key("applicability").string(value.applicability);
     w.key("state").string(as_str(value.state));
     w.key("interpretation").string(value.interpretation);
@@ -278,7 +278,7 @@ void finding(json::Writer& w, const Finding& value) {
     w.key("contract").string(rule.contract);
     w.key("reference_url").string(rule.reference_url);
     w.key("reference_check");
-    reference_check(w, rule.reference_check);
+    write_reference_check(w, rule.reference_check);
     w.end_object();
     w.key("status").string(value.status);
     w.key("blocking").boolean(value.blocking);

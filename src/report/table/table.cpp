@@ -34,7 +34,7 @@ std::string smell_results(const ImplementationResult& result) {
 // Adds a symbol and its location when the location lies in the implementation's files.
 void push_table_evidence(const std::string& symbol, const Location& location, const input::Implementation& scope,
                          std::vector<std::string>& symbols, std::vector<std::string>& locations) {
-    if (!path_in_source_files(location.path, scope.source_files)) return;
+    if (!table::path_in_source_files(location.path, scope.source_files)) return;
     symbols.push_back(symbol);
     locations.push_back(location_text(location));
 }
@@ -61,7 +61,7 @@ std::string matched_findings(const Report& report, const ImplementationResult& r
     std::vector<std::size_t> selected;
     for (std::size_t index = 0; index < report.findings.size(); ++index) {
         const Finding& finding = report.findings[index];
-        if (finding.evaluation.matched && finding_in_source_files(finding, scope.source_files)) {
+        if (finding.evaluation.matched && table::finding_in_source_files(finding, scope.source_files)) {
             selected.push_back(index);
         }
     }
