@@ -14,9 +14,8 @@ std::string item_key(const Module& module, const rust::Node& item) {
 }  // namespace
 
 Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report) {
-    // A copy: the pass writes into the facts while it walks the modules.
-    const std::map<std::string, Module> modules = facts.modules;
-    for (const auto& [key, module] : modules) {
+    // The pass adds types, aliases and slots; the modules it walks stay as they are.
+    for (const auto& [key, module] : facts.modules) {
         for (const rust::Node* item : module.items) {
             auto done = declaration(facts, module, *item, policy, report);
             if (!done.ok()) return done;
