@@ -1,6 +1,9 @@
 #include "patterns/comment_share.hpp"
 
+#include <utility>
+
 #include "patterns/parameter.hpp"
+#include "patterns/pending.hpp"
 #include "sys/ratio.hpp"
 
 namespace varkle::patterns {
@@ -16,9 +19,13 @@ bool comment_share_matched(std::uint64_t lines, std::uint64_t comments, std::uin
     return lines >= minimum_code_lines && ratio::at_least(comments, lines, percent, ratio::PERCENT - percent);
 }
 
-void record_comment_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
-                          report::Location location, std::uint64_t lines, std::uint64_t comments,
-                          json::Value evidence, report::Report& report) {
+namespace {
+
+// `record` takes one finding, rule id first: into the report, or held for it.
+template <typename Record>
+void record_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                  report::Location location, std::uint64_t lines, std::uint64_t comments, json::Value evidence,
+                  Record&& record) {
     const std::uint64_t minimum = parameter(policy, rule_id, "minimum_code_lines");
     const std::uint64_t percent = parameter(policy, rule_id, "minimum_share_percent");
     json::Value observed = json::Value::object();
@@ -27,24 +34,34 @@ void record_comment_share(const policy::Policy& policy, std::string_view rule_id
     json::Value threshold = json::Value::object();
     threshold.set("minimum_code_lines", minimum);
     threshold.set("minimum_share_percent", percent);
-    report.finding(policy, rule_id, std::move(symbol), std::move(location), "ordinary comment-only body-line share",
-                   std::move(observed), "code minimum and share >=", std::move(threshold),
-                   comment_share_matched(lines, comments, minimum, percent), std::move(evidence));
+    record(rule_id, std::move(symbol), std::move(location), "ordinary comment-only body-line share",
+           std::move(observed), "code minimum and share >=", std::move(threshold),
+           comment_share_matched(lines, comments, minimum, percent), std::move(evidence));
+}
+
+}  // namespace
+
+void record_comment_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                          report::Location location, std::uint64_t lines, std::uint64_t comments,
+                          json::Value evidence, report::Report& report) {
+    record_share(policy, rule_id, std::move(symbol), std::move(location), lines, comments, std::move(evidence),
+                 [&](auto&&... finding) { report.finding(policy, std::forward<decltype(finding)>(finding)...); });
 }
 
 void comments(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
     if (!policy.enabled(rule)) return;
-    for (const scan::Function& function : facts.functions) {
-        if (!function.body) continue;
+    record_each(facts.functions, policy, report, [&policy](const scan::Function& function, PendingFindings& pending) {
+        if (!function.body) return;
         // Both counts are bounded by the lines of one file, so their sum cannot wrap.
         const std::uint64_t total = function.lines + function.comments;
-        if (total == 0) continue;
+        if (total == 0) return;
         json::Value evidence = json::Value::object();
         evidence.set("denominator", total);
         evidence.set("doc_comments", "excluded");
-        record_comment_share(policy, rule, function.symbol, function.location, function.lines, function.comments,
-                             std::move(evidence), report);
-    }
+        record_share(policy, rule, function.symbol, function.location, function.lines, function.comments,
+                     std::move(evidence),
+                     [&](auto&&... finding) { pending.finding(std::forward<decltype(finding)>(finding)...); });
+    });
 }
 
 }  // namespace varkle::patterns

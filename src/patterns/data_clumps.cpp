@@ -1,10 +1,13 @@
 #include "patterns/data_clumps.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "json/value.hpp"
+#include "parallel/ordered_map.hpp"
 
 namespace varkle::patterns {
 
@@ -57,6 +60,22 @@ void record(const scan::Facts& facts, const policy::Policy& policy, report::Repo
                                   std::move(relations));
 }
 
+// The number of k-subsets of n items, or any number above `cap` when it is larger.
+std::uint64_t subsets_within(std::uint64_t n, std::uint64_t k, std::uint64_t cap) {
+    // C(n - k + i, i) for i = 1..k: a whole number at every step and never decreasing, so once above `cap` it
+    // stays there. With g = gcd(count, i), i / g divides the next factor, which keeps every step exact.
+    const std::uint64_t above = cap == UINT64_MAX ? cap : cap + 1;
+    std::uint64_t count = 1;
+    for (std::uint64_t i = 1; i <= k; ++i) {
+        const std::uint64_t g = std::gcd(count, i);
+        const std::uint64_t left = count / g;
+        const std::uint64_t right = (n - k + i) / (i / g);
+        if (right != 0 && left > cap / right) return above;
+        count = left * right;
+    }
+    return count;
+}
+
 }  // namespace
 
 // Iterative rather than recursive: a declaration with very many named slots must not deepen the stack.
@@ -99,25 +118,49 @@ void clumps(const scan::Facts& facts, const policy::Policy& policy, report::Repo
     const std::uint64_t d = policy.parameter(RULE, "minimum_declarations");
     std::uint64_t budget = policy.limits.maximum_group_combinations;
 
-    std::map<SlotGroup, std::set<std::size_t>> groups;
     // A file reached under several module keys declares each population once per key: the first record stands
     // for the physical declaration.
+    std::vector<std::size_t> declarations;
     std::set<report::Location> seen;
-    for (std::size_t i = 0; i < facts.slots.size(); ++i) {
-        const scan::Slots& slots = facts.slots[i];
-        if (!seen.insert(slots.location).second) continue;
-        std::vector<NamedPair> named = slots.named;
-        std::sort(named.begin(), named.end());
-        named.erase(std::unique(named.begin(), named.end()), named.end());
+    for (std::size_t i = 0; i < facts.slots.size(); ++i)
+        if (seen.insert(facts.slots[i].location).second) declarations.push_back(i);
+
+    // Each declaration's distinct pairs on every core; the budget is charged in declaration order before any
+    // subset is made, so running out is found where making them one by one would find it.
+    std::vector<std::vector<NamedPair>> distinct = parallel::ordered_map<std::vector<NamedPair>>(
+        declarations, [] { return 0; },
+        [&facts](int, std::size_t index) {
+            std::vector<NamedPair> named = facts.slots[index].named;
+            std::sort(named.begin(), named.end());
+            named.erase(std::unique(named.begin(), named.end()), named.end());
+            return named;
+        });
+    for (const std::vector<NamedPair>& named : distinct) {
         if (named.size() < k) continue;
-        SlotGroup subset;
-        std::vector<SlotGroup> produced;
-        if (!combinations(named, k, 0, subset, produced, budget)) {
+        const std::uint64_t needed = subsets_within(named.size(), k, budget);
+        if (needed > budget) {
             report.error(std::string(BUDGET_EXCEEDED));
             return;
         }
-        for (auto& group : produced) groups[std::move(group)].insert(i);
+        budget -= needed;
     }
+
+    std::vector<std::size_t> positions(declarations.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    std::vector<std::vector<SlotGroup>> produced = parallel::ordered_map<std::vector<SlotGroup>>(
+        positions, [] { return 0; },
+        [&distinct, k](int, std::size_t position) {
+            std::vector<SlotGroup> subsets;
+            const std::vector<NamedPair>& named = distinct[position];
+            if (named.size() < k) return subsets;
+            SlotGroup subset;
+            std::uint64_t charged = UINT64_MAX;  // already charged above
+            (void)combinations(named, k, 0, subset, subsets, charged);
+            return subsets;
+        });
+    std::map<SlotGroup, std::set<std::size_t>> groups;
+    for (std::size_t position = 0; position < produced.size(); ++position)
+        for (SlotGroup& group : produced[position]) groups[std::move(group)].insert(declarations[position]);
     for (const auto& [group, support] : groups)
         if (support.size() >= d) record(facts, policy, report, group, support, k, d);
 }

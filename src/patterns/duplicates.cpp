@@ -1,11 +1,15 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <numeric>
+#include <span>
 #include <set>
 #include <string>
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "patterns/tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
@@ -17,6 +21,43 @@ namespace {
 constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
 constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
+
+// The normalised token list of every body, as ids of `numbering`. The bodies are normalised on every core, each
+// unit of work with a numbering of its own; the ids are then carried over into `numbering`. Ranking orders ids by
+// their texts, so the order in which the texts are met changes no ranked list.
+std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Function*>& population,
+                                              similarity::TokenNumbering& numbering) {
+    struct Normalized {
+        std::shared_ptr<const TokenCodes> codes;
+        similarity::TokenIds ids;
+    };
+    std::vector<Normalized> normalized = parallel::ordered_map<Normalized>(
+        population, [] { return std::make_shared<TokenCodes>(); },
+        [](std::shared_ptr<TokenCodes>& codes, const scan::Function* function) {
+            return Normalized{codes, normalized_token_ids(*function, *codes)};
+        });
+
+    std::vector<similarity::TokenIds> lists;
+    lists.reserve(normalized.size());
+    const TokenCodes* translated = nullptr;
+    std::vector<std::uint32_t> translation;  // local id -> id of `numbering`
+    for (Normalized& body : normalized) {
+        if (body.codes.get() != translated) {
+            translated = body.codes.get();
+            // Ranking the list of every local id gives each id's place among the local texts.
+            const std::vector<std::string_view> texts = translated->numbering.ranked_texts();
+            similarity::TokenIds places(texts.size());
+            std::iota(places.begin(), places.end(), 0u);
+            translated->numbering.rank(std::span<similarity::TokenIds>(&places, 1));
+            translation.resize(places.size());
+            for (std::size_t local = 0; local < places.size(); ++local)
+                translation[local] = numbering.id(texts[places[local]]);
+        }
+        for (std::uint32_t& id : body.ids) id = translation[id];
+        lists.push_back(std::move(body.ids));
+    }
+    return lists;
+}
 
 }  // namespace
 
@@ -110,13 +151,9 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
 
     std::vector<const scan::Function*> population = duplicate_functions(facts);
     TokenCodes codes;
-    std::vector<similarity::TokenIds> lists;
-    lists.reserve(population.size());
+    std::vector<similarity::TokenIds> lists = token_lists(population, codes.numbering);
     std::uint64_t total = 0;
-    for (const scan::Function* function : population) {
-        lists.push_back(normalized_token_ids(*function, codes));
-        total += lists.back().size();
-    }
+    for (const similarity::TokenIds& list : lists) total += list.size();
     codes.numbering.rank(lists);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 

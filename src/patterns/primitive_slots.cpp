@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "patterns/parameter.hpp"
+#include "patterns/pending.hpp"
 #include "sys/ratio.hpp"
 
 namespace varkle::patterns {
@@ -42,9 +43,9 @@ bool raw(const scan::NodeRef& type) {
 
 void primitives(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
     if (!policy.enabled(rule)) return;
-    for (const scan::Slots& slots : facts.slots) {
+    record_each(facts.slots, policy, report, [&policy](const scan::Slots& slots, PendingFindings& pending) {
         const std::uint64_t total = slots.types.size();
-        if (total == 0) continue;
+        if (total == 0) return;
         const std::uint64_t raw_count =
             static_cast<std::uint64_t>(std::count_if(slots.types.begin(), slots.types.end(), raw));
         const std::uint64_t minimum = parameter(policy, rule, "minimum_raw_slots");
@@ -59,9 +60,9 @@ void primitives(const scan::Facts& facts, const policy::Policy& policy, report::
         threshold.set("minimum_share_percent", percent);
         json::Value evidence = json::Value::object();
         evidence.set("type_interpretation", "spelled_syntax_not_alias_or_type_resolution");
-        report.finding(policy, rule, slots.symbol, slots.location, "raw syntax slots and share", std::move(observed),
-                       "count and share >=", std::move(threshold), matched, std::move(evidence));
-    }
+        pending.finding(rule, slots.symbol, slots.location, "raw syntax slots and share", std::move(observed),
+                        "count and share >=", std::move(threshold), matched, std::move(evidence));
+    });
 }
 
 }  // namespace varkle::patterns

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "json/value.hpp"
+#include "parallel/ordered_map.hpp"
 #include "rust/walk.hpp"
 
 namespace varkle::patterns {
@@ -127,13 +128,17 @@ void dispatch(const scan::Facts& facts, const policy::Policy& policy, report::Re
     if (!policy.enabled(RULE)) return;
     const std::uint64_t arms = policy.parameter(RULE, "minimum_arms");
     const std::uint64_t sites = policy.parameter(RULE, "minimum_sites");
+    // Bodies are walked on every core; the sites are gathered in function order.
+    const std::vector<std::set<std::string>> owners = parallel::ordered_map<std::set<std::string>>(
+        facts.functions, [] { return 0; },
+        [&facts, arms](int, const scan::Function& function) {
+            Matches matches{facts, function.module, function.owner, arms, {}};
+            if (function.body) matches.walk_body(*function.body.file, *function.body.node);
+            return std::move(matches.owners);
+        });
     std::map<std::string, std::set<std::size_t>> groups;
-    for (std::size_t i = 0; i < facts.functions.size(); ++i) {
-        const scan::Function& function = facts.functions[i];
-        Matches matches{facts, function.module, function.owner, arms, {}};
-        if (function.body) matches.walk_body(*function.body.file, *function.body.node);
-        for (const std::string& key : matches.owners) groups[key].insert(i);
-    }
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        for (const std::string& key : owners[i]) groups[key].insert(i);
     for (const auto& [key, callables] : groups) record(facts, policy, report, key, callables, sites, arms);
 }
 

@@ -31,13 +31,13 @@ TypeMetrics type_metrics(const scan::TypeFacts& type, const scan::Facts& facts) 
 }
 
 void data_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                const policy::Policy& policy, report::Report& report) {
+                const policy::Policy& policy, PendingFindings& report) {
     constexpr std::string_view rule = "rust.data_class";
     if (!policy.enabled(rule)) return;
     const std::uint64_t minimum_fields = parameter(policy, rule, "minimum_fields");
     const std::uint64_t maximum_operations = parameter(policy, rule, "maximum_operations");
     const bool matched = type.field_count >= minimum_fields && metrics.operations <= maximum_operations;
-    report.finding(policy, rule, symbol, type.location, "fields and non-accessor operations",
+    report.finding(rule, symbol, type.location, "fields and non-accessor operations",
                    object({{"fields", type.field_count}, {"operations", metrics.operations}}),
                    "fields >= and operations <=",
                    object({{"maximum_operations", maximum_operations}, {"minimum_fields", minimum_fields}}), matched,
@@ -45,7 +45,7 @@ void data_class(const std::string& symbol, const scan::TypeFacts& type, const Ty
 }
 
 void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                const policy::Policy& policy, report::Report& report) {
+                const policy::Policy& policy, PendingFindings& report) {
     constexpr std::string_view rule = "rust.lazy_class";
     if (!policy.enabled(rule)) return;
     const std::uint64_t maximum_fields = parameter(policy, rule, "maximum_fields");
@@ -54,7 +54,7 @@ void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const Ty
     const std::uint64_t functions = metrics.functions.size();
     const bool matched =
         type.field_count <= maximum_fields && functions <= maximum_functions && metrics.lines <= maximum_lines;
-    report.finding(policy, rule, symbol, type.location, "fields/functions/code lines",
+    report.finding(rule, symbol, type.location, "fields/functions/code lines",
                    object({{"fields", type.field_count}, {"functions", functions}, {"lines", metrics.lines}}),
                    "all <=",
                    object({{"maximum_fields", maximum_fields},
@@ -64,7 +64,7 @@ void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const Ty
 }
 
 void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                      const policy::Policy& policy, report::Report& report) {
+                      const policy::Policy& policy, PendingFindings& report) {
     constexpr std::string_view rule = "rust.forwarding_share";
     if (!policy.enabled(rule) || metrics.receivers.empty()) return;
     std::uint64_t forwarded = 0;
@@ -74,14 +74,14 @@ void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, co
     const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
     const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
     const bool matched = methods >= minimum_methods && ratio::at_least(forwarded, methods, percent, ratio::PERCENT);
-    report.finding(policy, rule, symbol, type.location, "syntactic forwarding share",
+    report.finding(rule, symbol, type.location, "syntactic forwarding share",
                    object({{"forwarding", forwarded}, {"methods", methods}}), "methods and share >=",
                    object({{"minimum_methods", minimum_methods}, {"minimum_share_percent", percent}}), matched,
                    object({{"resolved_type_equivalence", "not_checked"}}));
 }
 
 void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                      const policy::Policy& policy, report::Report& report) {
+                      const policy::Policy& policy, PendingFindings& report) {
     constexpr std::string_view rule = "rust.temporary_fields";
     if (!policy.enabled(rule) || type.is_enum || metrics.receivers.empty()) return;
     std::vector<std::set<std::string>> uses;
@@ -102,7 +102,7 @@ void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, co
         counts.push(json::Value(json::Value::Array{json::Value(name), json::Value(count)}));
     }
     const bool matched = low_use >= minimum_fields && methods >= minimum_methods;
-    report.finding(policy, rule, symbol, type.location, "low-use optional syntax fields",
+    report.finding(rule, symbol, type.location, "low-use optional syntax fields",
                    object({{"fields", low_use}, {"methods", methods}}), "field/method minima and use <=",
                    object({{"maximum_use_percent", maximum_use_percent},
                            {"minimum_fields", minimum_fields},
@@ -114,13 +114,17 @@ void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, co
 }
 
 void types(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
-    for (const auto& [key, type] : facts.types) {
+    std::vector<const std::pair<const std::string, scan::TypeFacts>*> entries;
+    entries.reserve(facts.types.size());
+    for (const auto& entry : facts.types) entries.push_back(&entry);
+    record_each(entries, policy, report, [&](const auto* entry, PendingFindings& pending) {
+        const auto& [key, type] = *entry;
         const TypeMetrics metrics = type_metrics(type, facts);
-        data_class(key, type, metrics, policy, report);
-        lazy_class(key, type, metrics, policy, report);
-        forwarding_share(key, type, metrics, policy, report);
-        temporary_fields(key, type, metrics, policy, report);
-    }
+        data_class(key, type, metrics, policy, pending);
+        lazy_class(key, type, metrics, policy, pending);
+        forwarding_share(key, type, metrics, policy, pending);
+        temporary_fields(key, type, metrics, policy, pending);
+    });
 }
 
 }  // namespace varkle::patterns

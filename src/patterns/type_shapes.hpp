@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "patterns/pending.hpp"
 #include "policy/policy.hpp"
 #include "report/report.hpp"
 #include "scan/facts.hpp"
@@ -25,12 +26,12 @@ struct TypeMetrics {
 TypeMetrics type_metrics(const scan::TypeFacts& type, const scan::Facts& facts);
 
 void data_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                const policy::Policy& policy, report::Report& report);
+                const policy::Policy& policy, PendingFindings& report);
 void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                const policy::Policy& policy, report::Report& report);
+                const policy::Policy& policy, PendingFindings& report);
 void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                      const policy::Policy& policy, report::Report& report);
+                      const policy::Policy& policy, PendingFindings& report);
 void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
-                      const policy::Policy& policy, report::Report& report);
+                      const policy::Policy& policy, PendingFindings& report);
 
 }  // namespace varkle::patterns

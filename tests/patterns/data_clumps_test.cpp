@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,17 @@ TEST(DataClumps, EverySubsetOfEveryDeclarationWithOneDeclarationRequired) {
     auto failed = scan(files, adjust(6));
     EXPECT_EQ(scan_test::error_lines(failed), std::vector<std::string>{BUDGET});
     EXPECT_EQ(rule_lines(failed, RULE), std::vector<std::string>{});
+}
+
+TEST(DataClumps, SubsetCountsBeyondSixtyFourBitsExceedTheBudgetAtOnce) {
+    // C(70, 35) is about 1.1e20: the count must not wrap into the budget, nor may the subsets be made one by one.
+    std::string fields;
+    for (int i = 0; i < 70; ++i) fields += (i == 0 ? "" : ", ") + std::string("f") + std::to_string(i) + ": u8";
+    auto report = scan({{"src/lib.rs", "pub struct Wide { " + fields + " }\n"}}, [](policy::Policy& p) {
+        set_parameter(p, "minimum_group_size", 35);
+        set_budget(p, UINT64_MAX - 1);
+    });
+    EXPECT_EQ(scan_test::error_lines(report), std::vector<std::string>{BUDGET});
 }
 
 TEST(DataClumps, DisabledRuleRecordsNothing) {

@@ -1,7 +1,12 @@
 #include "scan/extract/callables.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "parallel/ordered_map.hpp"
+#include "scan/body_lines.hpp"
 #include "scan/extract/nested.hpp"
 #include "scan/location.hpp"
 
@@ -46,118 +51,150 @@ std::string_view file_text(const Module& module, const input::Input& input) {
     return module.file->text();
 }
 
+// One callable as found, ready to be recorded.
+struct Callable {
+    Function function;
+    std::uint64_t inputs = 0;
+    Slots slots;
+};
+
+// One recording step: an error, or a callable when `callable` is set.
+struct Step {
+    std::string error;
+    std::optional<Callable> callable;
+};
+
+// The steps of one module, in the order in which they are recorded. Reads the facts, never writes them.
+class ModuleCallables {
+public:
+    ModuleCallables(const Facts& facts, const Module& module, const input::Input& input)
+        : facts_(facts), module_(module), file_(*module.file), text_(file_text(module, input)) {}
+
+    std::vector<Step> extract() {
+        for (const rust::Node* item : module_.items) {
+            switch (item->kind) {
+                case rust::Kind::ItemFn: free_function(*item); break;
+                case rust::Kind::ItemTrait: trait_functions(*item); break;
+                case rust::Kind::ItemImpl: impl_functions(*item); break;
+                default: break;
+            }
+        }
+        return std::move(steps_);
+    }
+
+private:
+    void free_function(const rust::Node& item) {
+        const rust::Node* signature = item.child(rust::Role::Sig);
+        if (signature == nullptr) return;
+        function(module_.key + "::" + name_of(file_, *signature), item, std::nullopt);
+    }
+
+    void trait_functions(const rust::Node& item) {
+        const std::string prefix = module_.key + "::" + name_of(file_, item) + "::";
+        for (const rust::Node* member : member_functions(item)) {
+            const rust::Node* signature = member->child(rust::Role::Sig);
+            if (signature == nullptr) continue;
+            function(prefix + name_of(file_, *signature), *member, std::nullopt);
+        }
+    }
+
+    void impl_functions(const rust::Node& item) {
+        const rust::Node* self_type = item.child(rust::Role::SelfType);
+        std::optional<std::string> owner;
+        if (auto resolved = facts_.owner(NodeRef{&file_, self_type}, module_.key); resolved.ok())
+            owner = std::move(*resolved);
+        else
+            error(resolved.error());
+        const std::string target = owner ? *owner : module_.key + "::impl(" + syntax(file_, self_type) + ")";
+        const rust::Node* trait = item.child(rust::Role::Trait);
+        const std::string label = trait != nullptr ? "[" + syntax(file_, trait) + "]" : "";
+        for (const rust::Node* member : member_functions(item)) {
+            const rust::Node* signature = member->child(rust::Role::Sig);
+            if (signature == nullptr) continue;
+            function(target + label + "::" + name_of(file_, *signature), *member, owner);
+        }
+    }
+
+    // One callable (`item` is its ItemFn node), then the functions nested in its body, depth first.
+    void function(const std::string& symbol, const rust::Node& item, const std::optional<std::string>& owner) {
+        const rust::Node& signature = *item.child(rust::Role::Sig);
+        const rust::Node* body = item.child(rust::Role::Body);
+        const report::Location where = location(module_.path, file_.token_span(signature.name));
+
+        BodyCounts counts;
+        if (body != nullptr) {
+            Result<BodyCounts> counted = body_counts(text_, file_, *body);
+            if (!counted.ok()) {
+                // The callable and everything nested in it are dropped.
+                error(module_.path + ": " + counted.error());
+                return;
+            }
+            counts = *counted;
+        }
+
+        Callable callable{Function{symbol, module_.key, where, NodeRef{&file_, &signature}, NodeRef{&file_, body},
+                                   std::nullopt, owner, counts.lines, counts.comments},
+                          signature_inputs(signature), parameter_slots(symbol, where, file_, signature)};
+        if (body != nullptr) {
+            const BodyBraces braces = body_braces(file_, *body);
+            callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
+        }
+        steps_.push_back(Step{{}, std::move(callable)});
+        if (body == nullptr) return;
+
+        const Nested nested = nested_functions(*body);
+        if (nested.unsupported) error("unsupported local declaration/verbatim syntax in " + symbol);
+        for (const rust::Node* inner : nested.functions) {
+            const rust::Node* inner_signature = inner->child(rust::Role::Sig);
+            if (inner_signature == nullptr) continue;
+            const rust::Span name = file_.token_span(inner_signature->name);
+            function(symbol + "::" + name_of(file_, *inner_signature) + "@" + std::to_string(name.start.line) + ":" +
+                         std::to_string(name.start.column),
+                     *inner, std::nullopt);
+        }
+    }
+
+    void error(std::string message) { steps_.push_back(Step{std::move(message), std::nullopt}); }
+
+    const Facts& facts_;
+    const Module& module_;
+    const rust::File& file_;
+    std::string_view text_;
+    std::vector<Step> steps_;
+};
+
+void record(Callable& callable, Facts& facts, const input::Input& input, report::Report& report) {
+    Function& function = callable.function;
+    report.maximum(input.policy, "rust.function_arguments", function.symbol, function.location, callable.inputs,
+                   "signature inputs including receiver");
+    if (function.body)
+        report.maximum(input.policy, "rust.function_lines", function.symbol, function.location, function.lines,
+                       "body code lines");
+    facts.slots.push_back(std::move(callable.slots));
+    const std::uint64_t index = facts.functions.size();
+    if (function.owner) {
+        if (auto type = facts.types.find(*function.owner); type != facts.types.end())
+            type->second.functions.push_back(index);
+    }
+    facts.functions.push_back(std::move(function));
+}
+
 }  // namespace
 
 void functions(Facts& facts, const input::Input& input, report::Report& report) {
-    // A copy: the pass appends to the facts while it walks the modules.
-    std::vector<Module> modules;
+    std::vector<const Module*> modules;
     modules.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) modules.push_back(module);
-    for (const Module& module : modules) {
-        for (const rust::Node* item : module.items) {
-            switch (item->kind) {
-                case rust::Kind::ItemFn:
-                    free_function(facts, module, *item, input, report);
-                    break;
-                case rust::Kind::ItemTrait:
-                    trait_functions(facts, module, *item, input, report);
-                    break;
-                case rust::Kind::ItemImpl:
-                    impl_functions(facts, module, *item, input, report);
-                    break;
-                default:
-                    break;
-            }
+    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
+    std::vector<std::vector<Step>> found = parallel::ordered_map<std::vector<Step>>(
+        modules, [] { return 0; },
+        [&facts, &input](int, const Module* module) { return ModuleCallables(facts, *module, input).extract(); });
+    for (std::vector<Step>& steps : found) {
+        for (Step& step : steps) {
+            if (step.callable)
+                record(*step.callable, facts, input, report);
+            else
+                report.error(std::move(step.error));
         }
-    }
-}
-
-void free_function(Facts& facts, const Module& module, const rust::Node& item, const input::Input& input,
-                   report::Report& report) {
-    const rust::Node* signature = item.child(rust::Role::Sig);
-    if (signature == nullptr) return;
-    function(facts, module, module.key + "::" + name_of(*module.file, *signature), item, std::nullopt, input, report);
-}
-
-void trait_functions(Facts& facts, const Module& module, const rust::Node& item, const input::Input& input,
-                     report::Report& report) {
-    const std::string prefix = module.key + "::" + name_of(*module.file, item) + "::";
-    for (const rust::Node* member : member_functions(item)) {
-        const rust::Node* signature = member->child(rust::Role::Sig);
-        if (signature == nullptr) continue;
-        function(facts, module, prefix + name_of(*module.file, *signature), *member, std::nullopt, input, report);
-    }
-}
-
-void impl_functions(Facts& facts, const Module& module, const rust::Node& item, const input::Input& input,
-                    report::Report& report) {
-    const rust::File& file = *module.file;
-    const rust::Node* self_type = item.child(rust::Role::SelfType);
-    std::optional<std::string> owner;
-    if (auto resolved = facts.owner(NodeRef{&file, self_type}, module.key); resolved.ok())
-        owner = std::move(*resolved);
-    else
-        report.error(resolved.error());
-    const std::string target = owner ? *owner : module.key + "::impl(" + syntax(file, self_type) + ")";
-    const rust::Node* trait = item.child(rust::Role::Trait);
-    const std::string label = trait != nullptr ? "[" + syntax(file, trait) + "]" : "";
-    for (const rust::Node* member : member_functions(item)) {
-        const rust::Node* signature = member->child(rust::Role::Sig);
-        if (signature == nullptr) continue;
-        function(facts, module, target + label + "::" + name_of(file, *signature), *member, owner, input, report);
-    }
-}
-
-std::optional<BodyCounts> function_counts(const Module& module, const rust::Node* body, const input::Input& input,
-                                          report::Report& report) {
-    if (body == nullptr) return BodyCounts{};
-    Result<BodyCounts> counts = body_counts(file_text(module, input), *module.file, *body);
-    if (!counts.ok()) {
-        report.error(module.path + ": " + counts.error());
-        return std::nullopt;
-    }
-    return *counts;
-}
-
-void function(Facts& facts, const Module& module, const std::string& symbol, const rust::Node& item,
-              const std::optional<std::string>& owner, const input::Input& input, report::Report& report) {
-    const rust::File& file = *module.file;
-    const rust::Node& signature = *item.child(rust::Role::Sig);
-    const rust::Node* body = item.child(rust::Role::Body);
-    const report::Location where = location(module.path, file.token_span(signature.name));
-
-    const std::optional<BodyCounts> counts = function_counts(module, body, input, report);
-    if (!counts) return;  // the callable and everything nested in it are dropped
-
-    report.maximum(input.policy, "rust.function_arguments", symbol, where, signature_inputs(signature),
-                   "signature inputs including receiver");
-    if (body != nullptr)
-        report.maximum(input.policy, "rust.function_lines", symbol, where, counts->lines, "body code lines");
-
-    facts.slots.push_back(parameter_slots(symbol, where, file, signature));
-    const std::uint64_t index = facts.functions.size();
-    Function record{symbol, module.key, where, NodeRef{&file, &signature}, NodeRef{&file, body}, std::nullopt,
-                    owner, counts->lines, counts->comments};
-    if (body != nullptr) {
-        const BodyBraces braces = body_braces(file, *body);
-        record.body_bytes = std::make_pair(braces.begin, braces.end);
-    }
-    facts.functions.push_back(std::move(record));
-    if (owner) {
-        if (auto type = facts.types.find(*owner); type != facts.types.end()) type->second.functions.push_back(index);
-    }
-    if (body == nullptr) return;
-
-    const Nested nested = nested_functions(*body);
-    if (nested.unsupported) report.error("unsupported local declaration/verbatim syntax in " + symbol);
-    for (const rust::Node* inner : nested.functions) {
-        const rust::Node* inner_signature = inner->child(rust::Role::Sig);
-        if (inner_signature == nullptr) continue;
-        const rust::Span name = file.token_span(inner_signature->name);
-        function(facts, module,
-                 symbol + "::" + name_of(file, *inner_signature) + "@" + std::to_string(name.start.line) + ":" +
-                     std::to_string(name.start.column),
-                 *inner, std::nullopt, input, report);
     }
 }
 

@@ -1,7 +1,13 @@
 #include "scan/extract/declarations.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "parallel/ordered_map.hpp"
 #include "scan/location.hpp"
 
 namespace varkle::scan {
@@ -11,107 +17,7 @@ std::string item_key(const Module& module, const rust::Node& item) {
     return module.key + "::" + std::string(module.file->name_text(item.name));
 }
 
-}  // namespace
-
-Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report) {
-    // A copy: the pass writes into the facts while it walks the modules.
-    const std::map<std::string, Module> modules = facts.modules;
-    for (const auto& [key, module] : modules) {
-        for (const rust::Node* item : module.items) {
-            auto done = declaration(facts, module, *item, policy, report);
-            if (!done.ok()) return done;
-        }
-    }
-    return {};
-}
-
-Result<void> declaration(Facts& facts, const Module& module, const rust::Node& item, const policy::Policy& policy,
-                         report::Report& report) {
-    switch (item.kind) {
-        case rust::Kind::ItemStruct:
-            return struct_declaration(facts, module, item, policy, report);
-        case rust::Kind::ItemEnum:
-            return enum_declaration(facts, module, item, policy, report);
-        case rust::Kind::ItemType:
-            return type_alias(facts, module, item);
-        case rust::Kind::ItemTrait:
-            trait_declaration(module, item, policy, report);
-            return {};
-        case rust::Kind::ItemVerbatim:
-            return fail("unsupported item syntax in " + module.path);
-        default:
-            return {};
-    }
-}
-
-Result<void> struct_declaration(Facts& facts, const Module& module, const rust::Node& item,
-                                const policy::Policy& policy, report::Report& report) {
-    const rust::File& file = *module.file;
-    const std::string key = item_key(module, item);
-    const rust::Span name = file.token_span(item.name);
-    const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
-    report.maximum(policy, "rust.type_fields", key, location(module.path, name), fields.size(), "declared fields");
-    facts.slots.push_back(field_slots(key, module.path, file, name, fields));
-
-    TypeFacts type;
-    type.location = location(module.path, name);
-    for (std::size_t index = 0; index < fields.size(); ++index) {
-        const rust::Node* field = fields[index];
-        std::string field_name = field->name == rust::npos ? std::to_string(index)
-                                                           : std::string(file.name_text(field->name));
-        type.fields.emplace_back(std::move(field_name), NodeRef{&file, field->child(rust::Role::Type)});
-    }
-    type.field_count = fields.size();
-    return insert_type(facts, key, std::move(type),
-                       "ambiguous authored type: " + key + "; active-cfg analysis is pending");
-}
-
-Result<void> enum_declaration(Facts& facts, const Module& module, const rust::Node& item,
-                              const policy::Policy& policy, report::Report& report) {
-    const rust::File& file = *module.file;
-    const std::string key = item_key(module, item);
-    const rust::Span name = file.token_span(item.name);
-    const std::vector<const rust::Node*> variants = item.all(rust::Role::Variant);
-    report.maximum(policy, "rust.enum_variants", key, location(module.path, name), variants.size(),
-                   "declared variants");
-
-    TypeFacts type;
-    type.location = location(module.path, name);
-    type.is_enum = true;
-    for (const rust::Node* variant : variants) {
-        const std::string variant_name(file.name_text(variant->name));
-        const std::string symbol = key + "::" + variant_name;
-        const rust::Span variant_span = file.token_span(variant->name);
-        const std::vector<const rust::Node*> fields = variant->all(rust::Role::Field);
-        report.maximum(policy, "rust.type_fields", symbol, location(module.path, variant_span), fields.size(),
-                       "declared variant fields");
-        facts.slots.push_back(field_slots(symbol, module.path, file, variant_span, fields));
-        type.field_count = std::max<std::uint64_t>(type.field_count, fields.size());
-        type.variants.insert(variant_name);
-    }
-    return insert_type(facts, key, std::move(type), "ambiguous authored type: " + key);
-}
-
-Result<void> type_alias(Facts& facts, const Module& module, const rust::Node& item) {
-    const std::string key = item_key(module, item);
-    auto [at, fresh] =
-        facts.aliases.insert_or_assign(key, std::make_pair(module.key, NodeRef{module.file.get(), item.child(rust::Role::Type)}));
-    (void)at;
-    if (!fresh) return fail("ambiguous type alias: " + key);
-    return {};
-}
-
-void trait_declaration(const Module& module, const rust::Node& item, const policy::Policy& policy,
-                       report::Report& report) {
-    const rust::File& file = *module.file;
-    const std::vector<const rust::Node*> members = item.all(rust::Role::Item);
-    const auto functions = std::count_if(members.begin(), members.end(),
-                                         [](const rust::Node* member) { return member->kind == rust::Kind::ItemFn; });
-    report.maximum(policy, "rust.trait_functions", item_key(module, item),
-                   location(module.path, file.token_span(item.name)), static_cast<std::uint64_t>(functions),
-                   "trait associated functions");
-}
-
+// The slot record of a field list: every field's type, and (name, type text) of the named ones.
 Slots field_slots(std::string symbol, const std::string& path, const rust::File& file, const rust::Span& name,
                   const std::vector<const rust::Node*>& fields) {
     Slots slots;
@@ -125,10 +31,166 @@ Slots field_slots(std::string symbol, const std::string& path, const rust::File&
     return slots;
 }
 
-Result<void> insert_type(Facts& facts, const std::string& key, TypeFacts type, std::string message) {
-    auto [at, fresh] = facts.types.insert_or_assign(key, std::move(type));
-    (void)at;
-    if (!fresh) return fail(std::move(message));
+// One size measurement of a declaration.
+struct Size {
+    std::string_view rule;
+    std::string symbol;
+    report::Location location;
+    std::uint64_t value = 0;
+    std::string_view unit;
+};
+
+// A type or alias to insert under `key`; recording fails with `ambiguity` when the key is taken.
+struct Declared {
+    std::string key;
+    std::optional<TypeFacts> type;                      // set for a struct or an enum
+    std::optional<std::pair<std::string, NodeRef>> alias;  // set for a type alias
+    std::string ambiguity;
+};
+
+// One recording step, in walk order: exactly one member is set.
+struct Step {
+    std::optional<Size> size;
+    std::optional<Slots> slots;
+    std::optional<Declared> declared;
+    std::optional<std::string> failure;  // ends the pass
+};
+
+// The steps of one module's items. Reads the module only.
+class ModuleDeclarations {
+public:
+    explicit ModuleDeclarations(const Module& module) : module_(module), file_(*module.file) {}
+
+    std::vector<Step> extract() {
+        for (const rust::Node* item : module_.items) {
+            if (!declaration(*item)) break;
+        }
+        return std::move(steps_);
+    }
+
+private:
+    // False after a step that ends the pass.
+    bool declaration(const rust::Node& item) {
+        switch (item.kind) {
+            case rust::Kind::ItemStruct: struct_declaration(item); return true;
+            case rust::Kind::ItemEnum: enum_declaration(item); return true;
+            case rust::Kind::ItemType: type_alias(item); return true;
+            case rust::Kind::ItemTrait: trait_declaration(item); return true;
+            case rust::Kind::ItemVerbatim:
+                steps_.push_back(Step{{}, {}, {}, "unsupported item syntax in " + module_.path});
+                return false;
+            default: return true;
+        }
+    }
+
+    void struct_declaration(const rust::Node& item) {
+        std::string key = item_key(module_, item);
+        const rust::Span name = file_.token_span(item.name);
+        const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
+        size("rust.type_fields", key, location(module_.path, name), fields.size(), "declared fields");
+        steps_.push_back(Step{{}, field_slots(key, module_.path, file_, name, fields), {}, {}});
+
+        TypeFacts type;
+        type.location = location(module_.path, name);
+        for (std::size_t index = 0; index < fields.size(); ++index) {
+            const rust::Node* field = fields[index];
+            std::string field_name = field->name == rust::npos ? std::to_string(index)
+                                                               : std::string(file_.name_text(field->name));
+            type.fields.emplace_back(std::move(field_name), NodeRef{&file_, field->child(rust::Role::Type)});
+        }
+        type.field_count = fields.size();
+        std::string ambiguity = "ambiguous authored type: " + key + "; active-cfg analysis is pending";
+        declare(Declared{std::move(key), std::move(type), std::nullopt, std::move(ambiguity)});
+    }
+
+    void enum_declaration(const rust::Node& item) {
+        std::string key = item_key(module_, item);
+        const rust::Span name = file_.token_span(item.name);
+        const std::vector<const rust::Node*> variants = item.all(rust::Role::Variant);
+        size("rust.enum_variants", key, location(module_.path, name), variants.size(), "declared variants");
+
+        TypeFacts type;
+        type.location = location(module_.path, name);
+        type.is_enum = true;
+        for (const rust::Node* variant : variants) {
+            const std::string variant_name(file_.name_text(variant->name));
+            const std::string symbol = key + "::" + variant_name;
+            const rust::Span variant_span = file_.token_span(variant->name);
+            const std::vector<const rust::Node*> fields = variant->all(rust::Role::Field);
+            size("rust.type_fields", symbol, location(module_.path, variant_span), fields.size(),
+                 "declared variant fields");
+            steps_.push_back(Step{{}, field_slots(symbol, module_.path, file_, variant_span, fields), {}, {}});
+            type.field_count = std::max<std::uint64_t>(type.field_count, fields.size());
+            type.variants.insert(variant_name);
+        }
+        std::string ambiguity = "ambiguous authored type: " + key;
+        declare(Declared{std::move(key), std::move(type), std::nullopt, std::move(ambiguity)});
+    }
+
+    void type_alias(const rust::Node& item) {
+        std::string key = item_key(module_, item);
+        std::string ambiguity = "ambiguous type alias: " + key;
+        declare(Declared{std::move(key), std::nullopt,
+                         std::make_pair(module_.key, NodeRef{&file_, item.child(rust::Role::Type)}),
+                         std::move(ambiguity)});
+    }
+
+    void trait_declaration(const rust::Node& item) {
+        const std::vector<const rust::Node*> members = item.all(rust::Role::Item);
+        const auto functions = std::count_if(members.begin(), members.end(), [](const rust::Node* member) {
+            return member->kind == rust::Kind::ItemFn;
+        });
+        size("rust.trait_functions", item_key(module_, item), location(module_.path, file_.token_span(item.name)),
+             static_cast<std::uint64_t>(functions), "trait associated functions");
+    }
+
+    void size(std::string_view rule, std::string symbol, report::Location where, std::uint64_t value,
+              std::string_view unit) {
+        steps_.push_back(Step{Size{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
+    }
+
+    void declare(Declared declared) { steps_.push_back(Step{{}, {}, std::move(declared), {}}); }
+
+    const Module& module_;
+    const rust::File& file_;
+    std::vector<Step> steps_;
+};
+
+// Inserts or replaces the record; false when the key was already present.
+template <typename Value>
+bool insert_fresh(std::map<std::string, Value>& records, std::string key, Value value) {
+    return records.insert_or_assign(std::move(key), std::move(value)).second;
+}
+
+}  // namespace
+
+Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report) {
+    std::vector<const Module*> modules;
+    modules.reserve(facts.modules.size());
+    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
+    std::vector<std::vector<Step>> found = parallel::ordered_map<std::vector<Step>>(
+        modules, [] { return 0; }, [](int, const Module* module) { return ModuleDeclarations(*module).extract(); });
+
+    for (std::vector<Step>& steps : found) {
+        for (Step& step : steps) {
+            if (step.size) {
+                Size& size = *step.size;
+                report.maximum(policy, size.rule, std::move(size.symbol), std::move(size.location), size.value,
+                               size.unit);
+            } else if (step.slots) {
+                facts.slots.push_back(std::move(*step.slots));
+            } else if (step.declared) {
+                Declared& declared = *step.declared;
+                const bool fresh = declared.type
+                                       ? insert_fresh(facts.types, std::move(declared.key), std::move(*declared.type))
+                                       : insert_fresh(facts.aliases, std::move(declared.key),
+                                                      std::move(*declared.alias));
+                if (!fresh) return fail(std::move(declared.ambiguity));
+            } else {
+                return fail(std::move(*step.failure));
+            }
+        }
+    }
     return {};
 }
 
