@@ -9,7 +9,7 @@
 namespace varkle::patterns {
 
 namespace {
-constexpr std::string_view rule = "rust.comment_share";
+constexpr std::string_view comment_share_rule = "rust.comment_share";
 }
 
 bool comment_share_matched(std::uint64_t lines, std::uint64_t comments, std::uint64_t minimum_code_lines,
@@ -49,7 +49,7 @@ void record_comment_share(const policy::Policy& policy, std::string_view rule_id
 }
 
 void comments(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
-    if (!policy.enabled(rule)) return;
+    if (!policy.enabled(comment_share_rule)) return;
     record_each(facts.functions, policy, report, [&policy](const scan::Function& function, PendingFindings& pending) {
         if (!function.body) return;
         // Both counts are bounded by the lines of one file, so their sum cannot wrap.
@@ -58,7 +58,7 @@ void comments(const scan::Facts& facts, const policy::Policy& policy, report::Re
         json::Value evidence = json::Value::object();
         evidence.set("denominator", total);
         evidence.set("doc_comments", "excluded");
-        record_share(policy, rule, function.symbol, function.location, function.lines, function.comments,
+        record_share(policy, comment_share_rule, function.symbol, function.location, function.lines, function.comments,
                      std::move(evidence),
                      [&](auto&&... finding) { pending.finding(std::forward<decltype(finding)>(finding)...); });
     });

@@ -13,7 +13,7 @@ namespace varkle::patterns {
 
 namespace {
 
-constexpr std::string_view RULE = "rust.data_clumps";
+constexpr std::string_view DATA_CLUMPS = "rust.data_clumps";
 constexpr std::string_view BUDGET_EXCEEDED = "maximum_group_combinations budget exceeded";
 
 // Charges one subset against the budget and keeps a copy of it.
@@ -55,9 +55,8 @@ void record(const scan::Facts& facts, const policy::Policy& policy, report::Repo
     relations.evidence.set("slots", group_json(group));
     relations.evidence.set("supporting_symbols", std::move(supporters));
     relations.evidence.set("type_interpretation", "exact_syntax");
-    report.finding_with_relations(policy, RULE, first->symbol, first->location, "repeated named syntax group",
-                                  std::move(observed), "both >=", std::move(threshold), true,
-                                  std::move(relations));
+    report.finding_with_relations(policy, DATA_CLUMPS, first->symbol, first->location, "repeated named syntax group",
+                                  std::move(observed), "both >=", std::move(threshold), true, std::move(relations));
 }
 
 // The number of k-subsets of n items, or any number above `cap` when it is larger.
@@ -113,9 +112,9 @@ Result<void> combinations(const std::vector<NamedPair>& pairs, std::uint64_t k, 
 }
 
 void clumps(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
-    if (!policy.enabled(RULE)) return;
-    const std::uint64_t k = policy.parameter(RULE, "minimum_group_size");
-    const std::uint64_t d = policy.parameter(RULE, "minimum_declarations");
+    if (!policy.enabled(DATA_CLUMPS)) return;
+    const std::uint64_t k = policy.parameter(DATA_CLUMPS, "minimum_group_size");
+    const std::uint64_t d = policy.parameter(DATA_CLUMPS, "minimum_declarations");
     std::uint64_t budget = policy.limits.maximum_group_combinations;
 
     // A file reached under several module keys declares each population once per key: the first record stands

@@ -13,7 +13,7 @@ namespace varkle::patterns {
 
 namespace {
 
-constexpr std::string_view rule = "rust.primitive_slots";
+constexpr std::string_view primitive_slots_rule = "rust.primitive_slots";
 
 constexpr std::array<std::string_view, 20> primitive_names = {
     "bool", "char", "str",  "i8",   "i16",   "i32",  "i64",    "i128",                "isize", "u8",
@@ -42,14 +42,14 @@ bool raw(const scan::NodeRef& type) {
 }
 
 void primitives(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
-    if (!policy.enabled(rule)) return;
+    if (!policy.enabled(primitive_slots_rule)) return;
     record_each(facts.slots, policy, report, [&policy](const scan::Slots& slots, PendingFindings& pending) {
         const std::uint64_t total = slots.types.size();
         if (total == 0) return;
         const std::uint64_t raw_count =
             static_cast<std::uint64_t>(std::count_if(slots.types.begin(), slots.types.end(), raw));
-        const std::uint64_t minimum = parameter(policy, rule, "minimum_raw_slots");
-        const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
+        const std::uint64_t minimum = parameter(policy, primitive_slots_rule, "minimum_raw_slots");
+        const std::uint64_t percent = parameter(policy, primitive_slots_rule, "minimum_share_percent");
         const bool matched = raw_count >= minimum && ratio::at_least(raw_count, total, percent, ratio::PERCENT);
 
         json::Value observed = json::Value::object();
@@ -60,8 +60,8 @@ void primitives(const scan::Facts& facts, const policy::Policy& policy, report::
         threshold.set("minimum_share_percent", percent);
         json::Value evidence = json::Value::object();
         evidence.set("type_interpretation", "spelled_syntax_not_alias_or_type_resolution");
-        pending.finding(rule, slots.symbol, slots.location, "raw syntax slots and share", std::move(observed),
-                        "count and share >=", std::move(threshold), matched, std::move(evidence));
+        pending.finding(primitive_slots_rule, slots.symbol, slots.location, "raw syntax slots and share",
+                        std::move(observed), "count and share >=", std::move(threshold), matched, std::move(evidence));
     });
 }
 

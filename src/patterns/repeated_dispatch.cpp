@@ -11,7 +11,7 @@ namespace varkle::patterns {
 
 namespace {
 
-constexpr std::string_view RULE = "rust.repeated_dispatch";
+constexpr std::string_view REPEATED_DISPATCH = "rust.repeated_dispatch";
 
 // The segment identifiers of a pattern's path. A qualified-self path (`<T as Trait>::X`) keeps only the
 // segments after `>::` in its Path node; the trait's segments come first, as in a written-out path.
@@ -62,9 +62,9 @@ void record(const scan::Facts& facts, const policy::Policy& policy, report::Repo
     relations.evidence.set("callables", std::move(symbols));
     relations.evidence.set("minimum_arms", arms);
     relations.evidence.set("scope", "resolved_local_enum_variant_patterns_not_scrutinee_type_inference");
-    report.finding_with_relations(policy, RULE, key, first->location, "distinct named callable dispatch sites",
-                                  json::Value(count), ">=", json::Value(sites), count >= sites,
-                                  std::move(relations));
+    report.finding_with_relations(policy, REPEATED_DISPATCH, key, first->location,
+                                  "distinct named callable dispatch sites", json::Value(count),
+                                  ">=", json::Value(sites), count >= sites, std::move(relations));
 }
 
 }  // namespace
@@ -125,9 +125,9 @@ void Matches::walk_body(const rust::File& file, const rust::Node& body) {
 }
 
 void dispatch(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
-    if (!policy.enabled(RULE)) return;
-    const std::uint64_t arms = policy.parameter(RULE, "minimum_arms");
-    const std::uint64_t sites = policy.parameter(RULE, "minimum_sites");
+    if (!policy.enabled(REPEATED_DISPATCH)) return;
+    const std::uint64_t arms = policy.parameter(REPEATED_DISPATCH, "minimum_arms");
+    const std::uint64_t sites = policy.parameter(REPEATED_DISPATCH, "minimum_sites");
     // Bodies are walked on every core; the sites are gathered in function order.
     const std::vector<std::set<std::string>> owners = parallel::ordered_map<std::set<std::string>>(
         facts.functions, [] { return 0; },

@@ -14,22 +14,22 @@ using Key = std::optional<std::string>;
 
 // A step's value or its error. Errors pass up unchanged except where a glob candidate drops them.
 template <typename T>
-struct Step {
+struct OwnerStep {
     T value{};
     std::optional<OwnerError> error;
     bool ok() const { return !error.has_value(); }
 };
 
 template <typename T>
-Step<T> failure(OwnerErrorKind kind, std::string message) {
-    Step<T> step;
+OwnerStep<T> failure(OwnerErrorKind kind, std::string message) {
+    OwnerStep<T> step;
     step.error = OwnerError{kind, std::move(message)};
     return step;
 }
 
 template <typename T, typename U>
-Step<T> forward(const Step<U>& failed) {
-    Step<T> step;
+OwnerStep<T> forward(const OwnerStep<U>& failed) {
+    OwnerStep<T> step;
     step.error = failed.error;
     return step;
 }
@@ -78,20 +78,20 @@ class Resolver {
 public:
     explicit Resolver(const Facts& facts) : facts_(facts) {}
 
-    Step<Key> resolve(const ImportPath& path, const std::string& module, std::uint64_t depth) {
+    OwnerStep<Key> resolve(const ImportPath& path, const std::string& module, std::uint64_t depth) {
         if (auto budget = consume_budget(depth, module); !budget.ok()) return forward<Key>(budget);
         if (path.empty()) return failure<Key>(OwnerErrorKind::EmptyPath, "empty type path");
-        Step<Start> start = resolution_start(path, module, depth);
+        OwnerStep<Start> start = resolution_start(path, module, depth);
         if (!start.ok()) return forward<Key>(start);
-        if (start.value.resolved) return Step<Key>{start.value.key, {}};
-        Step<Lookup> owner = resolved_owner(start.value.prefix, start.value.remaining, module, path, depth);
+        if (start.value.resolved) return OwnerStep<Key>{start.value.key, {}};
+        OwnerStep<Lookup> owner = resolved_owner(start.value.prefix, start.value.remaining, module, path, depth);
         if (!owner.ok()) return forward<Key>(owner);
-        if (owner.value.found) return Step<Key>{owner.value.key, {}};
+        if (owner.value.found) return OwnerStep<Key>{owner.value.key, {}};
         return unresolved_owner(path.front(), path, module);
     }
 
 private:
-    Step<bool> consume_budget(std::uint64_t depth, const std::string& module) {
+    OwnerStep<bool> consume_budget(std::uint64_t depth, const std::string& module) {
         ++visits_;
         if (depth > OWNER_RESOLUTION_DEPTH || visits_ > OWNER_RESOLUTION_VISITS)
             return failure<bool>(OwnerErrorKind::Budget, "owner resolution cycle/budget in " + module);
@@ -103,81 +103,83 @@ private:
         return found == facts_.modules.end() ? nullptr : &found->second;
     }
 
-    Step<Start> resolution_start(const ImportPath& path, const std::string& module, std::uint64_t depth) {
+    OwnerStep<Start> resolution_start(const ImportPath& path, const std::string& module, std::uint64_t depth) {
         const Module* record = module_record(module);
         // Callers pass keys of existing modules; a stray key resolves as a module without imports.
         const std::string root = record != nullptr ? record->root : module;
         const std::string& first = path.front();
-        if (first == "crate") return Step<Start>{Start{false, {}, root, ImportPath(path.begin() + 1, path.end())}, {}};
+        if (first == "crate")
+            return OwnerStep<Start>{Start{false, {}, root, ImportPath(path.begin() + 1, path.end())}, {}};
         if (first == "self")
-            return Step<Start>{Start{false, {}, module, ImportPath(path.begin() + 1, path.end())}, {}};
+            return OwnerStep<Start>{Start{false, {}, module, ImportPath(path.begin() + 1, path.end())}, {}};
         if (first == "super") {
             std::size_t count = 0;
             while (count < path.size() && path[count] == "super") ++count;
-            Step<std::string> prefix = super_prefix(count, module, root);
+            OwnerStep<std::string> prefix = super_prefix(count, module, root);
             if (!prefix.ok()) return forward<Start>(prefix);
             ImportPath rest(path.begin() + static_cast<std::ptrdiff_t>(count), path.end());
-            return Step<Start>{Start{false, {}, prefix.value, std::move(rest)}, {}};
+            return OwnerStep<Start>{Start{false, {}, prefix.value, std::move(rest)}, {}};
         }
         if (record != nullptr) {
             if (auto import = record->imports.find(first); import != record->imports.end()) {
-                Step<Key> followed = resolve(concat(import->second, path.begin() + 1, path.end()), module, depth + 1);
+                OwnerStep<Key> followed =
+                    resolve(concat(import->second, path.begin() + 1, path.end()), module, depth + 1);
                 if (!followed.ok()) return forward<Start>(followed);
-                return Step<Start>{Start{true, followed.value, {}, {}}, {}};
+                return OwnerStep<Start>{Start{true, followed.value, {}, {}}, {}};
             }
         }
-        return Step<Start>{Start{false, {}, module, path}, {}};
+        return OwnerStep<Start>{Start{false, {}, module, path}, {}};
     }
 
-    static Step<std::string> super_prefix(std::size_t count, const std::string& module, const std::string& root) {
+    static OwnerStep<std::string> super_prefix(std::size_t count, const std::string& module, const std::string& root) {
         std::string prefix = module;
         for (std::size_t i = 0; i < count; ++i) {
-            Step<std::string> parent = parent_module(prefix, root, module);
+            OwnerStep<std::string> parent = parent_module(prefix, root, module);
             if (!parent.ok()) return parent;
             prefix = std::move(parent.value);
         }
-        return Step<std::string>{prefix, {}};
+        return OwnerStep<std::string>{prefix, {}};
     }
 
-    static Step<std::string> parent_module(const std::string& prefix, const std::string& root,
-                                           const std::string& module) {
+    static OwnerStep<std::string> parent_module(const std::string& prefix, const std::string& root,
+                                                const std::string& module) {
         if (prefix == root)
             return failure<std::string>(OwnerErrorKind::SuperEscape, "super escapes source root: " + module);
         const std::size_t separator = prefix.rfind("::");
         if (separator == std::string::npos)
             return failure<std::string>(OwnerErrorKind::InvalidParent, "invalid module parent");
-        return Step<std::string>{prefix.substr(0, separator), {}};
+        return OwnerStep<std::string>{prefix.substr(0, separator), {}};
     }
 
-    Step<Lookup> resolved_owner(const std::string& prefix, const ImportPath& remaining, const std::string& module,
-                                const ImportPath& query, std::uint64_t depth) {
-        Step<Lookup> exact = exact_owner(prefix + "::" + joined(remaining), depth);
+    OwnerStep<Lookup> resolved_owner(const std::string& prefix, const ImportPath& remaining, const std::string& module,
+                                     const ImportPath& query, std::uint64_t depth) {
+        OwnerStep<Lookup> exact = exact_owner(prefix + "::" + joined(remaining), depth);
         if (!exact.ok() || exact.value.found) return exact;
         std::string parent;
-        Step<Lookup> imported = imported_owner(prefix, remaining, depth, parent);
+        OwnerStep<Lookup> imported = imported_owner(prefix, remaining, depth, parent);
         if (!imported.ok() || imported.value.found) return imported;
-        Step<Key> glob = glob_owner(parent, remaining, module, query, depth);
+        OwnerStep<Key> glob = glob_owner(parent, remaining, module, query, depth);
         if (!glob.ok()) return forward<Lookup>(glob);
-        if (glob.value) return Step<Lookup>{Lookup{true, glob.value}, {}};
+        if (glob.value) return OwnerStep<Lookup>{Lookup{true, glob.value}, {}};
         return {};
     }
 
-    Step<Lookup> exact_owner(const std::string& key, std::uint64_t depth) {
-        if (facts_.types.count(key) != 0) return Step<Lookup>{Lookup{true, key}, {}};
+    OwnerStep<Lookup> exact_owner(const std::string& key, std::uint64_t depth) {
+        if (facts_.types.count(key) != 0) return OwnerStep<Lookup>{Lookup{true, key}, {}};
         auto alias = facts_.aliases.find(key);
         if (alias == facts_.aliases.end()) return {};
         const auto& [declaring, aliased] = alias->second;
         std::optional<ImportPath> segments = path_segments(aliased);
-        if (!segments) return Step<Lookup>{Lookup{true, std::nullopt}, {}};
-        Step<Key> followed = resolve(*segments, declaring, depth + 1);
+        if (!segments) return OwnerStep<Lookup>{Lookup{true, std::nullopt}, {}};
+        OwnerStep<Key> followed = resolve(*segments, declaring, depth + 1);
         if (!followed.ok()) return forward<Lookup>(followed);
-        return Step<Lookup>{Lookup{true, followed.value}, {}};
+        return OwnerStep<Lookup>{Lookup{true, followed.value}, {}};
     }
 
     // Follows the first segment bound by an import of the module it would be declared in; `parent` ends as
     // the module where the last segment would be declared.
-    Step<Lookup> imported_owner(const std::string& prefix, const ImportPath& remaining, std::uint64_t depth,
-                                std::string& parent) {
+    OwnerStep<Lookup> imported_owner(const std::string& prefix, const ImportPath& remaining, std::uint64_t depth,
+                                     std::string& parent) {
         parent = prefix;
         for (std::size_t i = 0; i < remaining.size(); ++i) {
             if (const Module* record = module_record(parent)) {
@@ -185,9 +187,10 @@ private:
                     const auto rest = remaining.begin() + static_cast<std::ptrdiff_t>(i) + 1;
                     // The import path is resolved where the import is declared.
                     const std::string declaring = parent;
-                    Step<Key> followed = resolve(concat(import->second, rest, remaining.end()), declaring, depth + 1);
+                    OwnerStep<Key> followed =
+                        resolve(concat(import->second, rest, remaining.end()), declaring, depth + 1);
                     if (!followed.ok()) return forward<Lookup>(followed);
-                    return Step<Lookup>{Lookup{true, followed.value}, {}};
+                    return OwnerStep<Lookup>{Lookup{true, followed.value}, {}};
                 }
             }
             if (i + 1 < remaining.size()) parent += "::" + remaining[i];
@@ -195,10 +198,10 @@ private:
         return {};
     }
 
-    Step<Key> glob_owner(const std::string& parent, const ImportPath& remaining, const std::string& module,
-                         const ImportPath& query, std::uint64_t depth) {
+    OwnerStep<Key> glob_owner(const std::string& parent, const ImportPath& remaining, const std::string& module,
+                              const ImportPath& query, std::uint64_t depth) {
         if (remaining.empty()) return failure<Key>(OwnerErrorKind::EmptyResolvedPath, "empty resolved type path");
-        Step<std::vector<std::string>> matches = glob_matches(parent, remaining.back(), depth);
+        OwnerStep<std::vector<std::string>> matches = glob_matches(parent, remaining.back(), depth);
         if (!matches.ok()) return forward<Key>(matches);
         std::vector<std::string>& keys = matches.value;
         std::sort(keys.begin(), keys.end());
@@ -206,17 +209,17 @@ private:
         if (keys.size() > 1)
             return failure<Key>(OwnerErrorKind::Ambiguous, "ambiguous glob owner in " + module + ": " + joined(query));
         if (keys.empty()) return {};
-        return Step<Key>{keys.front(), {}};
+        return OwnerStep<Key>{keys.front(), {}};
     }
 
-    Step<std::vector<std::string>> glob_matches(const std::string& parent, const std::string& leaf,
-                                                std::uint64_t depth) {
-        Step<std::vector<std::string>> matches;
+    OwnerStep<std::vector<std::string>> glob_matches(const std::string& parent, const std::string& leaf,
+                                                     std::uint64_t depth) {
+        OwnerStep<std::vector<std::string>> matches;
         const Module* record = module_record(parent);
         if (record == nullptr) return matches;
         for (const auto& [name, path] : record->imports) {
             if (name.empty() || name.front() != '*') continue;
-            Step<Key> match = glob_match(path, leaf, parent, depth);
+            OwnerStep<Key> match = glob_match(path, leaf, parent, depth);
             if (!match.ok()) return forward<std::vector<std::string>>(match);
             if (match.value) matches.value.push_back(*match.value);
         }
@@ -225,18 +228,18 @@ private:
 
     // A candidate that does not provide the name gives nothing; running out of budget or meeting an ambiguity
     // fails the whole query.
-    Step<Key> glob_match(const ImportPath& path, const std::string& leaf, const std::string& parent,
-                         std::uint64_t depth) {
+    OwnerStep<Key> glob_match(const ImportPath& path, const std::string& leaf, const std::string& parent,
+                              std::uint64_t depth) {
         ImportPath candidate = path;
         candidate.push_back(leaf);
-        Step<Key> result = resolve(candidate, parent, depth + 1);
+        OwnerStep<Key> result = resolve(candidate, parent, depth + 1);
         if (result.ok()) return result;
         if (result.error->kind == OwnerErrorKind::Budget || result.error->kind == OwnerErrorKind::Ambiguous)
             return result;
         return {};
     }
 
-    Step<Key> unresolved_owner(const std::string& first, const ImportPath& path, const std::string& module) const {
+    OwnerStep<Key> unresolved_owner(const std::string& first, const ImportPath& path, const std::string& module) const {
         static constexpr std::array<std::string_view, 17> primitives = {
             "bool", "char", "str", "i8", "i16", "i32", "i64", "i128", "isize",
             "u8", "u16", "u32", "u64", "u128", "usize", "f32", "f64"};
@@ -253,7 +256,7 @@ private:
     std::uint64_t visits_ = 0;
 };
 
-OwnerAnswer answer(Step<Key> step) { return OwnerAnswer{std::move(step.value), std::move(step.error)}; }
+OwnerAnswer answer(OwnerStep<Key> step) { return OwnerAnswer{std::move(step.value), std::move(step.error)}; }
 
 Result<std::optional<std::string>> as_result(OwnerAnswer answer) {
     if (answer.error) return fail(std::move(answer.error->message));

@@ -59,7 +59,7 @@ struct Callable {
 };
 
 // One recording step: an error, or a callable when `callable` is set.
-struct Step {
+struct CallableStep {
     std::string error;
     std::optional<Callable> callable;
 };
@@ -70,7 +70,7 @@ public:
     ModuleCallables(const Facts& facts, const Module& module, const input::Input& input)
         : facts_(facts), module_(module), file_(*module.file), text_(file_text(module, input)) {}
 
-    std::vector<Step> extract() {
+    std::vector<CallableStep> extract() {
         for (const rust::Node* item : module_.items) {
             switch (item->kind) {
                 case rust::Kind::ItemFn: free_function(*item); break;
@@ -139,7 +139,7 @@ private:
             const BodyBraces braces = body_braces(file_, *body);
             callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
         }
-        steps_.push_back(Step{{}, std::move(callable)});
+        steps_.push_back(CallableStep{{}, std::move(callable)});
         if (body == nullptr) return;
 
         const Nested nested = nested_functions(*body);
@@ -154,13 +154,13 @@ private:
         }
     }
 
-    void error(std::string message) { steps_.push_back(Step{std::move(message), std::nullopt}); }
+    void error(std::string message) { steps_.push_back(CallableStep{std::move(message), std::nullopt}); }
 
     const Facts& facts_;
     const Module& module_;
     const rust::File& file_;
     std::string_view text_;
-    std::vector<Step> steps_;
+    std::vector<CallableStep> steps_;
 };
 
 void record(Callable& callable, Facts& facts, const input::Input& input, report::Report& report) {
@@ -185,11 +185,11 @@ void functions(Facts& facts, const input::Input& input, report::Report& report) 
     std::vector<const Module*> modules;
     modules.reserve(facts.modules.size());
     for (const auto& [key, module] : facts.modules) modules.push_back(&module);
-    std::vector<std::vector<Step>> found = parallel::ordered_map<std::vector<Step>>(
+    std::vector<std::vector<CallableStep>> found = parallel::ordered_map<std::vector<CallableStep>>(
         modules, [] { return 0; },
         [&facts, &input](int, const Module* module) { return ModuleCallables(facts, *module, input).extract(); });
-    for (std::vector<Step>& steps : found) {
-        for (Step& step : steps) {
+    for (std::vector<CallableStep>& steps : found) {
+        for (CallableStep& step : steps) {
             if (step.callable)
                 record(*step.callable, facts, input, report);
             else

@@ -49,7 +49,7 @@ struct Declared {
 };
 
 // One recording step, in walk order: exactly one member is set.
-struct Step {
+struct DeclarationStep {
     std::optional<Size> size;
     std::optional<Slots> slots;
     std::optional<Declared> declared;
@@ -61,7 +61,7 @@ class ModuleDeclarations {
 public:
     explicit ModuleDeclarations(const Module& module) : module_(module), file_(*module.file) {}
 
-    std::vector<Step> extract() {
+    std::vector<DeclarationStep> extract() {
         for (const rust::Node* item : module_.items) {
             if (!declaration(*item)) break;
         }
@@ -77,7 +77,7 @@ private:
             case rust::Kind::ItemType: type_alias(item); return true;
             case rust::Kind::ItemTrait: trait_declaration(item); return true;
             case rust::Kind::ItemVerbatim:
-                steps_.push_back(Step{{}, {}, {}, "unsupported item syntax in " + module_.path});
+                steps_.push_back(DeclarationStep{{}, {}, {}, "unsupported item syntax in " + module_.path});
                 return false;
             default: return true;
         }
@@ -88,7 +88,7 @@ private:
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
         size("rust.type_fields", key, location(module_.path, name), fields.size(), "declared fields");
-        steps_.push_back(Step{{}, field_slots(key, module_.path, file_, name, fields), {}, {}});
+        steps_.push_back(DeclarationStep{{}, field_slots(key, module_.path, file_, name, fields), {}, {}});
 
         TypeFacts type;
         type.location = location(module_.path, name);
@@ -119,7 +119,8 @@ private:
             const std::vector<const rust::Node*> fields = variant->all(rust::Role::Field);
             size("rust.type_fields", symbol, location(module_.path, variant_span), fields.size(),
                  "declared variant fields");
-            steps_.push_back(Step{{}, field_slots(symbol, module_.path, file_, variant_span, fields), {}, {}});
+            steps_.push_back(
+                DeclarationStep{{}, field_slots(symbol, module_.path, file_, variant_span, fields), {}, {}});
             type.field_count = std::max<std::uint64_t>(type.field_count, fields.size());
             type.variants.insert(variant_name);
         }
@@ -146,14 +147,14 @@ private:
 
     void size(std::string_view rule, std::string symbol, report::Location where, std::uint64_t value,
               std::string_view unit) {
-        steps_.push_back(Step{Size{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
+        steps_.push_back(DeclarationStep{Size{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
     }
 
-    void declare(Declared declared) { steps_.push_back(Step{{}, {}, std::move(declared), {}}); }
+    void declare(Declared declared) { steps_.push_back(DeclarationStep{{}, {}, std::move(declared), {}}); }
 
     const Module& module_;
     const rust::File& file_;
-    std::vector<Step> steps_;
+    std::vector<DeclarationStep> steps_;
 };
 
 // Inserts or replaces the record; false when the key was already present.
@@ -168,11 +169,11 @@ Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Re
     std::vector<const Module*> modules;
     modules.reserve(facts.modules.size());
     for (const auto& [key, module] : facts.modules) modules.push_back(&module);
-    std::vector<std::vector<Step>> found = parallel::ordered_map<std::vector<Step>>(
+    std::vector<std::vector<DeclarationStep>> found = parallel::ordered_map<std::vector<DeclarationStep>>(
         modules, [] { return 0; }, [](int, const Module* module) { return ModuleDeclarations(*module).extract(); });
 
-    for (std::vector<Step>& steps : found) {
-        for (Step& step : steps) {
+    for (std::vector<DeclarationStep>& steps : found) {
+        for (DeclarationStep& step : steps) {
             if (step.size) {
                 Size& size = *step.size;
                 report.maximum(policy, size.rule, std::move(size.symbol), std::move(size.location), size.value,
