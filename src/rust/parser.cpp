@@ -1,5 +1,7 @@
 #include "rust/parser.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <new>
@@ -287,6 +289,16 @@ const Node* Parser::parse_root() {
     root->last = static_cast<std::uint32_t>(toks_.size());
     lay_out_children();
     return root;
+}
+
+std::uint64_t tree_memory_limit() {
+    static const std::uint64_t limit = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long page = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || page <= 0) return UINT64_MAX;
+        return static_cast<std::uint64_t>(pages) / 2 * static_cast<std::uint64_t>(page);
+    }();
+    return limit;
 }
 
 ParseResult parse_file(std::string_view text) { return Builder::build(text, true, UINT64_MAX); }

@@ -46,6 +46,9 @@ ParseResult parse_file_in_place(std::string_view text, std::uint64_t memory_limi
 inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFF0u;
 // Tokens, nodes and child lists of a parsed file per significant token, measured on dense code, with room.
 inline constexpr std::uint64_t kTreeBytesPerToken = 128;
+// One file's tree may take at most half of the machine's memory: a larger one is refused with a parse error
+// instead of ending the process when memory runs out.
+std::uint64_t tree_memory_limit();
 
 // Nesting of expressions, types, patterns, blocks and items beyond this depth is refused. One level of
 // source nesting can take several parsing steps (a closure with a block body takes five), so the bound is

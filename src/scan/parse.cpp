@@ -1,7 +1,5 @@
 #include "scan/parse.hpp"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -21,15 +19,6 @@ struct Source {
     const std::string* text;
 };
 
-// One file's tree may take at most half of the machine's memory: a larger one is refused with a parse error
-// instead of ending the process when memory runs out.
-std::uint64_t tree_memory_limit() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page <= 0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(pages) / 2 * static_cast<std::uint64_t>(page);
-}
-
 struct Outcome {
     std::optional<rust::ParseResult> result;
     std::uint64_t tokens = 0;
@@ -45,7 +34,7 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     // Files are independent: lex and parse them on every core, then record the outcomes in path order so that
     // the report and the metrics do not depend on the number of threads.
     const bool counting = metrics::enabled();
-    const std::uint64_t memory_limit = tree_memory_limit();
+    const std::uint64_t memory_limit = rust::tree_memory_limit();
     std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
         sources, [] { return 0; },
         [counting, memory_limit](int, const Source& source) {

@@ -72,7 +72,7 @@ void record_declaration(const rust::File& file, const rust::Node& item, std::vec
 
 void collect_rust_declarations(std::string_view text, std::vector<DeclarationSpan>& spans,
                                std::set<std::uint64_t>& skip_lines) {
-    rust::ParseResult parsed = rust::parse_file_in_place(text);  // the tree dies before `text`
+    rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return;
     const rust::File& file = *parsed.file();
     // Pre-order in source order, with an explicit stack; the parent tells associated and foreign items apart.
