@@ -17,14 +17,14 @@ namespace {
 SourceLine shown_line(const text::LineStarts& lines, std::size_t number, std::size_t focus) {
     const std::size_t line_begin = lines.line_begin(number);
     const std::size_t line_end = lines.line_end(number);
-    const std::size_t length = lines.char_count(line_begin, line_end);
+    const std::size_t length = lines.characters().char_count(line_begin, line_end);
     focus = std::min(focus, length);
     std::size_t start = 0;
     if (length > MAX_CHARACTERS) {
         start = std::min(focus >= FOCUS_LEAD ? focus - FOCUS_LEAD : 0, length - MAX_CHARACTERS);
     }
-    const std::size_t begin = lines.char_offset(line_begin, line_end, start);
-    const std::size_t end = lines.char_offset(begin, line_end, MAX_CHARACTERS);
+    const std::size_t begin = lines.characters().char_offset(line_begin, line_end, start);
+    const std::size_t end = lines.characters().char_offset(begin, line_end, MAX_CHARACTERS);
     SourceLine shown;
     shown.line = number;
     shown.display_start_column = start + 1;

@@ -1,12 +1,13 @@
 #pragma once
 // Line and column of any byte offset of a file's text, without storing a position per token: the offsets at
-// which lines start, and (only for text with non-ASCII characters) the number of UTF-8 continuation bytes
-// before every block of the text, so that a column costs a binary search and at most one block's scan even on
-// a file that is one very long line.
+// which lines start and a character index, so that a column costs a binary search and at most one block's scan
+// even on a file that is one very long line.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "text/character_index.hpp"
 
 namespace varkle::rust {
 
@@ -27,12 +28,9 @@ public:
     Position position(std::uint32_t offset) const;
 
 private:
-    static constexpr std::uint32_t kBlock = 64;
-    std::uint32_t continuations_before(std::uint32_t offset) const;
-
     std::string_view text_;
     std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> continuations_;  // before block k; empty when the text is ASCII
+    text::CharacterIndex characters_;
 };
 
 }  // namespace varkle::rust

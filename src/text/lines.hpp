@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/character_index.hpp"
+
 namespace varkle::text {
 
 // Split at every line feed; a carriage return just before a line feed is dropped, and a final line feed
@@ -31,11 +33,8 @@ public:
     std::size_t line_begin(std::size_t number) const { return starts_[number - 1]; }
     std::size_t line_end(std::size_t number) const;
 
-    // Characters in bytes [begin, end), which must be character boundaries.
-    std::size_t char_count(std::size_t begin, std::size_t end) const;
-    // Byte offset of the character `index` characters after byte `begin`, or `end` when [begin, end) holds
-    // fewer. Without a scan of the bytes before, so long lines cost no more than short ones.
-    std::size_t char_offset(std::size_t begin, std::size_t end, std::size_t index) const;
+    // Characters of the text's bytes, counted without a scan from the line start (see CharacterIndex).
+    const CharacterIndex& characters() const { return characters_; }
 
     // Line (from 1) and column (from 1, in characters) of the character at or the line feed at byte `offset`
     // (at most the text's size).
@@ -47,13 +46,9 @@ public:
     Position position(std::size_t offset) const;
 
 private:
-    static constexpr std::size_t kBlock = 64;
-    std::size_t continuations_before(std::size_t offset) const;
-
     std::string_view text_;
     std::vector<std::size_t> starts_;
-    // UTF-8 continuation bytes before every kBlock-th byte; empty for ASCII text, where bytes are characters.
-    std::vector<std::size_t> continuations_;
+    CharacterIndex characters_;
 };
 
 }  // namespace varkle::text

@@ -100,10 +100,10 @@ TEST(LineStarts, CharacterCountsAndOffsetsAgreeWithAScan) {
         for (std::size_t b = 0; b < starts.size(); b += 5) {
             for (std::size_t e = b; e < starts.size(); e += 13) {
                 const std::string_view range(text.data() + starts[b], starts[e] - starts[b]);
-                ASSERT_EQ(lines.char_count(starts[b], starts[e]), varkle::text::char_count(range));
+                ASSERT_EQ(lines.characters().char_count(starts[b], starts[e]), varkle::text::char_count(range));
                 for (std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
                                           std::size_t{200}, std::size_t{1000}}) {
-                    ASSERT_EQ(lines.char_offset(starts[b], starts[e], index),
+                    ASSERT_EQ(lines.characters().char_offset(starts[b], starts[e], index),
                               starts[b] + varkle::text::char_offset(range, index))
                         << b << " " << e << " " << index;
                 }
