@@ -133,13 +133,13 @@ Result<std::string> inline_base(const rust::File& file, const rust::Node& item, 
 }
 
 Result<std::string> module_file(const rust::File& file, const rust::Node& item, std::string_view base,
-                                std::string_view attribute_base, const Parsed& parsed) {
+                                std::string_view attribute_base, const input::FileMap& files) {
     auto value = path_attribute(file, item);
     if (!value.ok()) return fail(value.error());
     if (*value) {
         auto candidate = clean_path(join(attribute_base, **value));
         if (!candidate.ok()) return candidate;
-        if (parsed.count(*candidate) != 0) return candidate;
+        if (files.count(*candidate) != 0) return candidate;
         return fail("module source missing from corpus: " + *candidate);
     }
     const std::string name(file.name_text(item.name));
@@ -147,8 +147,8 @@ Result<std::string> module_file(const rust::File& file, const rust::Node& item, 
     if (!flat.ok()) return flat;
     auto nested = clean_path(join(join(base, name), "mod.rs"));
     if (!nested.ok()) return nested;
-    const bool has_flat = parsed.count(*flat) != 0;
-    const bool has_nested = parsed.count(*nested) != 0;
+    const bool has_flat = files.count(*flat) != 0;
+    const bool has_nested = files.count(*nested) != 0;
     if (has_flat != has_nested) return has_flat ? flat : nested;
     return fail("missing or ambiguous module source: " + name);
 }

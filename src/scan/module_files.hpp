@@ -12,7 +12,7 @@
 
 #include "rust/printer.hpp"
 #include "rust/syntax.hpp"
-#include "scan/parse.hpp"
+#include "input/input.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::scan {
@@ -42,8 +42,8 @@ Result<std::optional<std::string>> path_attribute(const rust::File& file, const 
 // The base of the items of an inline `mod name { ... }`.
 Result<std::string> inline_base(const rust::File& file, const rust::Node& item, std::string_view base,
                                 std::string_view attribute_base);
-// The corpus path of the parsed file that a `mod name;` names.
+// The corpus path of the captured file that a `mod name;` names.
 Result<std::string> module_file(const rust::File& file, const rust::Node& item, std::string_view base,
-                                std::string_view attribute_base, const Parsed& parsed);
+                                std::string_view attribute_base, const input::FileMap& files);
 
 }  // namespace varkle::scan

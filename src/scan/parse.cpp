@@ -21,6 +21,7 @@ struct Source {
 
 struct Outcome {
     std::optional<rust::ParseResult> result;
+    FileOutline outline;
     std::uint64_t tokens = 0;
 };
 
@@ -37,10 +38,12 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     const std::uint64_t memory_limit = rust::tree_memory_limit();
     std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
         sources, [] { return 0; },
-        [counting, memory_limit](int, const Source& source) {
+        [&input, counting, memory_limit](int, const Source& source) {
             Outcome outcome;
             outcome.result.emplace(rust::parse_file_in_place(*source.text, memory_limit));
-            if (counting && outcome.result->ok()) outcome.tokens = rust::count_tokens(*source.text);
+            if (!outcome.result->ok()) return outcome;
+            outcome.outline = outline(*outcome.result->file(), *source.path, input.files);
+            if (counting) outcome.tokens = rust::count_tokens(*source.text);
             return outcome;
         });
 
@@ -55,7 +58,7 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
             continue;
         }
         if (counting) metrics::add(metrics::Counter::SyntaxTokens, outcomes[i].tokens);
-        parsed.emplace_hint(parsed.end(), path, result.file());
+        parsed.emplace_hint(parsed.end(), path, ParsedFile{result.file(), std::move(outcomes[i].outline)});
     }
     return parsed;
 }

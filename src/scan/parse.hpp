@@ -7,16 +7,24 @@
 #include "input/input.hpp"
 #include "report/report.hpp"
 #include "rust/syntax.hpp"
+#include "scan/graph/outline.hpp"
 
 namespace varkle::scan {
 
-// Corpus path -> syntax tree, for exactly the files that parsed.
-using Parsed = std::map<std::string, rust::FilePtr>;
+// A file that parsed: its syntax tree and its module outline.
+struct ParsedFile {
+    rust::FilePtr tree;
+    FileOutline outline;
+};
+
+// Corpus path -> parsed file, for exactly the files that parsed.
+using Parsed = std::map<std::string, ParsedFile>;
 
 // Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
 // problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter. Files
 // are parsed on every core; a file whose tree would need more than half of the machine's memory is refused
-// ("file too large to parse").
+// ("file too large to parse"). Outlines count every captured file as present: the scan reads them only when
+// every file parsed.
 Parsed parse_sources(const input::Input& input, report::Report& report);
 
 }  // namespace varkle::scan

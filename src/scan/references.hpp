@@ -19,10 +19,9 @@ inline constexpr std::size_t MODULE_NESTING_LIMIT = 128;
 // "{path}: {error}" error (its first failure); the files found before it stay in the set.
 std::set<std::string> referenced_sources(const Parsed& parsed, report::Report& report);
 
-// Adds the file of every `mod name;` among the items, entering inline modules, to `found`.
-Result<void> references(const rust::File& file, const std::vector<const rust::Node*>& items, std::string_view base,
-                        std::string_view attribute_base, const Parsed& parsed, std::set<std::string>& found,
-                        std::size_t depth);
+// Adds the file of every `mod name;` of the outline's module at index `module`, entering inline modules, to
+// `found`.
+Result<void> references(const FileOutline& outline, std::size_t module, std::set<std::string>& found);
 
 // The parsed files that no `mod` declaration names, in ascending order.
 std::vector<std::string> root_sources(const Parsed& parsed, const std::set<std::string>& referenced);

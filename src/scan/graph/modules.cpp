@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "scan/graph/imports.hpp"
-#include "scan/module_files.hpp"
 #include "scan/references.hpp"
 
 namespace varkle::scan {
@@ -23,50 +21,39 @@ std::size_t separators_below_root(std::string_view key, std::string_view root) {
 ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, std::map<std::string, Module>& result)
     : root_(std::move(root)), parsed_(parsed), stack_{root_}, result_(result) {}
 
-Result<void> ModuleWalker::visit(const std::string& path, const std::string& key,
-                                 const std::vector<const rust::Node*>& items, const std::string& base,
-                                 const std::string& attribute_base) {
+Result<void> ModuleWalker::visit(const std::string& path, const std::string& key, std::size_t module) {
     // These limits also bound the recursion of the walk.
-    if (stack_.size() > MODULE_NESTING_LIMIT || separators_below_root(key, root_) > MODULE_NESTING_LIMIT)
+    const OutlineModule& current = parsed_.at(path).outline.modules[module];
+    if (stack_.size() > MODULE_NESTING_LIMIT || separators_below_root(key, root_) > MODULE_NESTING_LIMIT ||
+        current.beyond_nesting_limit)
         return fail("module nesting limit exceeded");
-    auto inserted = insert(path, key, items);
+    auto inserted = insert(path, key, current);
     if (!inserted.ok()) return inserted;
-    for (const rust::Node* item : items) {
-        if (item->kind != rust::Kind::ItemMod) continue;
-        auto child = visit_child(*item, path, key, base, attribute_base);
+    for (const ModuleDeclaration& declaration : current.declarations) {
+        auto child = visit_child(declaration, path, key);
         if (!child.ok()) return child;
     }
     return {};
 }
 
-Result<void> ModuleWalker::visit_child(const rust::Node& item, const std::string& path, const std::string& key,
-                                       const std::string& base, const std::string& attribute_base) {
-    const rust::File& file = *parsed_.at(path);
-    const std::string child_key = key + "::" + std::string(file.name_text(item.name));
-    if (item.has(rust::flag::Content)) {
-        auto next = inline_base(file, item, base, attribute_base);
-        if (!next.ok()) return fail(next.error());
-        return visit(path, child_key, item.all(rust::Role::Item), *next, *next);
-    }
-    auto child_file = module_file(file, item, base, attribute_base, parsed_);
-    if (!child_file.ok()) return fail(child_file.error());
-    if (std::find(stack_.begin(), stack_.end(), *child_file) != stack_.end())
-        return fail("cyclic module source: " + *child_file);
-    stack_.push_back(*child_file);
-    const rust::File& child = *parsed_.at(*child_file);
-    auto visited = visit(*child_file, child_key, child.root().all(rust::Role::Item), file_base(*child_file),
-                         directory(*child_file));
+Result<void> ModuleWalker::visit_child(const ModuleDeclaration& declaration, const std::string& path,
+                                       const std::string& key) {
+    if (declaration.failure) return fail(*declaration.failure);
+    const std::string child_key = key + "::" + declaration.name;
+    if (declaration.inline_module != NO_INLINE_MODULE) return visit(path, child_key, declaration.inline_module);
+    const std::string& child_file = declaration.file;
+    if (std::find(stack_.begin(), stack_.end(), child_file) != stack_.end())
+        return fail("cyclic module source: " + child_file);
+    stack_.push_back(child_file);
+    auto visited = visit(child_file, child_key, 0);
     stack_.pop_back();
     return visited;
 }
 
-Result<void> ModuleWalker::insert(const std::string& path, const std::string& key,
-                                  const std::vector<const rust::Node*>& items) {
-    const rust::FilePtr& file = parsed_.at(path);
-    auto imports = bindings(*file, items);
-    if (!imports.ok()) return fail(imports.error());
-    Module module{key, root_, path, file, items, std::move(*imports)};
-    auto [at, fresh] = result_.insert_or_assign(key, std::move(module));
+Result<void> ModuleWalker::insert(const std::string& path, const std::string& key, const OutlineModule& module) {
+    if (module.imports_failure) return fail(*module.imports_failure);
+    Module inserted{key, root_, path, parsed_.at(path).tree, module.items, module.imports};
+    auto [at, fresh] = result_.insert_or_assign(key, std::move(inserted));
     (void)at;
     if (!fresh) return fail("ambiguous authored module: " + key + "; active-cfg analysis is not implemented");
     return {};
@@ -77,8 +64,7 @@ std::map<std::string, Module> collect_modules(const std::vector<std::string>& ro
     std::map<std::string, Module> modules;
     for (const std::string& root : roots) {
         ModuleWalker walker(root, parsed, modules);
-        const rust::File& file = *parsed.at(root);
-        auto walked = walker.visit(root, root, file.root().all(rust::Role::Item), file_base(root), directory(root));
+        auto walked = walker.visit(root, root, 0);
         if (!walked.ok()) report.error(walked.error());
     }
     return modules;

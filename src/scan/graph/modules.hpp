@@ -19,11 +19,10 @@ class ModuleWalker {
 public:
     ModuleWalker(std::string root, const Parsed& parsed, std::map<std::string, Module>& result);
 
-    Result<void> visit(const std::string& path, const std::string& key, const std::vector<const rust::Node*>& items,
-                       const std::string& base, const std::string& attribute_base);
-    Result<void> visit_child(const rust::Node& item, const std::string& path, const std::string& key,
-                             const std::string& base, const std::string& attribute_base);
-    Result<void> insert(const std::string& path, const std::string& key, const std::vector<const rust::Node*>& items);
+    // Visits the module at index `module` of the outline of the file at `path`.
+    Result<void> visit(const std::string& path, const std::string& key, std::size_t module);
+    Result<void> visit_child(const ModuleDeclaration& declaration, const std::string& path, const std::string& key);
+    Result<void> insert(const std::string& path, const std::string& key, const OutlineModule& module);
 
 private:
     std::string root_;

@@ -1,0 +1,67 @@
+#include "scan/graph/outline.hpp"
+
+#include <utility>
+
+#include "scan/graph/imports.hpp"
+#include "scan/module_files.hpp"
+#include "scan/references.hpp"
+
+namespace varkle::scan {
+namespace {
+
+class Outliner {
+public:
+    Outliner(const rust::File& file, const input::FileMap& files) : file_(file), files_(files) {}
+
+    // Appends the module of `items` and, after it, its inline modules, depth first. The nesting limit bounds
+    // the recursion.
+    void module(std::vector<const rust::Node*> items, const std::string& base, const std::string& attribute_base,
+                std::size_t depth) {
+        const std::size_t index = outline_.modules.size();
+        outline_.modules.emplace_back();
+        if (depth > MODULE_NESTING_LIMIT) {
+            outline_.modules[index].beyond_nesting_limit = true;
+            return;
+        }
+        if (auto imports = bindings(file_, items); imports.ok())
+            outline_.modules[index].imports = std::move(*imports);
+        else
+            outline_.modules[index].imports_failure = imports.error();
+        for (const rust::Node* item : items) {
+            if (item->kind != rust::Kind::ItemMod) continue;
+            ModuleDeclaration declaration;
+            declaration.name = std::string(file_.name_text(item->name));
+            if (item->has(rust::flag::Content)) {
+                if (auto next = inline_base(file_, *item, base, attribute_base); next.ok()) {
+                    declaration.inline_module = outline_.modules.size();
+                    module(item->all(rust::Role::Item), *next, *next, depth + 1);
+                } else {
+                    declaration.failure = next.error();
+                }
+            } else if (auto target = module_file(file_, *item, base, attribute_base, files_); target.ok()) {
+                declaration.file = std::move(*target);
+            } else {
+                declaration.failure = target.error();
+            }
+            outline_.modules[index].declarations.push_back(std::move(declaration));
+        }
+        outline_.modules[index].items = std::move(items);
+    }
+
+    FileOutline take() { return std::move(outline_); }
+
+private:
+    const rust::File& file_;
+    const input::FileMap& files_;
+    FileOutline outline_;
+};
+
+}  // namespace
+
+FileOutline outline(const rust::File& file, const std::string& path, const input::FileMap& files) {
+    Outliner outliner(file, files);
+    outliner.module(file.root().all(rust::Role::Item), file_base(path), directory(path), 0);
+    return outliner.take();
+}
+
+}  // namespace varkle::scan
