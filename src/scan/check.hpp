@@ -3,8 +3,9 @@
 // rules read afterwards (the Rust scanner entry, main/scanners.hpp, runs them).
 //
 // Stages, in order: parse every captured file and outline its modules (scan/parse.hpp), find the files `mod`
-// declarations name and the root files (scan/references.hpp), build the module tree and check its coverage (scan/graph/modules.hpp),
-// extract declarations (scan/extract/declarations.hpp), then the per-type metrics (scan/extract/types.hpp).
+// declarations name and the root files (scan/references.hpp), build the module tree and check its coverage
+// (scan/graph/modules.hpp), extract declarations (scan/extract/declarations.hpp), then the per-type metrics
+// (scan/extract/types.hpp).
 // The scan stops early, returning the report with its errors, when a file does not parse, when an error stands
 // after the reference pass or after the module tree, when there is no root file, and at the first failing
 // declaration.
