@@ -165,8 +165,8 @@ Node* Parser::finish(Node* node) const {
 
 void Parser::add(Node* parent, Role role, const Node* child) {
     if (child == nullptr) return;
-    links_.push_back(Link{child, parent->pending, role});
-    parent->pending = static_cast<std::uint32_t>(links_.size());
+    links_.push_back(Link{child, last_link(parent), role});
+    parent->children.size_ = static_cast<std::uint32_t>(links_.size());
 }
 
 void Parser::prepend(Node* node, const std::vector<Child>& front) {
@@ -176,23 +176,24 @@ void Parser::prepend(Node* node, const std::vector<Child>& front) {
         links_.push_back(Link{c.node, previous, c.role});
         previous = static_cast<std::uint32_t>(links_.size());
     }
-    if (node->pending == 0) {
-        node->pending = previous;
+    if (last_link(node) == 0) {
+        node->children.size_ = previous;
         return;
     }
-    std::uint32_t at = node->pending;
+    std::uint32_t at = last_link(node);
     while (links_[at - 1].previous != 0) at = links_[at - 1].previous;
     links_[at - 1].previous = previous;
 }
 
 Parser::Link* Parser::only_child(Node* node) {
-    if (node->pending == 0 || links_[node->pending - 1].previous != 0) return nullptr;
-    return &links_[node->pending - 1];
+    const std::uint32_t last = last_link(node);
+    if (last == 0 || links_[last - 1].previous != 0) return nullptr;
+    return &links_[last - 1];
 }
 
 const Node* Parser::pending_child(const Node* node, Role role) const {
     const Node* found = nullptr;
-    for (std::uint32_t at = node->pending; at != 0; at = links_[at - 1].previous)
+    for (std::uint32_t at = last_link(node); at != 0; at = links_[at - 1].previous)
         if (links_[at - 1].role == role) found = links_[at - 1].node;
     return found;
 }
@@ -202,12 +203,14 @@ void Parser::lay_out_children() {
     file_.children_ = sys::LargeArray<Child>(links_.size());
     Child* next = file_.children_.get();
     file_.nodes_.for_each([&](Node& node) {
-        std::size_t count = 0;
-        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) ++count;
-        std::size_t slot = count;
-        for (std::uint32_t at = node.pending; at != 0; at = links_[at - 1].previous) next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
-        node.children = std::span<const Child>(next, count);
-        node.pending = 0;
+        const std::uint32_t last = last_link(&node);
+        std::uint32_t count = 0;
+        for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous) ++count;
+        std::uint32_t slot = count;
+        for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous)
+            next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
+        node.children.data_ = next;
+        node.children.size_ = count;
         next += count;
     });
     decltype(links_)().swap(links_);

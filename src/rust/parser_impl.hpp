@@ -83,6 +83,8 @@ private:
     Link* only_child(Node* node);
     // The first child with the role while parsing, or nullptr.
     const Node* pending_child(const Node* node, Role role) const;
+    // While parsing: the node's most recently added child link, plus one (0: none).
+    static std::uint32_t last_link(const Node* node) { return node->children.size_; }
 
     // ---- attributes and items ----
     std::vector<Node*> outer_attrs();
@@ -172,7 +174,7 @@ private:
 
     File& file_;
     TokenVector& toks_;
-    // Children as they are added: a backward list per node (Node::pending), laid out in the file at the end.
+    // Children as they are added: a backward list per node, from its last link, laid out in the file at the end.
     struct Link {  // 16 bytes
         const Node* node;
         std::uint32_t previous;

@@ -128,7 +128,9 @@
 //   flag Rest), PatTuple (Elem*), PatTupleStruct (QSelf?, Path, Elem*), PatType (Pat, Type: a typed closure
 //   parameter), PatWild (`_`), PatBox (Pat)
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
@@ -243,6 +245,28 @@ struct Child {
     const Node* node;
 };
 
+// A node's children: a run of the file's child array. Packed to four bytes, so that with the count first the
+// pointer still falls on an eight-byte boundary of a node and a node takes 40 bytes instead of 48.
+#pragma pack(push, 4)
+class ChildList {
+public:
+    const Child* begin() const { return data_; }
+    const Child* end() const { return data_ + size_; }
+    std::reverse_iterator<const Child*> rbegin() const { return std::reverse_iterator<const Child*>(end()); }
+    std::reverse_iterator<const Child*> rend() const { return std::reverse_iterator<const Child*>(begin()); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Child& operator[](std::size_t index) const { return data_[index]; }
+
+private:
+    friend class Parser;
+    // While parsing, `size_` holds the node's most recently added child link, plus one (0: none), and `data_` is
+    // null.
+    std::uint32_t size_ = 0;
+    const Child* data_ = nullptr;
+};
+#pragma pack(pop)
+
 struct Node {
     Kind kind = Kind::ExprVerbatim;
     std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
@@ -254,14 +278,15 @@ struct Node {
     // Items: the token of the keyword that introduces the item (`fn`, `struct`, `enum`, `union`, `trait`, `type`,
     // `impl`, `mod`, `use`, `const`, `static`, `extern`), after any `unsafe`, `auto`, `default` or `safe`.
     std::uint32_t keyword = npos;
-    std::uint32_t pending = 0;   // while parsing: the most recently added child link, plus one (0: none)
-    std::span<const Child> children;  // in the file's arena
+    ChildList children;  // in the file's arena
 
     bool has(std::uint32_t f) const { return (flags & f) != 0; }
     // The first child with the role, or nullptr.
     const Node* child(Role role) const;
     std::vector<const Node*> all(Role role) const;
 };
+
+static_assert(sizeof(Node) == 40, "a node is 40 bytes: large files hold millions");
 
 class File {
 public:
