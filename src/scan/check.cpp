@@ -11,39 +11,52 @@
 
 namespace varkle::scan {
 
-report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
-    // Creates the report and records the required rules that have no detector.
-    report::Report report = report::start_scan(input, registry);
+namespace {
 
-    model.parsed = parse_sources(input, report);
-    const Parsed& parsed = model.parsed;
-    if (parsed.size() < input.files.size()) return report;
+// The stages after parsing; true when every stage ran.
+bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& facts, report::Report& report) {
+    if (parsed.size() < input.files.size()) return false;
 
     const std::set<std::string> referenced = referenced_sources(parsed, report);
     // Also the first point at which a missing required detector stops the scan.
-    if (report.has_errors()) return report;
+    if (report.has_errors()) return false;
 
     const std::vector<std::string> roots = root_sources(parsed, referenced);
     if (roots.empty()) {
         report.error("cyclic source module graph has no root");
-        return report;
+        return false;
     }
 
-    Facts& facts = model.facts;
     facts.modules = collect_modules(roots, parsed, report);
     validate_module_coverage(facts.modules, parsed, report);
-    if (report.has_errors()) return report;
+    if (report.has_errors()) return false;
 
     if (auto declared = declarations(facts, input.policy, report); !declared.ok()) {
         report.error(declared.error());
-        return report;
+        return false;
     }
 
     // Callables, with their owners and body line counts; their errors are recorded and do not stop the scan.
     functions(facts, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
-    model.complete = true;
+    return true;
+}
+
+}  // namespace
+
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
+    // Creates the report and records the required rules that have no detector.
+    report::Report report = report::start_scan(input, registry);
+    {
+        const Parsed parsed = parse_sources(input, report);
+        model.complete = build_source_model(input, parsed, model.facts, report);
+        // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
+        for (auto& [key, module] : model.facts.modules) {
+            module.file.reset();
+            module.items = {};
+        }
+    }
     return report;
 }
 

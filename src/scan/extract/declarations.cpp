@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
+#include "scan/derive/shapes.hpp"
 #include "scan/location.hpp"
+#include "scan/owners.hpp"
 
 namespace varkle::scan {
 namespace {
@@ -17,7 +19,7 @@ std::string item_key(const Module& module, const rust::Node& item) {
     return module.key + "::" + std::string(module.file->name_text(item.name));
 }
 
-// The slot record of a field list: every field's type, and (name, type text) of the named ones.
+// The slot record of a field list: its typed and raw fields, and (name, type text) of the named ones.
 Slots field_slots(std::string symbol, const std::string& path, const rust::File& file, const rust::Span& name,
                   const std::vector<const rust::Node*>& fields) {
     Slots slots;
@@ -25,7 +27,8 @@ Slots field_slots(std::string symbol, const std::string& path, const rust::File&
     slots.location = location(path, name);
     for (const rust::Node* field : fields) {
         const rust::Node* type = field->child(rust::Role::Type);
-        slots.types.push_back(NodeRef{&file, type});
+        ++slots.types;
+        if (raw(file, type)) ++slots.raw;
         if (field->name != rust::npos) slots.named.emplace_back(file.name_text(field->name), syntax(file, type));
     }
     return slots;
@@ -44,7 +47,7 @@ struct Size {
 struct Declared {
     std::string key;
     std::optional<TypeFacts> type;                      // set for a struct or an enum
-    std::optional<std::pair<std::string, NodeRef>> alias;  // set for a type alias
+    std::optional<Alias> alias;        // set for a type alias
     std::string ambiguity;
 };
 
@@ -96,7 +99,7 @@ private:
             const rust::Node* field = fields[index];
             std::string field_name = field->name == rust::npos ? std::to_string(index)
                                                                : std::string(file_.name_text(field->name));
-            type.fields.emplace_back(std::move(field_name), NodeRef{&file_, field->child(rust::Role::Type)});
+            type.fields.push_back(Field{std::move(field_name), optional(file_, field->child(rust::Role::Type))});
         }
         type.field_count = fields.size();
         std::string ambiguity = "ambiguous authored type: " + key + "; active-cfg analysis is pending";
@@ -132,7 +135,7 @@ private:
         std::string key = item_key(module_, item);
         std::string ambiguity = "ambiguous type alias: " + key;
         declare(Declared{std::move(key), std::nullopt,
-                         std::make_pair(module_.key, NodeRef{&file_, item.child(rust::Role::Type)}),
+                         Alias{module_.key, path_segments(NodeRef{&file_, item.child(rust::Role::Type)})},
                          std::move(ambiguity)});
     }
 
