@@ -28,11 +28,10 @@ std::size_t check_facts(const std::string& crate, const scan::Facts& facts, std:
     for (std::size_t i = 0; i < facts.functions.size() && declaration_slots + i < facts.slots.size(); ++i) {
         const scan::Function& f = facts.functions[i];
         EXPECT_EQ(facts.slots[declaration_slots + i].symbol, f.symbol) << crate;
-        EXPECT_EQ(static_cast<bool>(f.body), f.body_bytes.has_value()) << f.symbol;
         if (f.body_bytes) {
             EXPECT_LE(f.body_bytes->first, f.body_bytes->second) << f.symbol;
         }
-        if (!f.body) {
+        if (!f.has_body()) {
             EXPECT_EQ(f.lines + f.comments, 0u) << f.symbol;
         }
         // A nested function's body lies inside its enclosing callable's body: the nearest earlier record of
