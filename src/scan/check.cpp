@@ -8,6 +8,7 @@
 #include "scan/graph/modules.hpp"
 #include "scan/parse.hpp"
 #include "scan/references.hpp"
+#include "sys/free_memory.hpp"
 
 namespace varkle::scan {
 
@@ -57,6 +58,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
             module.items = {};
         }
     }
+    sys::return_free_memory();
     return report;
 }
 
