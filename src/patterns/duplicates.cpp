@@ -6,7 +6,7 @@
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
-#include "scan/derive/body_tokens.hpp"
+#include "scan/extract/body_tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
 

@@ -69,14 +69,14 @@ struct Function {
     std::uint64_t lines = 0;           // body code lines
     std::uint64_t comments = 0;        // comment-only body lines
 
-    // What the pattern rules read of the signature and body (scan/derive/).
+    // What the pattern rules read of the signature and body (scan/extract/).
     bool receiver = false;    // the first input is `self` in any form
     bool accessor = false;    // a receiver method whose body only reads, borrows or sets one `self` field
     bool forwarding = false;  // a receiver method whose body only passes its parameters on to a `self` field
     // The distinct fields of the direct `self` projections in the body, ascending; kept for owned receivers.
     std::vector<std::string> field_uses;
     std::string interface;  // the signature as one text; kept for owned functions
-    // The normalised body as token codes: below FIRST_LITERAL_TAG a closed table (scan/derive/body_tokens.hpp),
+    // The normalised body as token codes: below FIRST_LITERAL_TAG a closed table (scan/extract/body_tokens.hpp),
     // from it the texts of `Facts.literal_tags`.
     std::vector<std::uint32_t> tokens;
     std::vector<DispatchSite> dispatch;

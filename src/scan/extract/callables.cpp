@@ -8,9 +8,9 @@
 
 #include "parallel/ordered_map.hpp"
 #include "scan/body_lines.hpp"
-#include "scan/derive/body_tokens.hpp"
-#include "scan/derive/dispatch.hpp"
-#include "scan/derive/shapes.hpp"
+#include "scan/extract/body_tokens.hpp"
+#include "scan/extract/dispatch.hpp"
+#include "scan/extract/shapes.hpp"
 #include "scan/extract/nested.hpp"
 #include "scan/location.hpp"
 

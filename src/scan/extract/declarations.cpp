@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
-#include "scan/derive/shapes.hpp"
+#include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
 #include "scan/owners.hpp"
 

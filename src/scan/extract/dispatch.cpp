@@ -1,4 +1,4 @@
-#include "scan/derive/dispatch.hpp"
+#include "scan/extract/dispatch.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "scan/derive/body_tokens.hpp"
+#include "scan/extract/body_tokens.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "rust/parser.hpp"
-#include "scan/derive/body_tokens.hpp"
+#include "scan/extract/body_tokens.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/scan_fixture.hpp"
 

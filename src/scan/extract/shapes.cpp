@@ -1,4 +1,4 @@
-#include "scan/derive/shapes.hpp"
+#include "scan/extract/shapes.hpp"
 
 #include <algorithm>
 #include <array>
