@@ -28,17 +28,18 @@ bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& 
         return false;
     }
 
-    facts.modules = collect_modules(roots, parsed, report);
+    ModuleGraph graph = collect_modules(roots, parsed, report);
+    facts.modules = std::move(graph.modules);
     validate_module_coverage(facts.modules, parsed, report);
     if (report.has_errors()) return false;
 
-    if (auto declared = declarations(facts, input.policy, report); !declared.ok()) {
+    if (auto declared = declarations(facts, graph.trees, input.policy, report); !declared.ok()) {
         report.error(declared.error());
         return false;
     }
 
     // Callables, with their owners and body line counts; their errors are recorded and do not stop the scan.
-    functions(facts, input, report);
+    functions(facts, graph.trees, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
     return true;
@@ -50,13 +51,9 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     // Creates the report and records the required rules that have no detector.
     report::Report report = report::start_scan(input, registry);
     {
+        // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
         const Parsed parsed = parse_sources(input, report);
         model.complete = build_source_model(input, parsed, model.facts, report);
-        // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
-        for (auto& [key, module] : model.facts.modules) {
-            module.file.reset();
-            module.items = {};
-        }
     }
     sys::return_free_memory();
     return report;

@@ -5,7 +5,7 @@
 //
 // The facts hold no syntax node: what the pattern rules read of a tree is derived while the scan still holds
 // it (token codes, interface text, shape flags, dispatch sites), so the scan releases every tree when it ends.
-// Only `Module.file` and `Module.items` refer to a tree, and the scan empties them before it returns.
+// The trees of the modules travel beside the facts while the scan runs (`ModuleTrees`, scan/graph/modules.hpp).
 
 #include <cstdint>
 #include <map>
@@ -32,8 +32,6 @@ struct Module {
     std::string key;   // the root path, then "::" and a module name per level
     std::string root;  // the root file whose tree holds the module
     std::string path;  // the file whose text holds the items (an inline module names its enclosing file)
-    rust::FilePtr file;                    // the parsed file at `path`; empty once the scan has ended
-    std::vector<const rust::Node*> items;  // in source order, nodes of `file`; empty once the scan has ended
     Imports imports;
 };
 

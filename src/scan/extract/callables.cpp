@@ -51,9 +51,9 @@ Slots parameter_slots(const std::string& symbol, const report::Location& where, 
     return slots;
 }
 
-std::string_view file_text(const Module& module, const input::Input& input) {
+std::string_view file_text(const Module& module, const rust::File& file, const input::Input& input) {
     if (auto found = input.files.find(module.path); found != input.files.end()) return found->second;
-    return module.file->text();
+    return file.text();
 }
 
 // One callable as found, ready to be recorded.
@@ -78,11 +78,15 @@ struct ModuleSteps {
 // The steps of one module, in the order in which they are recorded. Reads the facts, never writes them.
 class ModuleCallables {
 public:
-    ModuleCallables(const Facts& facts, const Module& module, const input::Input& input)
-        : facts_(facts), module_(module), file_(*module.file), text_(file_text(module, input)) {}
+    ModuleCallables(const Facts& facts, ModuleView view, const input::Input& input)
+        : facts_(facts),
+          module_(*view.module),
+          syntax_(*view.syntax),
+          file_(*syntax_.file),
+          text_(file_text(module_, file_, input)) {}
 
     ModuleSteps extract() {
-        for (const rust::Node* item : module_.items) {
+        for (const rust::Node* item : syntax_.items) {
             switch (item->kind) {
                 case rust::Kind::ItemFn: free_function(*item); break;
                 case rust::Kind::ItemTrait: trait_functions(*item); break;
@@ -188,6 +192,7 @@ private:
 
     const Facts& facts_;
     const Module& module_;
+    const ModuleSyntax& syntax_;
     const rust::File& file_;
     std::string_view text_;
     BodyTokenizer tokenizer_;
@@ -242,13 +247,10 @@ void record(Callable& callable, Facts& facts, const input::Input& input, report:
 
 }  // namespace
 
-void functions(Facts& facts, const input::Input& input, report::Report& report) {
-    std::vector<const Module*> modules;
-    modules.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
+void functions(Facts& facts, const ModuleTrees& trees, const input::Input& input, report::Report& report) {
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        modules, [] { return 0; },
-        [&facts, &input](int, const Module* module) { return ModuleCallables(facts, *module, input).extract(); });
+        module_views(facts.modules, trees), [] { return 0; },
+        [&facts, &input](int, ModuleView module) { return ModuleCallables(facts, module, input).extract(); });
     LiteralTagNumbering numbering(facts.literal_tags);
     for (ModuleSteps& module : found) {
         numbering.translate(module);

@@ -15,8 +15,8 @@
 namespace varkle::scan {
 namespace {
 
-std::string item_key(const Module& module, const rust::Node& item) {
-    return module.key + "::" + std::string(module.file->name_text(item.name));
+std::string item_key(const Module& module, const rust::File& file, const rust::Node& item) {
+    return module.key + "::" + std::string(file.name_text(item.name));
 }
 
 // The slot record of a field list: its typed and raw fields, and (name, type text) of the named ones.
@@ -62,10 +62,10 @@ struct DeclarationStep {
 // The steps of one module's items. Reads the module only.
 class ModuleDeclarations {
 public:
-    explicit ModuleDeclarations(const Module& module) : module_(module), file_(*module.file) {}
+    explicit ModuleDeclarations(ModuleView view) : module_(*view.module), syntax_(*view.syntax), file_(*syntax_.file) {}
 
     std::vector<DeclarationStep> extract() {
-        for (const rust::Node* item : module_.items) {
+        for (const rust::Node* item : syntax_.items) {
             if (!declaration(*item)) break;
         }
         return std::move(steps_);
@@ -87,7 +87,7 @@ private:
     }
 
     void struct_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
         size("rust.type_fields", key, location(module_.path, name), fields.size(), "declared fields");
@@ -107,7 +107,7 @@ private:
     }
 
     void enum_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> variants = item.all(rust::Role::Variant);
         size("rust.enum_variants", key, location(module_.path, name), variants.size(), "declared variants");
@@ -132,7 +132,7 @@ private:
     }
 
     void type_alias(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         std::string ambiguity = "ambiguous type alias: " + key;
         declare(Declared{std::move(key), std::nullopt,
                          Alias{module_.key, path_segments(NodeRef{&file_, item.child(rust::Role::Type)})},
@@ -144,7 +144,7 @@ private:
         const auto functions = std::count_if(members.begin(), members.end(), [](const rust::Node* member) {
             return member->kind == rust::Kind::ItemFn;
         });
-        size("rust.trait_functions", item_key(module_, item), location(module_.path, file_.token_span(item.name)),
+        size("rust.trait_functions", item_key(module_, file_, item), location(module_.path, file_.token_span(item.name)),
              static_cast<std::uint64_t>(functions), "trait associated functions");
     }
 
@@ -156,6 +156,7 @@ private:
     void declare(Declared declared) { steps_.push_back(DeclarationStep{{}, {}, std::move(declared), {}}); }
 
     const Module& module_;
+    const ModuleSyntax& syntax_;
     const rust::File& file_;
     std::vector<DeclarationStep> steps_;
 };
@@ -168,12 +169,11 @@ bool insert_fresh(std::map<std::string, Value>& records, std::string key, Value 
 
 }  // namespace
 
-Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report) {
-    std::vector<const Module*> modules;
-    modules.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
+Result<void> declarations(Facts& facts, const ModuleTrees& trees, const policy::Policy& policy,
+                          report::Report& report) {
     std::vector<std::vector<DeclarationStep>> found = parallel::ordered_map<std::vector<DeclarationStep>>(
-        modules, [] { return 0; }, [](int, const Module* module) { return ModuleDeclarations(*module).extract(); });
+        module_views(facts.modules, trees), [] { return 0; },
+        [](int, ModuleView module) { return ModuleDeclarations(module).extract(); });
 
     for (std::vector<DeclarationStep>& steps : found) {
         for (DeclarationStep& step : steps) {

@@ -6,6 +6,7 @@
 #include "scan/graph/imports.hpp"
 #include "scan/module_files.hpp"
 #include "scan/references.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::scan {
 namespace {
@@ -20,7 +21,18 @@ std::size_t separators_below_root(std::string_view key, std::string_view root) {
 
 }  // namespace
 
-ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, std::map<std::string, Module>& result)
+std::vector<ModuleView> module_views(const std::map<std::string, Module>& modules, const ModuleTrees& trees) {
+    std::vector<ModuleView> views;
+    views.reserve(modules.size());
+    for (const auto& [key, module] : modules) {
+        auto syntax = trees.find(key);
+        if (syntax == trees.end()) internal_error("a module without its items: " + key);
+        views.push_back(ModuleView{&module, &syntax->second});
+    }
+    return views;
+}
+
+ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, ModuleGraph& result)
     : root_(std::move(root)), parsed_(parsed), stack_{root_}, result_(result) {}
 
 Result<void> ModuleWalker::visit(const std::string& path, const std::string& key,
@@ -65,16 +77,16 @@ Result<void> ModuleWalker::insert(const std::string& path, const std::string& ke
     const rust::FilePtr& file = parsed_.at(path);
     auto imports = bindings(*file, items);
     if (!imports.ok()) return fail(imports.error());
-    Module module{key, root_, path, file, items, std::move(*imports)};
-    auto [at, fresh] = result_.insert_or_assign(key, std::move(module));
+    Module module{key, root_, path, std::move(*imports)};
+    result_.trees.insert_or_assign(key, ModuleSyntax{file.get(), items});
+    auto [at, fresh] = result_.modules.insert_or_assign(key, std::move(module));
     (void)at;
     if (!fresh) return fail("ambiguous authored module: " + key + "; active-cfg analysis is not implemented");
     return {};
 }
 
-std::map<std::string, Module> collect_modules(const std::vector<std::string>& roots, const Parsed& parsed,
-                                              report::Report& report) {
-    std::map<std::string, Module> modules;
+ModuleGraph collect_modules(const std::vector<std::string>& roots, const Parsed& parsed, report::Report& report) {
+    ModuleGraph modules;
     for (const std::string& root : roots) {
         ModuleWalker walker(root, parsed, modules);
         const rust::File& file = *parsed.at(root);

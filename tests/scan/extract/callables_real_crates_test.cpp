@@ -75,12 +75,13 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
         if (parsed.size() < input.files.size()) continue;
         const auto roots = scan::root_sources(parsed, scan::referenced_sources(parsed, report));
         scan::Facts facts;
-        facts.modules = scan::collect_modules(roots, parsed, report);
+        scan::ModuleGraph graph = scan::collect_modules(roots, parsed, report);
+        facts.modules = std::move(graph.modules);
         scan::validate_module_coverage(facts.modules, parsed, report);
-        if (report.has_errors() || !scan::declarations(facts, input.policy, report).ok()) continue;
+        if (report.has_errors() || !scan::declarations(facts, graph.trees, input.policy, report).ok()) continue;
 
         const std::size_t declaration_slots = facts.slots.size();
-        scan::functions(facts, input, report);
+        scan::functions(facts, graph.trees, input, report);
         for (const auto& error : report.errors)
             EXPECT_TRUE(callable_pass_error(error.message)) << crate << ": " << error.message;
         callables += check_facts(crate, facts, declaration_slots);

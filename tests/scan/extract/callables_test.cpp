@@ -22,7 +22,7 @@ struct Extracted {
 Extracted extract(const Corpus& corpus, const input::Input& input) {
     Extracted e{stage(corpus)};
     EXPECT_TRUE(e.staged.declared.ok()) << e.staged.declared.error();
-    scan::functions(e.staged.facts, input, e.staged.report);
+    scan::functions(e.staged.facts, e.staged.trees, input, e.staged.report);
     return e;
 }
 Extracted extract(const Corpus& corpus) { return extract(corpus, corpus.input()); }
