@@ -1,5 +1,7 @@
 #include "scan/check.hpp"
 
+#include <system_error>
+
 #include "metrics/metrics.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
@@ -45,6 +47,17 @@ bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& 
     return true;
 }
 
+// Hands the freed memory back beside the pattern rules, which do not wait for it; where no thread can be
+// started, right away.
+std::jthread release_in_background() {
+    try {
+        return std::jthread([] { sys::return_free_memory(); });
+    } catch (const std::system_error&) {
+        sys::return_free_memory();
+        return {};
+    }
+}
+
 }  // namespace
 
 report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
@@ -55,7 +68,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         const Parsed parsed = parse_sources(input, report);
         model.complete = build_source_model(input, parsed, model.facts, report);
     }
-    sys::return_free_memory();
+    model.release = release_in_background();
     return report;
 }
 

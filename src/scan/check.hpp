@@ -9,6 +9,8 @@
 // after the reference pass or after the module tree, when there is no root file, and at the first failing
 // declaration. Every syntax tree is released before `check` returns: the facts keep what the pattern rules read.
 
+#include <thread>
+
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/report.hpp"
@@ -20,6 +22,8 @@ namespace varkle::scan {
 struct SourceModel {
     Facts facts;
     bool complete = false;  // every stage ran; only complete facts go to the pattern rules
+    // Hands the released trees' memory back to the system beside the pattern rules; joined with the model.
+    std::jthread release;
 };
 
 // Never fails: every problem of the scanned code is recorded in the returned report.
