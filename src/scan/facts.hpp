@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "report/model/location.hpp"
-#include "rust/syntax.hpp"
 #include "scan/node_ref.hpp"
 #include "sys/result.hpp"
 
@@ -92,8 +91,8 @@ struct Slots {
 };
 
 struct Alias {
-    std::string module;                // key of the declaring module
-    std::optional<ImportPath> path;    // the aliased type's path segments when it is a plain path type
+    std::string module;              // key of the declaring module
+    std::optional<ImportPath> path;  // the aliased type's path segments when it is a plain path type
 };
 
 struct Facts {

@@ -27,6 +27,7 @@ constexpr std::uint32_t FIRST_KEYWORD_CODE = 1;
 constexpr std::uint32_t FIRST_OPEN_CODE = FIRST_KEYWORD_CODE + KEYWORD_COUNT;
 constexpr std::uint32_t FIRST_CLOSE_CODE = FIRST_OPEN_CODE + 4;
 constexpr std::uint32_t FIRST_SIMPLE_LITERAL_CODE = FIRST_CLOSE_CODE + 4;
+constexpr std::uint32_t OTHER_LITERAL_CODE = FIRST_SIMPLE_LITERAL_CODE + 5;
 constexpr std::uint32_t FIRST_PUNCT_CODE = FIRST_SIMPLE_LITERAL_CODE + SIMPLE_LITERAL_TAGS.size();
 static_assert(FIRST_PUNCT_CODE + 256 == FIRST_LITERAL_TAG);
 
@@ -61,8 +62,21 @@ std::optional<std::uint32_t> simple_literal_code(const rust::LiteralInfo& litera
         case rust::LiteralType::Byte: return FIRST_SIMPLE_LITERAL_CODE + 4;
         case rust::LiteralType::Int:
         case rust::LiteralType::Float: return std::nullopt;
-        default: return FIRST_SIMPLE_LITERAL_CODE + 5;
+        default: return OTHER_LITERAL_CODE;
     }
+}
+
+// A literal's closed-table code, or its suffixed number tag ("int:u8") when it has none.
+struct LiteralClass {
+    std::optional<std::uint32_t> code;
+    std::string numeric_tag;
+};
+
+LiteralClass literal_class(const rust::TokenTree& literal) {
+    auto read = rust::read_literal(literal.text);
+    if (!read.ok()) return {OTHER_LITERAL_CODE, {}};
+    if (auto code = simple_literal_code(*read)) return {code, {}};
+    return {std::nullopt, (read->type == rust::LiteralType::Int ? "int:" : "float:") + read->suffix};
 }
 
 std::uint32_t delimiter_code(std::uint32_t first, rust::Delimiter delimiter) {
@@ -82,10 +96,9 @@ bool rust_keyword(std::string_view name) {
 }
 
 std::string literal_tag(const rust::TokenTree& literal) {
-    auto read = rust::read_literal(literal.text);
-    if (!read.ok()) return "other";
-    if (auto code = simple_literal_code(*read)) return std::string(SIMPLE_LITERAL_TAGS[*code - FIRST_SIMPLE_LITERAL_CODE]);
-    return (read->type == rust::LiteralType::Int ? "int:" : "float:") + read->suffix;
+    LiteralClass found = literal_class(literal);
+    if (found.code) return std::string(SIMPLE_LITERAL_TAGS[*found.code - FIRST_SIMPLE_LITERAL_CODE]);
+    return std::move(found.numeric_tag);
 }
 
 std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, const rust::Node& body) {
@@ -117,10 +130,9 @@ void BodyTokenizer::leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>
 }
 
 std::uint32_t BodyTokenizer::literal(const rust::TokenTree& tree) {
-    auto read = rust::read_literal(tree.text);
-    if (!read.ok()) return FIRST_SIMPLE_LITERAL_CODE + 5;
-    if (auto code = simple_literal_code(*read)) return *code;
-    std::string tag = (read->type == rust::LiteralType::Int ? "literal:int:" : "literal:float:") + read->suffix;
+    LiteralClass found_class = literal_class(tree);
+    if (found_class.code) return *found_class.code;
+    std::string tag = "literal:" + found_class.numeric_tag;
     if (auto found = codes_.find(tag); found != codes_.end()) return found->second;
     const auto code = FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size());
     tags_.push_back(tag);

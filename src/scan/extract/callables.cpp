@@ -154,7 +154,8 @@ private:
         fact.owner = owner;
         fact.lines = counts.lines;
         fact.comments = counts.comments;
-        Callable callable{std::move(fact), signature_inputs(signature), parameter_slots(symbol, where, file_, signature)};
+        Callable callable{std::move(fact), signature_inputs(signature),
+                          parameter_slots(symbol, where, file_, signature)};
         derive(callable.function, signature, body);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);

@@ -144,7 +144,8 @@ private:
         const auto functions = std::count_if(members.begin(), members.end(), [](const rust::Node* member) {
             return member->kind == rust::Kind::ItemFn;
         });
-        size("rust.trait_functions", item_key(module_, file_, item), location(module_.path, file_.token_span(item.name)),
+        size("rust.trait_functions", item_key(module_, file_, item),
+             location(module_.path, file_.token_span(item.name)),
              static_cast<std::uint64_t>(functions), "trait associated functions");
     }
 
