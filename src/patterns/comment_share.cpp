@@ -51,7 +51,7 @@ void record_comment_share(const policy::Policy& policy, std::string_view rule_id
 void comments(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
     if (!policy.enabled(comment_share_rule)) return;
     record_each(facts.functions, policy, report, [&policy](const scan::Function& function, PendingFindings& pending) {
-        if (!function.body) return;
+        if (!function.has_body()) return;
         // Both counts are bounded by the lines of one file, so their sum cannot wrap.
         const std::uint64_t total = function.lines + function.comments;
         if (total == 0) return;

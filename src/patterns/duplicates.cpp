@@ -1,16 +1,12 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
-#include <memory>
-#include <numeric>
-#include <span>
 #include <set>
 #include <string>
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
-#include "parallel/ordered_map.hpp"
-#include "patterns/tokens.hpp"
+#include "scan/extract/body_tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
 
@@ -22,39 +18,23 @@ constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
 constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
 
-// The normalised token list of every body, as ids of `numbering`. The bodies are normalised on every core, each
-// unit of work with a numbering of its own; the ids are then carried over into `numbering`. Ranking orders ids by
-// their texts, so the order in which the texts are met changes no ranked list.
+// The normalised token list of every body, as ids of `numbering`: each token code's text is numbered when it is
+// first met. Ranking orders ids by their texts, so the order in which the texts are met changes no ranked list.
 std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Function*>& population,
+                                              const std::vector<std::string>& literal_tags,
                                               similarity::TokenNumbering& numbering) {
-    struct Normalized {
-        std::shared_ptr<const TokenCodes> codes;
-        similarity::TokenIds ids;
-    };
-    std::vector<Normalized> normalized = parallel::ordered_map<Normalized>(
-        population, [] { return std::make_shared<TokenCodes>(); },
-        [](std::shared_ptr<TokenCodes>& codes, const scan::Function* function) {
-            return Normalized{codes, normalized_token_ids(*function, *codes)};
-        });
-
+    constexpr std::uint32_t UNSET = ~std::uint32_t{0};
+    std::vector<std::uint32_t> ids(scan::FIRST_LITERAL_TAG + literal_tags.size(), UNSET);  // code -> id
     std::vector<similarity::TokenIds> lists;
-    lists.reserve(normalized.size());
-    const TokenCodes* translated = nullptr;
-    std::vector<std::uint32_t> translation;  // local id -> id of `numbering`
-    for (Normalized& body : normalized) {
-        if (body.codes.get() != translated) {
-            translated = body.codes.get();
-            // Ranking the list of every local id gives each id's place among the local texts.
-            const std::vector<std::string_view> texts = translated->numbering.ranked_texts();
-            similarity::TokenIds places(texts.size());
-            std::iota(places.begin(), places.end(), 0u);
-            translated->numbering.rank(std::span<similarity::TokenIds>(&places, 1));
-            translation.resize(places.size());
-            for (std::size_t local = 0; local < places.size(); ++local)
-                translation[local] = numbering.id(texts[places[local]]);
+    lists.reserve(population.size());
+    for (const scan::Function* function : population) {
+        similarity::TokenIds list(function->tokens.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::uint32_t& id = ids[function->tokens[i]];
+            if (id == UNSET) id = numbering.id(scan::token_text(function->tokens[i], literal_tags));
+            list[i] = id;
         }
-        for (std::uint32_t& id : body.ids) id = translation[id];
-        lists.push_back(std::move(body.ids));
+        lists.push_back(std::move(list));
     }
     return lists;
 }
@@ -79,7 +59,7 @@ std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts)
     std::vector<const scan::Function*> population;
     std::set<report::Location> kept;
     for (const scan::Function& function : facts.functions) {
-        if (!function.body) continue;
+        if (!function.has_body()) continue;
         if (kept.insert(function.location).second) population.push_back(&function);
     }
     return population;
@@ -102,7 +82,7 @@ bool duplicate_rule_applies(std::string_view rule_id, std::string_view alternati
     if (rule_id != alternative_rule_id) return true;
     // Interface texts are built only for methods of two different local types.
     if (!first.owner || !second.owner || *first.owner == *second.owner) return false;
-    return interface(first) != interface(second);
+    return first.interface != second.interface;
 }
 
 void report_duplicate(const policy::Policy& policy, std::string_view rule_id, const scan::Function& first,
@@ -150,11 +130,11 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     if (!thresholds) return;
 
     std::vector<const scan::Function*> population = duplicate_functions(facts);
-    TokenCodes codes;
-    std::vector<similarity::TokenIds> lists = token_lists(population, codes.numbering);
+    similarity::TokenNumbering numbering;
+    std::vector<similarity::TokenIds> lists = token_lists(population, facts.literal_tags, numbering);
     std::uint64_t total = 0;
     for (const similarity::TokenIds& list : lists) total += list.size();
-    codes.numbering.rank(lists);
+    numbering.rank(lists);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 
     auto pairs = similarity::exact_jaccard_pairs(

@@ -10,7 +10,4 @@ namespace varkle::patterns {
 
 void primitives(const scan::Facts& facts, const policy::Policy& policy, report::Report& report);
 
-// The written type, behind any references, is a bare primitive or string path (no alias is resolved).
-bool raw(const scan::NodeRef& type);
-
 }  // namespace varkle::patterns

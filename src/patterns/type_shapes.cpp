@@ -1,10 +1,9 @@
 #include "patterns/type_shapes.hpp"
 
-#include <set>
+#include <algorithm>
 
 #include "patterns/parameter.hpp"
 #include "sys/ratio.hpp"
-#include "patterns/type_shapes_syntax.hpp"
 
 namespace varkle::patterns {
 
@@ -23,8 +22,8 @@ TypeMetrics type_metrics(const scan::TypeFacts& type, const scan::Facts& facts) 
     for (const std::uint64_t index : type.functions) {
         const scan::Function& function = facts.functions[index];
         metrics.functions.push_back(&function);
-        if (has_receiver(function)) metrics.receivers.push_back(&function);
-        if (!accessor(function)) ++metrics.operations;
+        if (function.receiver) metrics.receivers.push_back(&function);
+        if (!function.accessor) ++metrics.operations;
         metrics.lines += function.lines;
     }
     return metrics;
@@ -69,7 +68,7 @@ void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, co
     if (!policy.enabled(rule) || metrics.receivers.empty()) return;
     std::uint64_t forwarded = 0;
     for (const scan::Function* function : metrics.receivers)
-        if (forwarding(*function)) ++forwarded;
+        if (function->forwarding) ++forwarded;
     const std::uint64_t methods = metrics.receivers.size();
     const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
     const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
@@ -84,8 +83,6 @@ void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, co
                       const policy::Policy& policy, PendingFindings& report) {
     constexpr std::string_view rule = "rust.temporary_fields";
     if (!policy.enabled(rule) || type.is_enum || metrics.receivers.empty()) return;
-    std::vector<std::set<std::string>> uses;
-    for (const scan::Function* function : metrics.receivers) uses.push_back(field_uses(*function));
     const std::uint64_t maximum_use_percent = parameter(policy, rule, "maximum_use_percent");
     const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
     const std::uint64_t minimum_fields = parameter(policy, rule, "minimum_fields");
@@ -93,10 +90,12 @@ void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, co
 
     json::Value counts = json::Value::array();
     std::uint64_t low_use = 0;
-    for (const auto& [name, field_type] : type.fields) {
-        if (!optional(field_type)) continue;
+    for (const scan::Field& field : type.fields) {
+        if (!field.optional) continue;
+        const std::string& name = field.name;
         std::uint64_t count = 0;
-        for (const auto& used : uses) count += used.count(name);
+        for (const scan::Function* function : metrics.receivers)
+            if (std::binary_search(function->field_uses.begin(), function->field_uses.end(), name)) ++count;
         if (!ratio::at_most(count, methods, maximum_use_percent, ratio::PERCENT)) continue;
         ++low_use;
         counts.push(json::Value(json::Value::Array{json::Value(name), json::Value(count)}));

@@ -1,5 +1,7 @@
 #include "scan/check.hpp"
 
+#include <system_error>
+
 #include "metrics/metrics.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
@@ -8,42 +10,65 @@
 #include "scan/graph/modules.hpp"
 #include "scan/parse.hpp"
 #include "scan/references.hpp"
+#include "sys/free_memory.hpp"
 
 namespace varkle::scan {
 
-report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
-    // Creates the report and records the required rules that have no detector.
-    report::Report report = report::start_scan(input, registry);
+namespace {
 
-    model.parsed = parse_sources(input, report);
-    const Parsed& parsed = model.parsed;
-    if (parsed.size() < input.files.size()) return report;
+// The stages after parsing; true when every stage ran.
+bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& facts, report::Report& report) {
+    if (parsed.size() < input.files.size()) return false;
 
     const std::set<std::string> referenced = referenced_sources(parsed, report);
     // Also the first point at which a missing required detector stops the scan.
-    if (report.has_errors()) return report;
+    if (report.has_errors()) return false;
 
     const std::vector<std::string> roots = root_sources(parsed, referenced);
     if (roots.empty()) {
         report.error("cyclic source module graph has no root");
-        return report;
+        return false;
     }
 
-    Facts& facts = model.facts;
-    facts.modules = collect_modules(roots, parsed, report);
+    ModuleGraph graph = collect_modules(roots, parsed, report);
+    facts.modules = std::move(graph.modules);
     validate_module_coverage(facts.modules, parsed, report);
-    if (report.has_errors()) return report;
+    if (report.has_errors()) return false;
 
-    if (auto declared = declarations(facts, input.policy, report); !declared.ok()) {
+    if (auto declared = declarations(facts, graph.trees, input.policy, report); !declared.ok()) {
         report.error(declared.error());
-        return report;
+        return false;
     }
 
     // Callables, with their owners and body line counts; their errors are recorded and do not stop the scan.
-    functions(facts, input, report);
+    functions(facts, graph.trees, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
-    model.complete = true;
+    return true;
+}
+
+// Hands the freed memory back beside the pattern rules, which do not wait for it; where no thread can be
+// started, right away.
+std::jthread release_in_background() {
+    try {
+        return std::jthread([] { sys::return_free_memory(); });
+    } catch (const std::system_error&) {
+        sys::return_free_memory();
+        return {};
+    }
+}
+
+}  // namespace
+
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
+    // Creates the report and records the required rules that have no detector.
+    report::Report report = report::start_scan(input, registry);
+    {
+        // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
+        const Parsed parsed = parse_sources(input, report);
+        model.complete = build_source_model(input, parsed, model.facts, report);
+    }
+    model.release = release_in_background();
     return report;
 }
 

@@ -8,7 +8,9 @@
 // (scan/extract/types.hpp).
 // The scan stops early, returning the report with its errors, when a file does not parse, when an error stands
 // after the reference pass or after the module tree, when there is no root file, and at the first failing
-// declaration.
+// declaration. Every syntax tree is released before `check` returns: the facts keep what the pattern rules read.
+
+#include <thread>
 
 #include "input/input.hpp"
 #include "policy/registry.hpp"
@@ -19,9 +21,10 @@
 namespace varkle::scan {
 
 struct SourceModel {
-    Parsed parsed;  // the syntax trees that `facts` points into
     Facts facts;
     bool complete = false;  // every stage ran; only complete facts go to the pattern rules
+    // Hands the released trees' memory back to the system beside the pattern rules; joined with the model.
+    std::jthread release;
 };
 
 // Never fails: every problem of the scanned code is recorded in the returned report.

@@ -3,8 +3,9 @@
 // driver owns the one `Facts` value from the module tree to its return; the stages fill it in order (modules,
 // then declarations, then callables) and the pattern rules only read it.
 //
-// Syntax nodes are shared with the parsed files rather than copied: every `NodeRef` points into a file that a
-// `Module.file` keeps alive, so the nodes stay valid as long as the `Facts` value does.
+// The facts hold no syntax node: what the pattern rules read of a tree is derived while the scan still holds
+// it (token codes, interface text, shape flags, dispatch sites), so the scan releases every tree when it ends.
+// The trees of the modules travel beside the facts while the scan runs (`ModuleTrees`, scan/graph/modules.hpp).
 
 #include <cstdint>
 #include <map>
@@ -16,17 +17,10 @@
 #include <vector>
 
 #include "report/model/location.hpp"
-#include "rust/syntax.hpp"
+#include "scan/node_ref.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::scan {
-
-// A syntax node together with the file that owns it (token text needs the file).
-struct NodeRef {
-    const rust::File* file = nullptr;
-    const rust::Node* node = nullptr;
-    explicit operator bool() const { return node != nullptr; }
-};
 
 // A `use` path: segment texts in source order.
 using ImportPath = std::vector<std::string>;
@@ -37,15 +31,17 @@ struct Module {
     std::string key;   // the root path, then "::" and a module name per level
     std::string root;  // the root file whose tree holds the module
     std::string path;  // the file whose text holds the items (an inline module names its enclosing file)
-    rust::FilePtr file;                    // the parsed file at `path`
-    std::vector<const rust::Node*> items;  // in source order, nodes of `file`
     Imports imports;
+};
+
+struct Field {
+    std::string name;       // or "0", "1", ... for tuple fields
+    bool optional = false;  // the type is spelled `Option<T>`, `std::option::Option<T>` or `core::option::Option<T>`
 };
 
 struct TypeFacts {
     report::Location location;  // of the type's name
-    // A struct's fields in declaration order: name (or "0", "1", ... for tuple fields) and type.
-    std::vector<std::pair<std::string, NodeRef>> fields;
+    std::vector<Field> fields;  // a struct's fields in declaration order
     // A struct's number of fields; an enum's largest number of fields in one variant.
     std::uint64_t field_count = 0;
     bool is_enum = false;
@@ -53,25 +49,50 @@ struct TypeFacts {
     std::vector<std::uint64_t> functions;  // indices into Facts.functions of owned impl functions, ascending
 };
 
+// A `match` in a callable body whose qualified variant patterns all name declared variants of one local enum.
+struct DispatchSite {
+    std::uint64_t arms = 0;
+    std::string enumeration;  // the enum's type key
+};
+
 struct Function {
     std::string symbol;
     std::string module;  // key of the declaring module (a nested function: its enclosing callable's module)
     report::Location location;  // of the name
-    NodeRef signature;
-    NodeRef body;  // absent for a trait function without a default body
-    // Present exactly when `body` is: the byte just after the opening brace and the byte of the closing brace.
+    // Present exactly when the callable has a body: the byte just after the opening brace and the byte of the
+    // closing brace.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> body_bytes;
     std::optional<std::string> owner;  // type key of the owning local type of an impl function
     std::uint64_t lines = 0;           // body code lines
     std::uint64_t comments = 0;        // comment-only body lines
+
+    // What the pattern rules read of the signature and body (scan/extract/).
+    bool receiver = false;    // the first input is `self` in any form
+    bool accessor = false;    // a receiver method whose body only reads, borrows or sets one `self` field
+    bool forwarding = false;  // a receiver method whose body only passes its parameters on to a `self` field
+    // The distinct fields of the direct `self` projections in the body, ascending; kept for owned receivers.
+    std::vector<std::string> field_uses;
+    std::string interface;  // the signature as one text; kept for owned functions
+    // The normalised body as token codes: below FIRST_LITERAL_TAG a closed table (scan/extract/body_tokens.hpp),
+    // from it the texts of `Facts.literal_tags`.
+    std::vector<std::uint32_t> tokens;
+    std::vector<DispatchSite> dispatch;
+
+    bool has_body() const { return body_bytes.has_value(); }
 };
 
 struct Slots {
     std::string symbol;
     report::Location location;  // of the declaration's name
-    std::vector<NodeRef> types;  // every slot's type in declaration order
-    // (name, token text of the type) for every slot with a plain name, same order.
+    std::uint64_t types = 0;    // slots with a type
+    std::uint64_t raw = 0;      // of those, spelled as a bare primitive or string path behind any references
+    // (name, token text of the type) for every slot with a plain name, in declaration order.
     std::vector<std::pair<std::string, std::string>> named;
+};
+
+struct Alias {
+    std::string module;              // key of the declaring module
+    std::optional<ImportPath> path;  // the aliased type's path segments when it is a plain path type
 };
 
 struct Facts {
@@ -79,8 +100,8 @@ struct Facts {
     std::map<std::string, TypeFacts> types;  // module-level structs and enums
     std::vector<Function> functions;         // in extraction order
     std::vector<Slots> slots;                // declaration slots first, then one per callable
-    // Type key of a module-level alias -> (declaring module key, aliased type).
-    std::map<std::string, std::pair<std::string, NodeRef>> aliases;
+    std::map<std::string, Alias> aliases;    // type key of a module-level alias
+    std::vector<std::string> literal_tags;   // texts of the token codes from FIRST_LITERAL_TAG, in code order
 
     // Owner resolution of impl targets and type paths (defined with the owner resolution code).
     Result<std::optional<std::string>> owner(NodeRef type, std::string_view module) const;

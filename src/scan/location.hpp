@@ -5,7 +5,7 @@
 
 #include "report/model/location.hpp"
 #include "rust/syntax.hpp"
-#include "scan/facts.hpp"
+#include "scan/node_ref.hpp"
 
 namespace varkle::scan {
 

@@ -63,17 +63,6 @@ ImportPath concat(const ImportPath& head, ImportPath::const_iterator from, Impor
     return path;
 }
 
-// The identifier texts of a path type's segments, or nothing for any other type.
-std::optional<ImportPath> path_segments(NodeRef type) {
-    if (!type || type.node->kind != rust::Kind::TypePath || type.node->child(rust::Role::QSelf) != nullptr)
-        return std::nullopt;
-    ImportPath segments;
-    if (const rust::Node* path = type.node->child(rust::Role::Path))
-        for (const rust::Node* segment : path->all(rust::Role::Segment))
-            segments.emplace_back(type.file->name_text(segment->name));
-    return segments;
-}
-
 class Resolver {
 public:
     explicit Resolver(const Facts& facts) : facts_(facts) {}
@@ -168,10 +157,9 @@ private:
         if (facts_.types.count(key) != 0) return OwnerStep<Lookup>{Lookup{true, key}, {}};
         auto alias = facts_.aliases.find(key);
         if (alias == facts_.aliases.end()) return {};
-        const auto& [declaring, aliased] = alias->second;
-        std::optional<ImportPath> segments = path_segments(aliased);
-        if (!segments) return OwnerStep<Lookup>{Lookup{true, std::nullopt}, {}};
-        OwnerStep<Key> followed = resolve(*segments, declaring, depth + 1);
+        const Alias& aliased = alias->second;
+        if (!aliased.path) return OwnerStep<Lookup>{Lookup{true, std::nullopt}, {}};
+        OwnerStep<Key> followed = resolve(*aliased.path, aliased.module, depth + 1);
         if (!followed.ok()) return forward<Lookup>(followed);
         return OwnerStep<Lookup>{Lookup{true, followed.value}, {}};
     }
@@ -264,6 +252,16 @@ Result<std::optional<std::string>> as_result(OwnerAnswer answer) {
 }
 
 }  // namespace
+
+std::optional<ImportPath> path_segments(NodeRef type) {
+    if (!type || type.node->kind != rust::Kind::TypePath || type.node->child(rust::Role::QSelf) != nullptr)
+        return std::nullopt;
+    ImportPath segments;
+    if (const rust::Node* path = type.node->child(rust::Role::Path))
+        for (const rust::Node* segment : path->all(rust::Role::Segment))
+            segments.emplace_back(type.file->name_text(segment->name));
+    return segments;
+}
 
 OwnerAnswer resolve_path(const Facts& facts, const ImportPath& path, std::string_view module, std::uint64_t depth) {
     Resolver resolver(facts);

@@ -43,6 +43,9 @@ struct OwnerAnswer {
     std::optional<OwnerError> error;
 };
 
+// The identifier texts of a path type's segments, or nothing for any other type (a qualified-self path too).
+std::optional<ImportPath> path_segments(NodeRef type);
+
 // The owner of an impl block's self type in the module with key `module`.
 OwnerAnswer owner_of(const Facts& facts, NodeRef type, std::string_view module);
 // The owner named by a path of segment texts, starting at `depth`, with a fresh visit count.

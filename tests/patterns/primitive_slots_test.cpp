@@ -88,9 +88,8 @@ TEST(PatternPrimitiveSlots, RawLooksAtTheWrittenTypeOnly) {
     ASSERT_TRUE(staged.declared.ok()) << staged.declared.error();
     ASSERT_EQ(staged.facts.slots.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        ASSERT_EQ(staged.facts.slots[i].types.size(), 2u);
-        EXPECT_EQ(patterns::raw(staged.facts.slots[i].types[0]), cases[i].second) << cases[i].first;
-        EXPECT_FALSE(patterns::raw(staged.facts.slots[i].types[1]));
+        ASSERT_EQ(staged.facts.slots[i].types, 2u);
+        EXPECT_EQ(staged.facts.slots[i].raw, cases[i].second ? 1u : 0u) << cases[i].first;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "json/writer.hpp"
-#include "patterns/type_shapes_syntax.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/scan_fixture.hpp"
 
@@ -216,11 +215,11 @@ TEST(PatternTypeShapes, AccessorAndForwardingShapes) {
     Corpus corpus(Files{{"src/lib.rs", text}});
     Staged staged = stage(corpus);
     ASSERT_TRUE(staged.declared.ok()) << staged.declared.error();
-    scan::functions(staged.facts, corpus.input(), staged.report);
+    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
     ASSERT_EQ(staged.facts.functions.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(patterns::accessor(staged.facts.functions[i]), cases[i].accessor) << cases[i].method;
-        EXPECT_EQ(patterns::forwarding(staged.facts.functions[i]), cases[i].forwarding) << cases[i].method;
+        EXPECT_EQ(staged.facts.functions[i].accessor, cases[i].accessor) << cases[i].method;
+        EXPECT_EQ(staged.facts.functions[i].forwarding, cases[i].forwarding) << cases[i].method;
     }
 }
 
@@ -249,7 +248,7 @@ TEST(PatternTypeShapes, OptionalFieldSpellings) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const scan::TypeFacts& type = staged.facts.types.at("src/lib.rs::S" + std::to_string(i));
         ASSERT_EQ(type.fields.size(), 2u);
-        EXPECT_EQ(patterns::optional(type.fields[0].second), cases[i].second) << cases[i].first;
+        EXPECT_EQ(type.fields[0].optional, cases[i].second) << cases[i].first;
     }
 }
 
@@ -273,10 +272,10 @@ TEST(PatternTypeShapes, FieldUsesOfOneBody) {
                          "}\n"}});
     Staged staged = stage(corpus);
     ASSERT_TRUE(staged.declared.ok()) << staged.declared.error();
-    scan::functions(staged.facts, corpus.input(), staged.report);
+    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
     ASSERT_GE(staged.facts.functions.size(), 2u);
-    EXPECT_EQ(patterns::field_uses(staged.facts.functions[0]), (std::set<std::string>{"a", "b", "c", "d", "h"}));
-    EXPECT_EQ(patterns::field_uses(staged.facts.functions.back()), (std::set<std::string>{"1"}));
+    EXPECT_EQ(staged.facts.functions[0].field_uses, (std::vector<std::string>{"a", "b", "c", "d", "h"}));
+    EXPECT_EQ(staged.facts.functions.back().field_uses, std::vector<std::string>{"1"});
 }
 
 std::string counts(int fields, bool matched, const std::string& pairs) {

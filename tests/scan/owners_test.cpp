@@ -34,7 +34,7 @@ protected:
 
     void declare(const std::string& key) { facts_.types[key]; }
     void alias(const std::string& key, const std::string& module, const std::string& text) {
-        facts_.aliases[key] = {module, type(text)};
+        facts_.aliases[key] = Alias{module, path_segments(type(text))};
     }
 
     // The worked corpus: modules, types, aliases and bindings.

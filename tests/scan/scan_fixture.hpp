@@ -46,21 +46,24 @@ private:
 };
 
 // The stages up to the declaration pass, for tests that look at the facts themselves. The parsed corpus is
-// kept, so the facts' nodes stay valid.
+// kept, so the modules' items stay valid.
 struct Staged {
     report::Report report;
     scan::Parsed parsed;
     scan::Facts facts;
+    scan::ModuleTrees trees;
     Result<void> declared;
 };
 
 inline Staged stage(const Corpus& corpus) {
-    Staged s{report::start_scan(corpus.input(), corpus.registry()), {}, {}, {}};
+    Staged s{report::start_scan(corpus.input(), corpus.registry()), {}, {}, {}, {}};
     s.parsed = scan::parse_sources(corpus.input(), s.report);
     auto roots = scan::root_sources(s.parsed, scan::referenced_sources(s.parsed, s.report));
-    s.facts.modules = scan::collect_modules(roots, s.parsed, s.report);
+    scan::ModuleGraph graph = scan::collect_modules(roots, s.parsed, s.report);
+    s.facts.modules = std::move(graph.modules);
+    s.trees = std::move(graph.trees);
     scan::validate_module_coverage(s.facts.modules, s.parsed, s.report);
-    if (!s.report.has_errors()) s.declared = scan::declarations(s.facts, corpus.input().policy, s.report);
+    if (!s.report.has_errors()) s.declared = scan::declarations(s.facts, s.trees, corpus.input().policy, s.report);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "scan/extract/callables.hpp"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,6 +8,9 @@
 
 #include "parallel/ordered_map.hpp"
 #include "scan/body_lines.hpp"
+#include "scan/extract/body_tokens.hpp"
+#include "scan/extract/dispatch.hpp"
+#include "scan/extract/shapes.hpp"
 #include "scan/extract/nested.hpp"
 #include "scan/location.hpp"
 
@@ -33,12 +37,13 @@ std::uint64_t signature_inputs(const rust::Node& signature) {
 // The typed parameters; the receiver is not a slot.
 Slots parameter_slots(const std::string& symbol, const report::Location& where, const rust::File& file,
                       const rust::Node& signature) {
-    Slots slots{symbol, where, {}, {}};
+    Slots slots{symbol, where, 0, 0, {}};
     for (const rust::Node* param : signature.all(rust::Role::Param)) {
         if (param->kind != rust::Kind::FnParam) continue;
         const rust::Node* type = param->child(rust::Role::Type);
         if (type == nullptr) continue;
-        slots.types.push_back(NodeRef{&file, type});
+        ++slots.types;
+        if (raw(file, type)) ++slots.raw;
         const rust::Node* pattern = param->child(rust::Role::Pat);
         if (pattern != nullptr && pattern->kind == rust::Kind::PatIdent)
             slots.named.emplace_back(name_of(file, *pattern), syntax(file, type));
@@ -46,9 +51,9 @@ Slots parameter_slots(const std::string& symbol, const report::Location& where, 
     return slots;
 }
 
-std::string_view file_text(const Module& module, const input::Input& input) {
+std::string_view file_text(const Module& module, const rust::File& file, const input::Input& input) {
     if (auto found = input.files.find(module.path); found != input.files.end()) return found->second;
-    return module.file->text();
+    return file.text();
 }
 
 // One callable as found, ready to be recorded.
@@ -64,14 +69,24 @@ struct CallableStep {
     std::optional<Callable> callable;
 };
 
+// A module's steps, and the literal tags that its callables' token codes number.
+struct ModuleSteps {
+    std::vector<CallableStep> steps;
+    std::vector<std::string> literal_tags;
+};
+
 // The steps of one module, in the order in which they are recorded. Reads the facts, never writes them.
 class ModuleCallables {
 public:
-    ModuleCallables(const Facts& facts, const Module& module, const input::Input& input)
-        : facts_(facts), module_(module), file_(*module.file), text_(file_text(module, input)) {}
+    ModuleCallables(const Facts& facts, ModuleView view, const input::Input& input)
+        : facts_(facts),
+          module_(*view.module),
+          syntax_(*view.syntax),
+          file_(*syntax_.file),
+          text_(file_text(module_, file_, input)) {}
 
-    std::vector<CallableStep> extract() {
-        for (const rust::Node* item : module_.items) {
+    ModuleSteps extract() {
+        for (const rust::Node* item : syntax_.items) {
             switch (item->kind) {
                 case rust::Kind::ItemFn: free_function(*item); break;
                 case rust::Kind::ItemTrait: trait_functions(*item); break;
@@ -79,7 +94,7 @@ public:
                 default: break;
             }
         }
-        return std::move(steps_);
+        return ModuleSteps{std::move(steps_), tokenizer_.literal_tags()};
     }
 
 private:
@@ -132,9 +147,16 @@ private:
             counts = *counted;
         }
 
-        Callable callable{Function{symbol, module_.key, where, NodeRef{&file_, &signature}, NodeRef{&file_, body},
-                                   std::nullopt, owner, counts.lines, counts.comments},
-                          signature_inputs(signature), parameter_slots(symbol, where, file_, signature)};
+        Function fact;
+        fact.symbol = symbol;
+        fact.module = module_.key;
+        fact.location = where;
+        fact.owner = owner;
+        fact.lines = counts.lines;
+        fact.comments = counts.comments;
+        Callable callable{std::move(fact), signature_inputs(signature),
+                          parameter_slots(symbol, where, file_, signature)};
+        derive(callable.function, signature, body);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);
             callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
@@ -154,20 +176,65 @@ private:
         }
     }
 
+    // What the pattern rules read of the signature and body, taken while the tree is held. Field uses and the
+    // interface serve only rules over the methods of a local type.
+    void derive(Function& function, const rust::Node& signature, const rust::Node* body) {
+        function.receiver = has_receiver(signature);
+        function.accessor = accessor(file_, signature, body);
+        function.forwarding = forwarding(file_, signature, body);
+        if (function.owner) function.interface = interface(file_, signature);
+        if (body == nullptr) return;
+        if (function.owner && function.receiver) function.field_uses = field_uses(file_, *body);
+        function.tokens = tokenizer_.normalize(file_, *body);
+        function.dispatch = dispatch_sites(facts_, module_.key, function.owner, file_, *body);
+    }
+
     void error(std::string message) { steps_.push_back(CallableStep{std::move(message), std::nullopt}); }
 
     const Facts& facts_;
     const Module& module_;
+    const ModuleSyntax& syntax_;
     const rust::File& file_;
     std::string_view text_;
+    BodyTokenizer tokenizer_;
     std::vector<CallableStep> steps_;
+};
+
+// Renumbers a module's literal tag codes into the codes of `Facts.literal_tags`.
+class LiteralTagNumbering {
+public:
+    explicit LiteralTagNumbering(std::vector<std::string>& tags) : tags_(tags) {
+        for (std::size_t i = 0; i < tags_.size(); ++i)
+            codes_.emplace(tags_[i], FIRST_LITERAL_TAG + static_cast<std::uint32_t>(i));
+    }
+
+    // The module's codes translated in place in each of its functions.
+    void translate(ModuleSteps& module) {
+        if (module.literal_tags.empty()) return;
+        std::vector<std::uint32_t> codes;
+        codes.reserve(module.literal_tags.size());
+        for (std::string& tag : module.literal_tags) {
+            auto [found, fresh] = codes_.try_emplace(tag, FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size()));
+            if (fresh) tags_.push_back(std::move(tag));
+            codes.push_back(found->second);
+        }
+        for (CallableStep& step : module.steps) {
+            if (!step.callable) continue;
+            for (std::uint32_t& code : step.callable->function.tokens)
+                if (code >= FIRST_LITERAL_TAG) code = codes[code - FIRST_LITERAL_TAG];
+        }
+    }
+
+private:
+    std::vector<std::string>& tags_;
+    std::map<std::string, std::uint32_t> codes_;
 };
 
 void record(Callable& callable, Facts& facts, const input::Input& input, report::Report& report) {
     Function& function = callable.function;
     report.maximum(input.policy, "rust.function_arguments", function.symbol, function.location, callable.inputs,
                    "signature inputs including receiver");
-    if (function.body)
+    if (function.has_body())
         report.maximum(input.policy, "rust.function_lines", function.symbol, function.location, function.lines,
                        "body code lines");
     facts.slots.push_back(std::move(callable.slots));
@@ -181,15 +248,14 @@ void record(Callable& callable, Facts& facts, const input::Input& input, report:
 
 }  // namespace
 
-void functions(Facts& facts, const input::Input& input, report::Report& report) {
-    std::vector<const Module*> modules;
-    modules.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
-    std::vector<std::vector<CallableStep>> found = parallel::ordered_map<std::vector<CallableStep>>(
-        modules, [] { return 0; },
-        [&facts, &input](int, const Module* module) { return ModuleCallables(facts, *module, input).extract(); });
-    for (std::vector<CallableStep>& steps : found) {
-        for (CallableStep& step : steps) {
+void functions(Facts& facts, const ModuleTrees& trees, const input::Input& input, report::Report& report) {
+    std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
+        module_views(facts.modules, trees), [] { return 0; },
+        [&facts, &input](int, ModuleView module) { return ModuleCallables(facts, module, input).extract(); });
+    LiteralTagNumbering numbering(facts.literal_tags);
+    for (ModuleSteps& module : found) {
+        numbering.translate(module);
+        for (CallableStep& step : module.steps) {
             if (step.callable)
                 record(*step.callable, facts, input, report);
             else

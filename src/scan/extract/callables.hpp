@@ -13,9 +13,10 @@
 #include "input/input.hpp"
 #include "report/report.hpp"
 #include "scan/facts.hpp"
+#include "scan/graph/modules.hpp"
 
 namespace varkle::scan {
 
-void functions(Facts& facts, const input::Input& input, report::Report& report);
+void functions(Facts& facts, const ModuleTrees& trees, const input::Input& input, report::Report& report);
 
 }  // namespace varkle::scan

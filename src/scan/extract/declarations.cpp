@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
+#include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
+#include "scan/owners.hpp"
 
 namespace varkle::scan {
 namespace {
 
-std::string item_key(const Module& module, const rust::Node& item) {
-    return module.key + "::" + std::string(module.file->name_text(item.name));
+std::string item_key(const Module& module, const rust::File& file, const rust::Node& item) {
+    return module.key + "::" + std::string(file.name_text(item.name));
 }
 
-// The slot record of a field list: every field's type, and (name, type text) of the named ones.
+// The slot record of a field list: its typed and raw fields, and (name, type text) of the named ones.
 Slots field_slots(std::string symbol, const std::string& path, const rust::File& file, const rust::Span& name,
                   const std::vector<const rust::Node*>& fields) {
     Slots slots;
@@ -25,7 +27,8 @@ Slots field_slots(std::string symbol, const std::string& path, const rust::File&
     slots.location = location(path, name);
     for (const rust::Node* field : fields) {
         const rust::Node* type = field->child(rust::Role::Type);
-        slots.types.push_back(NodeRef{&file, type});
+        ++slots.types;
+        if (raw(file, type)) ++slots.raw;
         if (field->name != rust::npos) slots.named.emplace_back(file.name_text(field->name), syntax(file, type));
     }
     return slots;
@@ -44,7 +47,7 @@ struct Size {
 struct Declared {
     std::string key;
     std::optional<TypeFacts> type;                      // set for a struct or an enum
-    std::optional<std::pair<std::string, NodeRef>> alias;  // set for a type alias
+    std::optional<Alias> alias;        // set for a type alias
     std::string ambiguity;
 };
 
@@ -59,10 +62,10 @@ struct DeclarationStep {
 // The steps of one module's items. Reads the module only.
 class ModuleDeclarations {
 public:
-    explicit ModuleDeclarations(const Module& module) : module_(module), file_(*module.file) {}
+    explicit ModuleDeclarations(ModuleView view) : module_(*view.module), syntax_(*view.syntax), file_(*syntax_.file) {}
 
     std::vector<DeclarationStep> extract() {
-        for (const rust::Node* item : module_.items) {
+        for (const rust::Node* item : syntax_.items) {
             if (!declaration(*item)) break;
         }
         return std::move(steps_);
@@ -84,7 +87,7 @@ private:
     }
 
     void struct_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
         size("rust.type_fields", key, location(module_.path, name), fields.size(), "declared fields");
@@ -96,7 +99,7 @@ private:
             const rust::Node* field = fields[index];
             std::string field_name = field->name == rust::npos ? std::to_string(index)
                                                                : std::string(file_.name_text(field->name));
-            type.fields.emplace_back(std::move(field_name), NodeRef{&file_, field->child(rust::Role::Type)});
+            type.fields.push_back(Field{std::move(field_name), optional(file_, field->child(rust::Role::Type))});
         }
         type.field_count = fields.size();
         std::string ambiguity = "ambiguous authored type: " + key + "; active-cfg analysis is pending";
@@ -104,7 +107,7 @@ private:
     }
 
     void enum_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> variants = item.all(rust::Role::Variant);
         size("rust.enum_variants", key, location(module_.path, name), variants.size(), "declared variants");
@@ -129,10 +132,10 @@ private:
     }
 
     void type_alias(const rust::Node& item) {
-        std::string key = item_key(module_, item);
+        std::string key = item_key(module_, file_, item);
         std::string ambiguity = "ambiguous type alias: " + key;
         declare(Declared{std::move(key), std::nullopt,
-                         std::make_pair(module_.key, NodeRef{&file_, item.child(rust::Role::Type)}),
+                         Alias{module_.key, path_segments(NodeRef{&file_, item.child(rust::Role::Type)})},
                          std::move(ambiguity)});
     }
 
@@ -141,7 +144,8 @@ private:
         const auto functions = std::count_if(members.begin(), members.end(), [](const rust::Node* member) {
             return member->kind == rust::Kind::ItemFn;
         });
-        size("rust.trait_functions", item_key(module_, item), location(module_.path, file_.token_span(item.name)),
+        size("rust.trait_functions", item_key(module_, file_, item),
+             location(module_.path, file_.token_span(item.name)),
              static_cast<std::uint64_t>(functions), "trait associated functions");
     }
 
@@ -153,6 +157,7 @@ private:
     void declare(Declared declared) { steps_.push_back(DeclarationStep{{}, {}, std::move(declared), {}}); }
 
     const Module& module_;
+    const ModuleSyntax& syntax_;
     const rust::File& file_;
     std::vector<DeclarationStep> steps_;
 };
@@ -165,12 +170,11 @@ bool insert_fresh(std::map<std::string, Value>& records, std::string key, Value 
 
 }  // namespace
 
-Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report) {
-    std::vector<const Module*> modules;
-    modules.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) modules.push_back(&module);
+Result<void> declarations(Facts& facts, const ModuleTrees& trees, const policy::Policy& policy,
+                          report::Report& report) {
     std::vector<std::vector<DeclarationStep>> found = parallel::ordered_map<std::vector<DeclarationStep>>(
-        modules, [] { return 0; }, [](int, const Module* module) { return ModuleDeclarations(*module).extract(); });
+        module_views(facts.modules, trees), [] { return 0; },
+        [](int, ModuleView module) { return ModuleDeclarations(module).extract(); });
 
     for (std::vector<DeclarationStep>& steps : found) {
         for (DeclarationStep& step : steps) {

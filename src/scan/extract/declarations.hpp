@@ -9,12 +9,14 @@
 #include "policy/policy.hpp"
 #include "report/report.hpp"
 #include "scan/facts.hpp"
+#include "scan/graph/modules.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::scan {
 
 // Walks the modules in key order and their items in source order. The first failing declaration ends the pass
 // with its message; facts and measurements recorded before it stay.
-Result<void> declarations(Facts& facts, const policy::Policy& policy, report::Report& report);
+Result<void> declarations(Facts& facts, const ModuleTrees& trees, const policy::Policy& policy,
+                          report::Report& report);
 
 }  // namespace varkle::scan

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "scan/references.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::scan {
 namespace {
@@ -18,7 +19,18 @@ std::size_t separators_below_root(std::string_view key, std::string_view root) {
 
 }  // namespace
 
-ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, std::map<std::string, Module>& result)
+std::vector<ModuleView> module_views(const std::map<std::string, Module>& modules, const ModuleTrees& trees) {
+    std::vector<ModuleView> views;
+    views.reserve(modules.size());
+    for (const auto& [key, module] : modules) {
+        auto syntax = trees.find(key);
+        if (syntax == trees.end()) internal_error("a module without its items: " + key);
+        views.push_back(ModuleView{&module, &syntax->second});
+    }
+    return views;
+}
+
+ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, ModuleGraph& result)
     : root_(std::move(root)), parsed_(parsed), stack_{root_}, result_(result) {}
 
 Result<void> ModuleWalker::visit(const std::string& path, const std::string& key, std::size_t module) {
@@ -52,16 +64,15 @@ Result<void> ModuleWalker::visit_child(const ModuleDeclaration& declaration, con
 
 Result<void> ModuleWalker::insert(const std::string& path, const std::string& key, const OutlineModule& module) {
     if (module.imports_failure) return fail(*module.imports_failure);
-    Module inserted{key, root_, path, parsed_.at(path).tree, module.items, module.imports};
-    auto [at, fresh] = result_.insert_or_assign(key, std::move(inserted));
+    result_.trees.insert_or_assign(key, ModuleSyntax{parsed_.at(path).tree.get(), module.items});
+    auto [at, fresh] = result_.modules.insert_or_assign(key, Module{key, root_, path, module.imports});
     (void)at;
     if (!fresh) return fail("ambiguous authored module: " + key + "; active-cfg analysis is not implemented");
     return {};
 }
 
-std::map<std::string, Module> collect_modules(const std::vector<std::string>& roots, const Parsed& parsed,
-                                              report::Report& report) {
-    std::map<std::string, Module> modules;
+ModuleGraph collect_modules(const std::vector<std::string>& roots, const Parsed& parsed, report::Report& report) {
+    ModuleGraph modules;
     for (const std::string& root : roots) {
         ModuleWalker walker(root, parsed, modules);
         auto walked = walker.visit(root, root, 0);

@@ -28,11 +28,10 @@ std::size_t check_facts(const std::string& crate, const scan::Facts& facts, std:
     for (std::size_t i = 0; i < facts.functions.size() && declaration_slots + i < facts.slots.size(); ++i) {
         const scan::Function& f = facts.functions[i];
         EXPECT_EQ(facts.slots[declaration_slots + i].symbol, f.symbol) << crate;
-        EXPECT_EQ(static_cast<bool>(f.body), f.body_bytes.has_value()) << f.symbol;
         if (f.body_bytes) {
             EXPECT_LE(f.body_bytes->first, f.body_bytes->second) << f.symbol;
         }
-        if (!f.body) {
+        if (!f.has_body()) {
             EXPECT_EQ(f.lines + f.comments, 0u) << f.symbol;
         }
         // A nested function's body lies inside its enclosing callable's body: the nearest earlier record of
@@ -76,12 +75,13 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
         if (parsed.size() < input.files.size()) continue;
         const auto roots = scan::root_sources(parsed, scan::referenced_sources(parsed, report));
         scan::Facts facts;
-        facts.modules = scan::collect_modules(roots, parsed, report);
+        scan::ModuleGraph graph = scan::collect_modules(roots, parsed, report);
+        facts.modules = std::move(graph.modules);
         scan::validate_module_coverage(facts.modules, parsed, report);
-        if (report.has_errors() || !scan::declarations(facts, input.policy, report).ok()) continue;
+        if (report.has_errors() || !scan::declarations(facts, graph.trees, input.policy, report).ok()) continue;
 
         const std::size_t declaration_slots = facts.slots.size();
-        scan::functions(facts, input, report);
+        scan::functions(facts, graph.trees, input, report);
         for (const auto& error : report.errors)
             EXPECT_TRUE(callable_pass_error(error.message)) << crate << ": " << error.message;
         callables += check_facts(crate, facts, declaration_slots);

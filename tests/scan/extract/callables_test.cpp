@@ -22,7 +22,7 @@ struct Extracted {
 Extracted extract(const Corpus& corpus, const input::Input& input) {
     Extracted e{stage(corpus)};
     EXPECT_TRUE(e.staged.declared.ok()) << e.staged.declared.error();
-    scan::functions(e.staged.facts, input, e.staged.report);
+    scan::functions(e.staged.facts, e.staged.trees, input, e.staged.report);
     return e;
 }
 Extracted extract(const Corpus& corpus) { return extract(corpus, corpus.input()); }
@@ -107,18 +107,18 @@ TEST(ScanCallables, RecordsSlotsAndMetrics) {
     ASSERT_EQ(facts.functions.size(), 4u);
     ASSERT_EQ(facts.slots.size(), 4u);  // no declaration slots: the corpus has no struct or enum
     const scan::Function& req = facts.functions[0];
-    EXPECT_FALSE(req.body);
     EXPECT_FALSE(req.body_bytes);
     EXPECT_EQ(req.lines, 0u);
-    EXPECT_EQ(scan::syntax(facts.slots[0].types.at(0)), "u8");
+    EXPECT_EQ(facts.slots[0].types, 1u);
+    EXPECT_EQ(facts.slots[0].raw, 1u);
 
+    // Five typed parameters, four of them raw: "bool", "(bool , bool)", "char", "u8", "u8".
     const scan::Slots& f = facts.slots[1];
     EXPECT_EQ(f.symbol, "src/lib.rs::f");
-    std::vector<std::string> types;
-    for (const auto& type : f.types) types.push_back(scan::syntax(type));
-    EXPECT_EQ(types, (std::vector<std::string>{"bool", "(bool , bool)", "char", "u8", "u8"}));
+    EXPECT_EQ(f.types, 5u);
+    EXPECT_EQ(f.raw, 4u);
     EXPECT_EQ(f.named, (std::vector<std::pair<std::string, std::string>>{{"a", "bool"}, {"m", "u8"}, {"r", "u8"}}));
-    EXPECT_TRUE(facts.slots[2].types.empty());
+    EXPECT_EQ(facts.slots[2].types, 0u);
 
     const scan::Function& none = facts.functions[3];
     EXPECT_EQ(none.lines, 1u);

@@ -60,9 +60,8 @@ TEST(ScanDeclarations, MeasurementsInModuleAndSourceOrder) {
 }
 
 std::string slot_line(const scan::Slots& slots) {
-    std::string line = slots.symbol + " " + where(slots.location) + " types:";
-    for (const auto& type : slots.types) line += " [" + scan::syntax(type) + "]";
-    line += " named:";
+    std::string line = slots.symbol + " " + where(slots.location) + " types=" + std::to_string(slots.types) +
+                       " raw=" + std::to_string(slots.raw) + " named:";
     for (const auto& [name, type] : slots.named) line += " " + name + "=[" + type + "]";
     return line;
 }
@@ -77,7 +76,7 @@ TEST(ScanDeclarations, TypeFactsSlotsAndAliases) {
     for (const auto& [key, type] : facts.types) {
         std::string line = key + " " + where(type.location) + (type.is_enum ? " enum" : " struct") +
                            " count=" + std::to_string(type.field_count) + " fields:";
-        for (const auto& [name, node] : type.fields) line += " " + name + "=[" + scan::syntax(node) + "]";
+        for (const scan::Field& field : type.fields) line += " " + field.name + (field.optional ? "?" : "");
         line += " variants:";
         for (const auto& variant : type.variants) line += " " + variant;
         types.push_back(line);
@@ -85,26 +84,26 @@ TEST(ScanDeclarations, TypeFactsSlotsAndAliases) {
     EXPECT_EQ(types, (std::vector<std::string>{
         "src/lib.rs::E src/lib.rs:6:10 enum count=5 fields: variants: A B C",
         "src/lib.rs::Empty src/lib.rs:7:10 enum count=0 fields: variants:",
-        "src/lib.rs::N\xC3\xBC src/lib.rs:5:14 struct count=2 fields: a=[u32] b=[Vec < String >] variants:",
-        "src/lib.rs::Pair src/lib.rs:4:12 struct count=2 fields: 0=[u32] 1=[String] variants:",
+        "src/lib.rs::N\xC3\xBC src/lib.rs:5:14 struct count=2 fields: a b variants:",
+        "src/lib.rs::Pair src/lib.rs:4:12 struct count=2 fields: 0 1 variants:",
         "src/lib.rs::inner::S src/lib.rs:2:16 struct count=0 fields: variants:",
     }));
 
     std::vector<std::string> slots;
     for (const auto& s : facts.slots) slots.push_back(slot_line(s));
     EXPECT_EQ(slots, (std::vector<std::string>{
-        "src/lib.rs::Pair src/lib.rs:4:12 types: [u32] [String] named:",
-        "src/lib.rs::N\xC3\xBC src/lib.rs:5:14 types: [u32] [Vec < String >] named: a=[u32] b=[Vec < String >]",
-        "src/lib.rs::E::A src/lib.rs:6:14 types: [u8] [u8] named:",
-        "src/lib.rs::E::B src/lib.rs:6:25 types: [u8] [u8] [u8] [u8] [u8] named: x=[u8] y=[u8] z=[u8] w=[u8] v=[u8]",
-        "src/lib.rs::E::C src/lib.rs:6:66 types: named:",
-        "src/lib.rs::inner::S src/lib.rs:2:16 types: named:",
+        "src/lib.rs::Pair src/lib.rs:4:12 types=2 raw=2 named:",
+        "src/lib.rs::N\xC3\xBC src/lib.rs:5:14 types=2 raw=1 named: a=[u32] b=[Vec < String >]",
+        "src/lib.rs::E::A src/lib.rs:6:14 types=2 raw=2 named:",
+        "src/lib.rs::E::B src/lib.rs:6:25 types=5 raw=5 named: x=[u8] y=[u8] z=[u8] w=[u8] v=[u8]",
+        "src/lib.rs::E::C src/lib.rs:6:66 types=0 raw=0 named:",
+        "src/lib.rs::inner::S src/lib.rs:2:16 types=0 raw=0 named:",
     }));
 
     ASSERT_EQ(facts.aliases.size(), 1u);
-    const auto& [alias_module, alias_type] = facts.aliases.at("src/lib.rs::Alias");
-    EXPECT_EQ(alias_module, "src/lib.rs");
-    EXPECT_EQ(scan::syntax(alias_type), "Vec < u8 >");
+    const scan::Alias& alias = facts.aliases.at("src/lib.rs::Alias");
+    EXPECT_EQ(alias.module, "src/lib.rs");
+    EXPECT_EQ(alias.path, (std::optional<scan::ImportPath>{{"Vec"}}));
     EXPECT_TRUE(facts.functions.empty());
     EXPECT_EQ(scan::syntax(scan::NodeRef{}), "");
 }

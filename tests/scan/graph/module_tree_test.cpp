@@ -32,7 +32,7 @@ TEST(ScanModuleTree, WalksEveryModuleWithItsRootPathAndBindings) {
     std::vector<std::string> modules;
     for (const auto& [key, module] : staged.facts.modules) {
         modules.push_back(key + " | " + module.root + " | " + module.path + " | " +
-                          std::to_string(module.items.size()) + " items");
+                          std::to_string(staged.trees.at(key).items.size()) + " items");
     }
     EXPECT_EQ(modules, (std::vector<std::string>{
                            "src/lib.rs | src/lib.rs | src/lib.rs | 6 items",

@@ -1,10 +1,13 @@
-#include "patterns/type_shapes_syntax.hpp"
+#include "scan/extract/shapes.hpp"
 
+#include <algorithm>
+#include <array>
+#include <set>
 #include <string_view>
 
 #include "rust/walk.hpp"
 
-namespace varkle::patterns {
+namespace varkle::scan {
 
 namespace {
 
@@ -12,8 +15,14 @@ using rust::Kind;
 using rust::Node;
 using rust::Role;
 
+constexpr std::array<std::string_view, 20> PRIMITIVE_SLOT_TYPES = {
+    "bool", "char", "str",  "i8",   "i16",   "i32",  "i64",    "i128",                "isize", "u8",
+    "u16",  "u32",  "u64",  "u128", "usize", "f32",  "f64",    "String", "std::string::String",
+    "alloc::string::String",
+};
+
 // The identifiers of the path's segments joined with "::"; a leading `::` is not part of the text.
-std::string joined_segments(const rust::File& file, const Node& path) {
+std::string joined_path_segments(const rust::File& file, const Node& path) {
     std::string joined;
     for (const Node* segment : path.all(Role::Segment)) {
         if (!joined.empty()) joined += "::";
@@ -58,29 +67,26 @@ std::optional<std::string> self_field(const rust::File& file, const Node& expr) 
     return file.member(expr);
 }
 
-std::optional<std::vector<std::string>> arguments(const scan::Function& function) {
+std::optional<std::vector<std::string>> arguments(const rust::File& file, const Node& signature) {
     std::vector<std::string> names;
-    if (!function.signature) return names;
-    for (const Node* param : function.signature.node->all(Role::Param)) {
+    for (const Node* param : signature.all(Role::Param)) {
         if (param->kind != Kind::FnParam) continue;
         const Node* pattern = param->child(Role::Pat);
         if (pattern == nullptr || pattern->kind != Kind::PatIdent || pattern->child(Role::Sub) != nullptr)
             return std::nullopt;
-        names.emplace_back(function.signature.file->name_text(pattern->name));
+        names.emplace_back(file.name_text(pattern->name));
     }
     return names;
 }
 
-bool has_receiver(const scan::Function& function) {
-    if (!function.signature) return false;
-    const Node* first = function.signature.node->child(Role::Param);
+bool has_receiver(const Node& signature) {
+    const Node* first = signature.child(Role::Param);
     return first != nullptr && first->kind == Kind::Receiver;
 }
 
-bool accessor(const scan::Function& function) {
-    if (!has_receiver(function) || !function.body) return false;
-    const rust::File& file = *function.body.file;
-    const Node* expr = expression(*function.body.node);
+bool accessor(const rust::File& file, const Node& signature, const Node* body) {
+    if (!has_receiver(signature) || body == nullptr) return false;
+    const Node* expr = expression(*body);
     if (expr == nullptr) return false;
     if (self_field(file, *expr)) return true;
     if (expr->kind == Kind::ExprReference) {
@@ -91,7 +97,7 @@ bool accessor(const scan::Function& function) {
         const Node* left = expr->child(Role::Lhs);
         const Node* right = expr->child(Role::Rhs);
         if (left == nullptr || right == nullptr || !self_field(file, *left)) return false;
-        const std::optional<std::vector<std::string>> names = arguments(function);
+        const std::optional<std::vector<std::string>> names = arguments(file, signature);
         if (!names || names->size() != 1) return false;
         const std::optional<std::string> assigned = identifier(file, *right);
         return assigned && *assigned == names->front();
@@ -99,10 +105,9 @@ bool accessor(const scan::Function& function) {
     return false;
 }
 
-bool forwarding(const scan::Function& function) {
-    if (!has_receiver(function) || !function.body) return false;
-    const rust::File& file = *function.body.file;
-    const Node* expr = expression(*function.body.node);
+bool forwarding(const rust::File& file, const Node& signature, const Node* body) {
+    if (!has_receiver(signature) || body == nullptr) return false;
+    const Node* expr = expression(*body);
     if (expr == nullptr) return false;
     std::vector<const Node*> passed;
     if (expr->kind == Kind::ExprMethodCall) {
@@ -118,7 +123,7 @@ bool forwarding(const scan::Function& function) {
     } else {
         return false;
     }
-    const std::optional<std::vector<std::string>> names = arguments(function);
+    const std::optional<std::vector<std::string>> names = arguments(file, signature);
     if (!names || names->size() != passed.size()) return false;
     for (std::size_t i = 0; i < passed.size(); ++i) {
         const std::optional<std::string> name = identifier(file, *passed[i]);
@@ -127,23 +132,37 @@ bool forwarding(const scan::Function& function) {
     return true;
 }
 
-bool optional(const scan::NodeRef& type) {
-    if (!type || type.node->kind != Kind::TypePath || type.node->child(Role::QSelf) != nullptr) return false;
-    const Node* path = type.node->child(Role::Path);
+bool optional(const rust::File& file, const Node* type) {
+    if (type == nullptr || type->kind != Kind::TypePath || type->child(Role::QSelf) != nullptr) return false;
+    const Node* path = type->child(Role::Path);
     if (path == nullptr) return false;
     const std::vector<const Node*> segments = path->all(Role::Segment);
     if (segments.empty()) return false;
-    const std::string joined = joined_segments(*type.file, *path);
+    const std::string joined = joined_path_segments(file, *path);
     if (joined != "Option" && joined != "std::option::Option" && joined != "core::option::Option") return false;
     const Node* args = segments.back()->child(Role::Args);
     return args != nullptr && args->kind == Kind::AngleArgs && args->all(Role::Arg).size() == 1;
 }
 
-std::set<std::string> field_uses(const scan::Function& function) {
+bool raw(const rust::File& file, const Node* type) {
+    const Node* node = type;
+    while (node != nullptr && node->kind == Kind::TypeReference) node = node->child(Role::Elem);
+    if (node == nullptr || node->kind != Kind::TypePath) return false;
+    if (node->child(Role::QSelf) != nullptr) return false;
+    const Node* path = node->child(Role::Path);
+    if (path == nullptr) return false;
+    std::string joined;
+    for (const Node* segment : path->all(Role::Segment)) {
+        if (segment->child(Role::Args) != nullptr) return false;
+        if (!joined.empty()) joined += "::";
+        joined += file.name_text(segment->name);
+    }
+    return std::find(PRIMITIVE_SLOT_TYPES.begin(), PRIMITIVE_SLOT_TYPES.end(), joined) != PRIMITIVE_SLOT_TYPES.end();
+}
+
+std::vector<std::string> field_uses(const rust::File& file, const Node& body) {
     std::set<std::string> fields;
-    if (!function.body) return fields;
-    const rust::File& file = *function.body.file;
-    rust::walk(*function.body.node, [&](const Node& node, const Node* parent, Role) {
+    rust::walk(body, [&](const Node& node, const Node* parent, Role) {
         // Functions of nested impl and trait blocks are entered; a nested free-standing `fn` is another scope.
         if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
         if (node.kind == Kind::ExprField) {
@@ -151,7 +170,7 @@ std::set<std::string> field_uses(const scan::Function& function) {
         }
         return rust::Visit::Enter;
     });
-    return fields;
+    return {fields.begin(), fields.end()};
 }
 
-}  // namespace varkle::patterns
+}  // namespace varkle::scan

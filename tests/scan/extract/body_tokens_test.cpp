@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "patterns/tokens.hpp"
+#include "rust/parser.hpp"
+#include "scan/extract/body_tokens.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/scan_fixture.hpp"
 
@@ -12,6 +13,12 @@ namespace varkle::scan_test {
 namespace {
 
 using Tokens = std::vector<std::string>;
+
+Tokens spelled(const scan::Function& function, const scan::Facts& facts) {
+    Tokens texts;
+    for (std::uint32_t code : function.tokens) texts.emplace_back(scan::token_text(code, facts.literal_tags));
+    return texts;
+}
 
 // The callables of one "src/lib.rs", with the parsed corpus kept alive.
 struct Callables {
@@ -22,7 +29,7 @@ struct Callables {
     explicit Callables(const std::string& lib, bool clean = true)
         : corpus(Files{{"src/lib.rs", lib}}), staged(stage(corpus)) {
         EXPECT_TRUE(staged.declared.ok());
-        scan::functions(staged.facts, corpus.input(), staged.report);
+        scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
         if (clean) {
             EXPECT_EQ(error_lines(staged.report), std::vector<std::string>{}) << lib;
         }
@@ -32,14 +39,30 @@ struct Callables {
             if (f.symbol == symbol) return f;
         throw std::runtime_error("no function " + symbol);
     }
+    Tokens tokens(const std::string& symbol) const { return spelled(named(symbol), staged.facts); }
 };
+
+// The interface text of the function `name` at the top of `source` or in one of its traits.
+std::string interface_of(const std::string& source, const std::string& name) {
+    rust::ParseResult parsed = rust::parse_file(source);
+    if (!parsed.ok()) throw std::runtime_error("does not parse: " + source);
+    const rust::File& file = *parsed.file();
+    std::vector<const rust::Node*> items = file.root().all(rust::Role::Item);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->kind == rust::Kind::ItemTrait)
+            for (const rust::Node* member : items[i]->all(rust::Role::Item)) items.push_back(member);
+        const rust::Node* signature = items[i]->kind == rust::Kind::ItemFn ? items[i]->child(rust::Role::Sig) : nullptr;
+        if (signature != nullptr && file.name_text(signature->name) == name) return scan::interface(file, *signature);
+    }
+    throw std::runtime_error("no function " + name);
+}
 
 Tokens body_tokens(const std::string& body) {
     Callables c("fn f() " + body + "\n", false);
-    return patterns::normalized_tokens(c.named("src/lib.rs::f"));
+    return c.tokens("src/lib.rs::f");
 }
 
-TEST(PatternTokens, WorkedExampleTokensAndInterface) {
+TEST(BodyTokens, WorkedExampleTokensAndInterface) {
     Callables c(
         "fn total(values: &[u32]) -> u64 {\n"
         "    let mut sum: u64 = 0;\n"
@@ -49,18 +72,19 @@ TEST(PatternTokens, WorkedExampleTokensAndInterface) {
         "struct Store;\n"
         "impl Store { pub async fn fetch<'a>(&'a self, key: &str) -> &'a str { key } }\n");
     const auto& total = c.named("src/lib.rs::total");
-    EXPECT_EQ(patterns::normalized_tokens(total),
+    EXPECT_EQ(c.tokens("src/lib.rs::total"),
               (Tokens{"keyword:let", "keyword:mut", "identifier", "punct::", "identifier", "punct:=", "literal:int:",
                       "punct:;", "keyword:for", "identifier", "keyword:in", "identifier", "punct:.", "identifier",
                       "open:Parenthesis", "close:Parenthesis", "open:Brace", "identifier", "punct:+", "punct:=",
                       "punct:*", "identifier", "keyword:as", "identifier", "punct:;", "close:Brace",
                       "identifier"}));
-    EXPECT_EQ(patterns::interface(total), "total|[\"& [u32]\"]|-> u64|||||||");
-    EXPECT_EQ(patterns::interface(c.named("src/lib.rs::Store::fetch")),
+    // Only the methods of a local type keep their interface text.
+    EXPECT_EQ(total.interface, "");
+    EXPECT_EQ(c.named("src/lib.rs::Store::fetch").interface,
               "fetch|[\"& 'a self\", \"& str\"]|-> & 'a str|< 'a >||async||||");
 }
 
-TEST(PatternTokens, BodiesNormaliseStatementByStatement) {
+TEST(BodyTokens, BodiesNormaliseStatementByStatement) {
     struct Case {
         std::string body;
         Tokens tokens;
@@ -107,19 +131,19 @@ TEST(PatternTokens, BodiesNormaliseStatementByStatement) {
     for (const auto& c : cases) EXPECT_EQ(body_tokens(c.body), c.tokens) << c.body;
 }
 
-TEST(PatternTokens, OnlyNamesLiteralValuesCommentsAndLayoutAreForgotten) {
+TEST(BodyTokens, OnlyNamesLiteralValuesCommentsAndLayoutAreForgotten) {
     EXPECT_EQ(body_tokens("{ a + 1 }"), body_tokens("{\n    // sum\n    b   +   2\n}"));
     EXPECT_EQ(body_tokens("{ s == \"x\" }"), body_tokens("{ t == r#\"other\"# }"));
     EXPECT_NE(body_tokens("{ x + 1 }"), body_tokens("{ x - 1 }"));
     EXPECT_NE(body_tokens("{ 1u16 }"), body_tokens("{ 1u32 }"));
 }
 
-TEST(PatternTokens, CallableWithoutBodyHasNoTokens) {
+TEST(BodyTokens, CallableWithoutBodyHasNoTokens) {
     Callables c("pub trait Shape { fn area(&self) -> f64; }\n");
-    EXPECT_EQ(patterns::normalized_tokens(c.named("src/lib.rs::Shape::area")), Tokens{});
+    EXPECT_EQ(c.tokens("src/lib.rs::Shape::area"), Tokens{});
 }
 
-TEST(PatternTokens, LiteralTagsOfReadBackTexts) {
+TEST(BodyTokens, LiteralTagsOfReadBackTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"-1", "int:"}, {"7", "int:"}, {"1e3", "float:"}, {"true", "other"}, {"1 2", "other"}, {"abc", "other"},
         {"\"a", "other"}, {"0b1010i8", "int:i8"},
@@ -128,22 +152,22 @@ TEST(PatternTokens, LiteralTagsOfReadBackTexts) {
         rust::TokenTree tree;
         tree.type = rust::TokenTree::Type::Literal;
         tree.text = text;
-        EXPECT_EQ(patterns::literal_tag(tree), tag) << text;
+        EXPECT_EQ(scan::literal_tag(tree), tag) << text;
     }
 }
 
-TEST(PatternTokens, KeywordListIsExactAndCaseSensitive) {
+TEST(BodyTokens, KeywordListIsExactAndCaseSensitive) {
     for (const char* word : {"as", "async", "await", "break", "const", "continue", "else", "enum", "false", "fn",
                              "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub", "ref",
                              "return", "self", "Self", "static", "struct", "super", "trait", "true", "type",
                              "unsafe", "use", "where", "while", "yield"})
-        EXPECT_TRUE(patterns::rust_keyword(word)) << word;
+        EXPECT_TRUE(scan::rust_keyword(word)) << word;
     for (const char* word : {"crate", "dyn", "extern", "union", "_", "r#match", "SELF", "Match", "x"})
-        EXPECT_FALSE(patterns::rust_keyword(word)) << word;
+        EXPECT_FALSE(scan::rust_keyword(word)) << word;
 }
 
-TEST(PatternTokens, InterfaceTextsOfSignatures) {
-    Callables c(
+TEST(BodyTokens, InterfaceTextsOfSignatures) {
+    const std::string source =
         "pub trait T {\n"
         "    fn a(&self, a: u32);\n"
         "    fn b(&mut self, #[cfg(x)] b: u32) -> ();\n"
@@ -155,7 +179,7 @@ TEST(PatternTokens, InterfaceTextsOfSignatures) {
         "}\n"
         "pub const unsafe extern \"C\" fn h(x: u8) {}\n"
         "pub unsafe extern \"C\" fn v(a: i32, mut args: ...) {}\n"
-        "fn w<T>(x: T) where {}\n");
+        "fn w<T>(x: T) where {}\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"src/lib.rs::T::a", "a|[\"& self\", \"u32\"]||||||||"},
         {"src/lib.rs::T::b", "b|[\"& mut self\", \"u32\"]|-> ()|||||||"},
@@ -168,31 +192,28 @@ TEST(PatternTokens, InterfaceTextsOfSignatures) {
         {"src/lib.rs::v", "v|[\"i32\"]||||||unsafe|extern \"C\"|mut args : ..."},
         {"src/lib.rs::w", "w|[\"T\"]||< T >||||||"},
     };
-    for (const auto& [symbol, text] : cases) EXPECT_EQ(patterns::interface(c.named(symbol)), text) << symbol;
+    for (const auto& [symbol, text] : cases)
+        EXPECT_EQ(interface_of(source, symbol.substr(symbol.rfind(':') + 1)), text) << symbol;
 }
 
-TEST(PatternTokens, IdListsSpellTheTextListsInByteOrder) {
-    // Two callables share one numbering; suffixed literals take texts outside the fixed set.
-    Callables c(
-        "fn f(v: &[u8]) -> u64 { let mut s = 0u64; for x in v { s += *x as u64 * 2.5f32 as u64; } [s][0] }\n"
-        "fn g() -> Self { match b'a' { b'a' => \"x\", _ => 'c', }; loop { break 1i8; } }\n",
-        false);
-    patterns::TokenCodes codes;
-    std::vector<similarity::TokenIds> ids;
-    std::vector<Tokens> texts;
-    for (const char* name : {"src/lib.rs::f", "src/lib.rs::g"}) {
-        ids.push_back(patterns::normalized_token_ids(c.named(name), codes));
-        texts.push_back(patterns::normalized_tokens(c.named(name)));
-    }
-    codes.numbering.rank(ids);
-    const auto ranked = codes.numbering.ranked_texts();
-    EXPECT_TRUE(std::is_sorted(ranked.begin(), ranked.end()));
-    for (std::size_t list = 0; list < ids.size(); ++list) {
-        Tokens spelled;
-        for (std::uint32_t id : ids[list]) spelled.emplace_back(ranked[id]);
-        EXPECT_EQ(spelled, texts[list]);
-        EXPECT_FALSE(spelled.empty());
-    }
+TEST(BodyTokens, LiteralTagsAreNumberedOncePerScan) {
+    // Each module numbers the suffixed literals it meets from the first free code; the scan renumbers them into
+    // one table, so equal texts get equal codes across modules.
+    Corpus corpus(Files{{"src/lib.rs", "mod a;\nmod b;\n"},
+                        {"src/a.rs", "fn f() { 1u8; 2i64; }\n"},
+                        {"src/b.rs", "fn g() { 2i64; 3.0f32; 1u8; }\n"}});
+    Staged staged = stage(corpus);
+    ASSERT_TRUE(staged.declared.ok());
+    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
+    const scan::Facts& facts = staged.facts;
+    ASSERT_EQ(facts.functions.size(), 2u);
+    EXPECT_EQ(facts.literal_tags,
+              (std::vector<std::string>{"literal:int:u8", "literal:int:i64", "literal:float:f32"}));
+    EXPECT_EQ(spelled(facts.functions[0], facts),
+              (Tokens{"literal:int:u8", "punct:;", "literal:int:i64", "punct:;"}));
+    EXPECT_EQ(spelled(facts.functions[1], facts),
+              (Tokens{"literal:int:i64", "punct:;", "literal:float:f32", "punct:;", "literal:int:u8", "punct:;"}));
+    EXPECT_EQ(facts.functions[0].tokens[0], facts.functions[1].tokens[4]);
 }
 
 }  // namespace

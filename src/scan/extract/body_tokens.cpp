@@ -1,0 +1,209 @@
+#include "scan/extract/body_tokens.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "scan/location.hpp"
+#include "text/quote.hpp"
+
+namespace varkle::scan {
+
+namespace {
+
+// Ascending byte order, for the binary search.
+constexpr std::array<std::string_view, KEYWORD_COUNT> BODY_KEYWORDS = {
+    "Self",  "as",     "async", "await", "break", "const",  "continue", "else",   "enum",
+    "false", "fn",     "for",   "if",    "impl",  "in",     "let",      "loop",   "match",
+    "mod",   "move",   "mut",   "pub",   "ref",   "return", "self",     "static", "struct",
+    "super", "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",  "yield",
+};
+
+constexpr std::array<std::string_view, 6> SIMPLE_LITERAL_TAGS = {"str", "bytes", "cstr", "char", "byte", "other"};
+
+// The closed table's layout.
+constexpr std::uint32_t IDENTIFIER_CODE = 0;
+constexpr std::uint32_t FIRST_KEYWORD_CODE = 1;
+constexpr std::uint32_t FIRST_OPEN_CODE = FIRST_KEYWORD_CODE + KEYWORD_COUNT;
+constexpr std::uint32_t FIRST_CLOSE_CODE = FIRST_OPEN_CODE + 4;
+constexpr std::uint32_t FIRST_SIMPLE_LITERAL_CODE = FIRST_CLOSE_CODE + 4;
+constexpr std::uint32_t OTHER_LITERAL_CODE = FIRST_SIMPLE_LITERAL_CODE + 5;
+constexpr std::uint32_t FIRST_PUNCT_CODE = FIRST_SIMPLE_LITERAL_CODE + SIMPLE_LITERAL_TAGS.size();
+static_assert(FIRST_PUNCT_CODE + 256 == FIRST_LITERAL_TAG);
+
+const char* delimiter_name(rust::Delimiter delimiter) {
+    switch (delimiter) {
+        case rust::Delimiter::Parenthesis: return "Parenthesis";
+        case rust::Delimiter::Brace: return "Brace";
+        case rust::Delimiter::Bracket: return "Bracket";
+        case rust::Delimiter::None: break;
+    }
+    return "None";
+}
+
+std::vector<std::string> closed_token_texts() {
+    std::vector<std::string> texts{"identifier"};
+    for (std::string_view keyword : BODY_KEYWORDS) texts.push_back("keyword:" + std::string(keyword));
+    for (const char* side : {"open:", "close:"})
+        for (int delimiter = 0; delimiter < 4; ++delimiter)
+            texts.push_back(side + std::string(delimiter_name(static_cast<rust::Delimiter>(delimiter))));
+    for (std::string_view tag : SIMPLE_LITERAL_TAGS) texts.push_back("literal:" + std::string(tag));
+    for (int byte = 0; byte < 256; ++byte) texts.push_back(std::string("punct:") + static_cast<char>(byte));
+    return texts;
+}
+
+// The tag's code when it is one of the closed table, else nothing.
+std::optional<std::uint32_t> simple_literal_code(const rust::LiteralInfo& literal) {
+    switch (literal.type) {
+        case rust::LiteralType::Str: return FIRST_SIMPLE_LITERAL_CODE + 0;
+        case rust::LiteralType::ByteStr: return FIRST_SIMPLE_LITERAL_CODE + 1;
+        case rust::LiteralType::CStr: return FIRST_SIMPLE_LITERAL_CODE + 2;
+        case rust::LiteralType::Char: return FIRST_SIMPLE_LITERAL_CODE + 3;
+        case rust::LiteralType::Byte: return FIRST_SIMPLE_LITERAL_CODE + 4;
+        case rust::LiteralType::Int:
+        case rust::LiteralType::Float: return std::nullopt;
+        default: return OTHER_LITERAL_CODE;
+    }
+}
+
+// A literal's closed-table code, or its suffixed number tag ("int:u8") when it has none.
+struct LiteralClass {
+    std::optional<std::uint32_t> code;
+    std::string numeric_tag;
+};
+
+LiteralClass literal_class(const rust::TokenTree& literal) {
+    auto read = rust::read_literal(literal.text);
+    if (!read.ok()) return {OTHER_LITERAL_CODE, {}};
+    if (auto code = simple_literal_code(*read)) return {code, {}};
+    return {std::nullopt, (read->type == rust::LiteralType::Int ? "int:" : "float:") + read->suffix};
+}
+
+std::uint32_t delimiter_code(std::uint32_t first, rust::Delimiter delimiter) {
+    return first + static_cast<std::uint32_t>(delimiter);
+}
+
+}  // namespace
+
+std::string_view token_text(std::uint32_t code, const std::vector<std::string>& literal_tags) {
+    static const std::vector<std::string> closed = closed_token_texts();
+    if (code < FIRST_LITERAL_TAG) return closed[code];
+    return literal_tags[code - FIRST_LITERAL_TAG];
+}
+
+bool rust_keyword(std::string_view name) {
+    return std::binary_search(BODY_KEYWORDS.begin(), BODY_KEYWORDS.end(), name);
+}
+
+std::string literal_tag(const rust::TokenTree& literal) {
+    LiteralClass found = literal_class(literal);
+    if (found.code) return std::string(SIMPLE_LITERAL_TAGS[*found.code - FIRST_SIMPLE_LITERAL_CODE]);
+    return std::move(found.numeric_tag);
+}
+
+std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, const rust::Node& body) {
+    std::vector<std::uint32_t> out;
+    // Inner attributes at the head of the body belong to the callable, not to a statement.
+    for (const rust::Child& child : body.children) {
+        if (child.role != rust::Role::Stmt) continue;
+        for (const rust::TokenTree& trees : rust::token_trees(file, *child.node)) tree(trees, out);
+    }
+    return out;
+}
+
+void BodyTokenizer::leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>& out) {
+    switch (tree.type) {
+        case rust::TokenTree::Type::Punct:
+            out.push_back(FIRST_PUNCT_CODE + static_cast<unsigned char>(tree.punct));
+            break;
+        case rust::TokenTree::Type::Ident: {
+            const auto* found = std::lower_bound(BODY_KEYWORDS.begin(), BODY_KEYWORDS.end(), tree.text);
+            if (found == BODY_KEYWORDS.end() || *found != tree.text)
+                out.push_back(IDENTIFIER_CODE);
+            else
+                out.push_back(FIRST_KEYWORD_CODE + static_cast<std::uint32_t>(found - BODY_KEYWORDS.begin()));
+            break;
+        }
+        case rust::TokenTree::Type::Literal: out.push_back(literal(tree)); break;
+        case rust::TokenTree::Type::Group: break;
+    }
+}
+
+std::uint32_t BodyTokenizer::literal(const rust::TokenTree& tree) {
+    LiteralClass found_class = literal_class(tree);
+    if (found_class.code) return *found_class.code;
+    std::string tag = "literal:" + found_class.numeric_tag;
+    if (auto found = codes_.find(tag); found != codes_.end()) return found->second;
+    const auto code = FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size());
+    tags_.push_back(tag);
+    codes_.emplace(std::move(tag), code);
+    return code;
+}
+
+void BodyTokenizer::tree(const rust::TokenTree& tree, std::vector<std::uint32_t>& out) {
+    if (tree.type != rust::TokenTree::Type::Group) {
+        leaf(tree, out);
+        return;
+    }
+    // Groups nest as deep as the input does, so the walk keeps its own stack.
+    struct Frame {
+        const rust::TokenTree* group;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&tree, 0}};
+    out.push_back(delimiter_code(FIRST_OPEN_CODE, tree.delimiter));
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.group->inner.size()) {
+            out.push_back(delimiter_code(FIRST_CLOSE_CODE, top.group->delimiter));
+            stack.pop_back();
+            continue;
+        }
+        const rust::TokenTree& inner = top.group->inner[top.next++];
+        if (inner.type == rust::TokenTree::Type::Group) {
+            out.push_back(delimiter_code(FIRST_OPEN_CODE, inner.delimiter));
+            stack.push_back({&inner, 0});
+        } else {
+            leaf(inner, out);
+        }
+    }
+}
+
+std::string interface(const rust::File& file, const rust::Node& sig) {
+    std::string inputs = "[";
+    bool first = true;
+    for (const rust::Child& child : sig.children) {
+        if (child.role != rust::Role::Param) continue;
+        const rust::Node* shown = nullptr;
+        if (child.node->kind == rust::Kind::Receiver)
+            shown = child.node;
+        else if (child.node->kind == rust::Kind::FnParam)
+            shown = child.node->child(rust::Role::Type);
+        else
+            continue;  // the variadic part has a field of its own
+        if (!first) inputs += ", ";
+        first = false;
+        inputs += text::quoted_with_quote_escapes(syntax(file, shown));
+    }
+    inputs += "]";
+    const rust::Node* variadic = nullptr;
+    for (const rust::Child& child : sig.children)
+        if (child.role == rust::Role::Param && child.node->kind == rust::Kind::Variadic) variadic = child.node;
+
+    std::string out{file.name_text(sig.name)};
+    for (std::string field : {
+             inputs,
+             syntax(file, sig.child(rust::Role::Return)),
+             syntax(file, sig.child(rust::Role::Generics)),
+             syntax(file, sig.child(rust::Role::Where)),
+             std::string(sig.has(rust::flag::Async) ? "async" : ""),
+             std::string(sig.has(rust::flag::Const) ? "const" : ""),
+             std::string(sig.has(rust::flag::Unsafe) ? "unsafe" : ""),
+             syntax(file, sig.child(rust::Role::Abi)),
+             syntax(file, variadic),
+         })
+        out += "|" + field;
+    return out;
+}
+
+}  // namespace varkle::scan

@@ -1,0 +1,33 @@
+#pragma once
+// The enum dispatch sites of one callable body: every `match` whose qualified variant patterns all name
+// declared variants of one local enum. The body is walked once; nested free-standing `fn` items are callables
+// of their own and are not entered, the methods of a local impl or trait are and count for the enclosing
+// callable. No scrutinee types are inferred.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rust/syntax.hpp"
+#include "scan/facts.hpp"
+
+namespace varkle::scan {
+
+// A qualified path in a pattern: the identifiers of all segments but the last, and the last one.
+struct VariantPath {
+    std::vector<std::string> prefix;
+    std::string variant;
+    friend bool operator==(const VariantPath&, const VariantPath&) = default;
+};
+
+// Appends the variant paths of one arm pattern: or-pattern alternatives (at any depth of or-nesting), and the
+// paths of path, struct and tuple-struct patterns with at least two segments. Sub-patterns are not examined.
+void variant_paths(const rust::File& file, const rust::Node& pattern, std::vector<VariantPath>& paths);
+
+// The sites of a body in walk order. `module` is the callable's module key, `owner` its local owner type (what
+// `Self::` names). Needs the declarations and aliases of `facts`.
+std::vector<DispatchSite> dispatch_sites(const Facts& facts, const std::string& module,
+                                         const std::optional<std::string>& owner, const rust::File& file,
+                                         const rust::Node& body);
+
+}  // namespace varkle::scan
