@@ -1,7 +1,5 @@
 #include "scan/check.hpp"
 
-#include <system_error>
-
 #include "metrics/metrics.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
@@ -10,14 +8,13 @@
 #include "scan/graph/modules.hpp"
 #include "scan/parse.hpp"
 #include "scan/references.hpp"
-#include "sys/free_memory.hpp"
 
 namespace varkle::scan {
 
 namespace {
 
 // The stages after parsing; true when every stage ran.
-bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& facts, report::Report& report) {
+bool build_source_model(const input::Input& input, Parsed& parsed, Facts& facts, report::Report& report) {
     if (parsed.size() < input.files.size()) return false;
 
     const std::set<std::string> referenced = referenced_sources(parsed, report);
@@ -31,31 +28,21 @@ bool build_source_model(const input::Input& input, const Parsed& parsed, Facts& 
     }
 
     ModuleGraph graph = collect_modules(roots, parsed, report);
+    const ModuleExtracts extracts = module_extracts(graph, parsed);
     facts.modules = std::move(graph.modules);
     validate_module_coverage(facts.modules, parsed, report);
     if (report.has_errors()) return false;
 
-    if (auto declared = declarations(facts, graph.trees, input.policy, report); !declared.ok()) {
+    if (auto declared = declarations(facts, extracts, input.policy, report); !declared.ok()) {
         report.error(declared.error());
         return false;
     }
 
     // Callables, with their owners and body line counts; their errors are recorded and do not stop the scan.
-    functions(facts, graph.trees, input, report);
+    functions(facts, extracts, input, report);
     metrics::add(metrics::Counter::Functions, facts.functions.size());
     record_type_metrics(facts, input.policy, report);
     return true;
-}
-
-// Hands the freed memory back beside the pattern rules, which do not wait for it; where no thread can be
-// started, right away.
-std::jthread release_in_background() {
-    try {
-        return std::jthread([] { sys::return_free_memory(); });
-    } catch (const std::system_error&) {
-        sys::return_free_memory();
-        return {};
-    }
 }
 
 }  // namespace
@@ -65,10 +52,9 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     report::Report report = report::start_scan(input, registry);
     {
         // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
-        const Parsed parsed = parse_sources(input, report);
+        Parsed parsed = parse_sources(input, report);
         model.complete = build_source_model(input, parsed, model.facts, report);
     }
-    model.release = release_in_background();
     return report;
 }
 

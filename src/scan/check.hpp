@@ -2,15 +2,14 @@
 // The Rust source model: creates the report, records the size metrics and keeps the facts that the pattern
 // rules read afterwards (the Rust scanner entry, main/scanners.hpp, runs them).
 //
-// Stages, in order: parse every captured file and outline its modules (scan/parse.hpp), find the files `mod`
-// declarations name and the root files (scan/references.hpp), build the module tree and check its coverage
-// (scan/graph/modules.hpp), extract declarations (scan/extract/declarations.hpp), then the per-type metrics
-// (scan/extract/types.hpp).
+// Stages, in order: parse every captured file, outline its modules and take each module's declaration and
+// callable steps from its tree, which goes right after (scan/parse.hpp); find the files `mod` declarations name
+// and the root files (scan/references.hpp); build the module tree and check its coverage
+// (scan/graph/modules.hpp); record the declarations (scan/extract/declarations.hpp), then resolve and record the
+// callables (scan/extract/callables.hpp) and the per-type metrics (scan/extract/types.hpp).
 // The scan stops early, returning the report with its errors, when a file does not parse, when an error stands
 // after the reference pass or after the module tree, when there is no root file, and at the first failing
-// declaration. Every syntax tree is released before `check` returns: the facts keep what the pattern rules read.
-
-#include <thread>
+// declaration.
 
 #include "input/input.hpp"
 #include "policy/registry.hpp"
@@ -23,8 +22,6 @@ namespace varkle::scan {
 struct SourceModel {
     Facts facts;
     bool complete = false;  // every stage ran; only complete facts go to the pattern rules
-    // Hands the released trees' memory back to the system beside the pattern rules; joined with the model.
-    std::jthread release;
 };
 
 // Never fails: every problem of the scanned code is recorded in the returned report.

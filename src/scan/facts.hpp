@@ -3,9 +3,9 @@
 // driver owns the one `Facts` value from the module tree to its return; the stages fill it in order (modules,
 // then declarations, then callables) and the pattern rules only read it.
 //
-// The facts hold no syntax node: what the pattern rules read of a tree is derived while the scan still holds
-// it (token codes, interface text, shape flags, dispatch sites), so the scan releases every tree when it ends.
-// The trees of the modules travel beside the facts while the scan runs (`ModuleTrees`, scan/graph/modules.hpp).
+// The facts hold no syntax node: what the pattern rules read of a tree (token codes, interface text, shape
+// flags, dispatch sites) is taken on the worker that parsed the file, before its tree goes
+// (scan/extract/file_facts.hpp).
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "report/model/location.hpp"
-#include "scan/node_ref.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::scan {
@@ -90,6 +89,13 @@ struct Slots {
     std::vector<std::pair<std::string, std::string>> named;
 };
 
+// What owner resolution reads of an impl block's self type (scan/owners.hpp).
+struct ImplTarget {
+    std::optional<ImportPath> segments;  // a plain path type's segment texts
+    bool unowned = false;                // an array, slice, tuple, reference or pointer type: no local owner
+    std::string text;                    // the type's token text
+};
+
 struct Alias {
     std::string module;              // key of the declaring module
     std::optional<ImportPath> path;  // the aliased type's path segments when it is a plain path type
@@ -104,7 +110,7 @@ struct Facts {
     std::vector<std::string> literal_tags;   // texts of the token codes from FIRST_LITERAL_TAG, in code order
 
     // Owner resolution of impl targets and type paths (defined with the owner resolution code).
-    Result<std::optional<std::string>> owner(NodeRef type, std::string_view module) const;
+    Result<std::optional<std::string>> owner(const ImplTarget& target, std::string_view module) const;
     Result<std::optional<std::string>> resolve(const ImportPath& path, std::string_view module,
                                                std::uint64_t depth) const;
 };

@@ -268,8 +268,9 @@ OwnerAnswer resolve_path(const Facts& facts, const ImportPath& path, std::string
     return answer(resolver.resolve(path, std::string(module), depth));
 }
 
-OwnerAnswer owner_of(const Facts& facts, NodeRef type, std::string_view module) {
-    if (std::optional<ImportPath> segments = path_segments(type)) return resolve_path(facts, *segments, module, 0);
+ImplTarget impl_target(NodeRef type) {
+    ImplTarget target;
+    target.segments = path_segments(type);
     if (type) {
         switch (type.node->kind) {
             case rust::Kind::TypeArray:
@@ -277,18 +278,30 @@ OwnerAnswer owner_of(const Facts& facts, NodeRef type, std::string_view module) 
             case rust::Kind::TypeTuple:
             case rust::Kind::TypeReference:
             case rust::Kind::TypePtr:
-                return {};
+                target.unowned = true;
+                break;
             default:
                 break;
         }
     }
-    return OwnerAnswer{std::nullopt, OwnerError{OwnerErrorKind::UnsupportedTarget,
-                                                "unsupported impl target in " + std::string(module) + ": " +
-                                                    syntax(type)}};
+    target.text = syntax(type);
+    return target;
 }
 
-Result<std::optional<std::string>> Facts::owner(NodeRef type, std::string_view module) const {
-    return as_result(owner_of(*this, type, module));
+OwnerAnswer owner_of(const Facts& facts, const ImplTarget& target, std::string_view module) {
+    if (target.segments) return resolve_path(facts, *target.segments, module, 0);
+    if (target.unowned) return {};
+    return OwnerAnswer{std::nullopt, OwnerError{OwnerErrorKind::UnsupportedTarget,
+                                                "unsupported impl target in " + std::string(module) + ": " +
+                                                    target.text}};
+}
+
+OwnerAnswer owner_of(const Facts& facts, NodeRef type, std::string_view module) {
+    return owner_of(facts, impl_target(type), module);
+}
+
+Result<std::optional<std::string>> Facts::owner(const ImplTarget& target, std::string_view module) const {
+    return as_result(owner_of(*this, target, module));
 }
 
 Result<std::optional<std::string>> Facts::resolve(const ImportPath& path, std::string_view module,

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "scan/facts.hpp"
+#include "scan/node_ref.hpp"
 
 namespace varkle::scan {
 
@@ -46,7 +47,11 @@ struct OwnerAnswer {
 // The identifier texts of a path type's segments, or nothing for any other type (a qualified-self path too).
 std::optional<ImportPath> path_segments(NodeRef type);
 
+// What owner resolution reads of an impl block's self type, taken while the tree is held.
+ImplTarget impl_target(NodeRef type);
+
 // The owner of an impl block's self type in the module with key `module`.
+OwnerAnswer owner_of(const Facts& facts, const ImplTarget& target, std::string_view module);
 OwnerAnswer owner_of(const Facts& facts, NodeRef type, std::string_view module);
 // The owner named by a path of segment texts, starting at `depth`, with a fresh visit count.
 OwnerAnswer resolve_path(const Facts& facts, const ImportPath& path, std::string_view module, std::uint64_t depth);

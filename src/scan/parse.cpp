@@ -20,8 +20,8 @@ struct Source {
 };
 
 struct Outcome {
-    std::optional<rust::ParseResult> result;
-    FileOutline outline;
+    std::optional<rust::ParseError> error;
+    ParsedFile file;
     std::uint64_t tokens = 0;
 };
 
@@ -40,9 +40,16 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
         sources, [] { return 0; },
         [&input, counting, memory_limit](int, const Source& source) {
             Outcome outcome;
-            outcome.result.emplace(rust::parse_file_in_place(*source.text, memory_limit));
-            if (!outcome.result->ok()) return outcome;
-            outcome.outline = outline(*outcome.result->file(), *source.path, input.files);
+            const rust::ParseResult result = rust::parse_file_in_place(*source.text, memory_limit);
+            if (!result.ok()) {
+                outcome.error = result.error();
+                return outcome;
+            }
+            // The tree goes when this worker moves on; its memory serves the worker's next file.
+            const rust::File& tree = *result.file();
+            outcome.file.outline = outline(tree, *source.path, input.files);
+            outcome.file.facts = extract_file(tree, *source.path, *source.text, outcome.file.outline);
+            for (OutlineModule& module : outcome.file.outline.modules) module.items = {};
             if (counting) outcome.tokens = rust::count_tokens(*source.text);
             return outcome;
         });
@@ -50,15 +57,14 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     Parsed parsed;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::string& path = *sources[i].path;
-        rust::ParseResult& result = *outcomes[i].result;
-        if (!result.ok()) {
-            const rust::ParseError& error = result.error();
+        if (outcomes[i].error) {
+            const rust::ParseError& error = *outcomes[i].error;
             report.error_at("parse error in " + path + ": " + error.message,
                             report::Location{path, error.position.line, std::uint64_t{error.position.column} + 1});
             continue;
         }
         if (counting) metrics::add(metrics::Counter::SyntaxTokens, outcomes[i].tokens);
-        parsed.emplace_hint(parsed.end(), path, ParsedFile{result.file(), std::move(outcomes[i].outline)});
+        parsed.emplace_hint(parsed.end(), path, std::move(outcomes[i].file));
     }
     return parsed;
 }

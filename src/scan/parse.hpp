@@ -1,5 +1,7 @@
 #pragma once
-// Parsing the captured Rust files: one syntax tree per file that parses, token counts for the metrics snapshot.
+// Parsing the captured Rust files: per file that parses, its module outline and the declaration and callable
+// steps taken from its tree on the worker that parsed it (the tree itself is released there); token counts for
+// the metrics snapshot.
 
 #include <map>
 #include <string>
@@ -7,14 +9,15 @@
 #include "input/input.hpp"
 #include "report/report.hpp"
 #include "rust/syntax.hpp"
+#include "scan/extract/file_facts.hpp"
 #include "scan/graph/outline.hpp"
 
 namespace varkle::scan {
 
-// A file that parsed: its syntax tree and its module outline.
+// A file that parsed: its module outline and what the scan took from its tree, which is not kept.
 struct ParsedFile {
-    rust::FilePtr tree;
     FileOutline outline;
+    FileFacts facts;
 };
 
 // Corpus path -> parsed file, for exactly the files that parsed.

@@ -215,7 +215,7 @@ TEST(PatternTypeShapes, AccessorAndForwardingShapes) {
     Corpus corpus(Files{{"src/lib.rs", text}});
     Staged staged = stage(corpus);
     ASSERT_TRUE(staged.declared.ok()) << staged.declared.error();
-    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
+    scan::functions(staged.facts, staged.extracts, corpus.input(), staged.report);
     ASSERT_EQ(staged.facts.functions.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(staged.facts.functions[i].accessor, cases[i].accessor) << cases[i].method;
@@ -272,7 +272,7 @@ TEST(PatternTypeShapes, FieldUsesOfOneBody) {
                          "}\n"}});
     Staged staged = stage(corpus);
     ASSERT_TRUE(staged.declared.ok()) << staged.declared.error();
-    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
+    scan::functions(staged.facts, staged.extracts, corpus.input(), staged.report);
     ASSERT_GE(staged.facts.functions.size(), 2u);
     EXPECT_EQ(staged.facts.functions[0].field_uses, (std::vector<std::string>{"a", "b", "c", "d", "h"}));
     EXPECT_EQ(staged.facts.functions.back().field_uses, std::vector<std::string>{"1"});

@@ -63,7 +63,7 @@ protected:
     }
     std::string resolve(const std::string& type_text, const std::string& in) {
         // Through the public entry points, which answer messages only.
-        auto result = facts_.owner(type(type_text), in);
+        auto result = facts_.owner(scan::impl_target(type(type_text)), in);
         std::string through_facts = !result.ok() ? "error:" + result.error() : *result ? "owner:" + **result : "none";
         EXPECT_EQ(through_facts, owner(type_text, in));
         return through_facts;

@@ -46,24 +46,25 @@ private:
 };
 
 // The stages up to the declaration pass, for tests that look at the facts themselves. The parsed corpus is
-// kept, so the modules' items stay valid.
+// kept: it holds what each module's callables are resolved from.
 struct Staged {
     report::Report report;
     scan::Parsed parsed;
     scan::Facts facts;
-    scan::ModuleTrees trees;
+    scan::ModuleGraph graph;  // its module map is moved into `facts`
+    scan::ModuleExtracts extracts;
     Result<void> declared;
 };
 
 inline Staged stage(const Corpus& corpus) {
-    Staged s{report::start_scan(corpus.input(), corpus.registry()), {}, {}, {}, {}};
+    Staged s{report::start_scan(corpus.input(), corpus.registry()), {}, {}, {}, {}, {}};
     s.parsed = scan::parse_sources(corpus.input(), s.report);
     auto roots = scan::root_sources(s.parsed, scan::referenced_sources(s.parsed, s.report));
-    scan::ModuleGraph graph = scan::collect_modules(roots, s.parsed, s.report);
-    s.facts.modules = std::move(graph.modules);
-    s.trees = std::move(graph.trees);
+    s.graph = scan::collect_modules(roots, s.parsed, s.report);
+    s.extracts = scan::module_extracts(s.graph, s.parsed);
+    s.facts.modules = std::move(s.graph.modules);
     scan::validate_module_coverage(s.facts.modules, s.parsed, s.report);
-    if (!s.report.has_errors()) s.declared = scan::declarations(s.facts, s.trees, corpus.input().policy, s.report);
+    if (!s.report.has_errors()) s.declared = scan::declarations(s.facts, s.extracts, corpus.input().policy, s.report);
     return s;
 }
 

@@ -10,7 +10,9 @@
 #include "scan/body_lines.hpp"
 #include "scan/extract/body_tokens.hpp"
 #include "scan/extract/dispatch.hpp"
+#include "scan/extract/file_facts.hpp"
 #include "scan/extract/shapes.hpp"
+#include "scan/owners.hpp"
 #include "scan/extract/nested.hpp"
 #include "scan/location.hpp"
 
@@ -51,11 +53,6 @@ Slots parameter_slots(const std::string& symbol, const report::Location& where, 
     return slots;
 }
 
-std::string_view file_text(const Module& module, const rust::File& file, const input::Input& input) {
-    if (auto found = input.files.find(module.path); found != input.files.end()) return found->second;
-    return file.text();
-}
-
 // One callable as found, ready to be recorded.
 struct Callable {
     Function function;
@@ -75,18 +72,14 @@ struct ModuleSteps {
     std::vector<std::string> literal_tags;
 };
 
-// The steps of one module, in the order in which they are recorded. Reads the facts, never writes them.
-class ModuleCallables {
+// The callables of one module's items, in the order in which they are recorded. Reads the tree only.
+class CallableFinder {
 public:
-    ModuleCallables(const Facts& facts, ModuleView view, const input::Input& input)
-        : facts_(facts),
-          module_(*view.module),
-          syntax_(*view.syntax),
-          file_(*syntax_.file),
-          text_(file_text(module_, file_, input)) {}
+    CallableFinder(const rust::File& file, const std::string& path, std::string_view text)
+        : path_(path), file_(file), text_(text) {}
 
-    ModuleSteps extract() {
-        for (const rust::Node* item : syntax_.items) {
+    FoundCallables extract(const std::vector<const rust::Node*>& items) {
+        for (const rust::Node* item : items) {
             switch (item->kind) {
                 case rust::Kind::ItemFn: free_function(*item); break;
                 case rust::Kind::ItemTrait: trait_functions(*item); break;
@@ -94,111 +87,161 @@ public:
                 default: break;
             }
         }
-        return ModuleSteps{std::move(steps_), tokenizer_.literal_tags()};
+        return FoundCallables{std::move(steps_), tokenizer_.literal_tags()};
     }
 
 private:
     void free_function(const rust::Node& item) {
         const rust::Node* signature = item.child(rust::Role::Sig);
         if (signature == nullptr) return;
-        function(module_.key + "::" + name_of(file_, *signature), item, std::nullopt);
+        function("::" + name_of(file_, *signature), item, SymbolBase::Module, 0);
     }
 
     void trait_functions(const rust::Node& item) {
-        const std::string prefix = module_.key + "::" + name_of(file_, item) + "::";
+        const std::string prefix = "::" + name_of(file_, item) + "::";
         for (const rust::Node* member : member_functions(item)) {
             const rust::Node* signature = member->child(rust::Role::Sig);
             if (signature == nullptr) continue;
-            function(prefix + name_of(file_, *signature), *member, std::nullopt);
+            function(prefix + name_of(file_, *signature), *member, SymbolBase::Module, 0);
         }
     }
 
     void impl_functions(const rust::Node& item) {
-        const rust::Node* self_type = item.child(rust::Role::SelfType);
-        std::optional<std::string> owner;
-        if (auto resolved = facts_.owner(NodeRef{&file_, self_type}, module_.key); resolved.ok())
-            owner = std::move(*resolved);
-        else
-            error(resolved.error());
-        const std::string target = owner ? *owner : module_.key + "::impl(" + syntax(file_, self_type) + ")";
+        FoundStep start;
+        start.impl = impl_target(NodeRef{&file_, item.child(rust::Role::SelfType)});
+        steps_.push_back(std::move(start));
         const rust::Node* trait = item.child(rust::Role::Trait);
         const std::string label = trait != nullptr ? "[" + syntax(file_, trait) + "]" : "";
         for (const rust::Node* member : member_functions(item)) {
             const rust::Node* signature = member->child(rust::Role::Sig);
             if (signature == nullptr) continue;
-            function(target + label + "::" + name_of(file_, *signature), *member, owner);
+            function(label + "::" + name_of(file_, *signature), *member, SymbolBase::Impl, 0);
         }
     }
 
     // One callable (`item` is its ItemFn node), then the functions nested in its body, depth first.
-    void function(const std::string& symbol, const rust::Node& item, const std::optional<std::string>& owner) {
+    void function(const std::string& symbol, const rust::Node& item, SymbolBase base, std::size_t enclosing) {
         const rust::Node& signature = *item.child(rust::Role::Sig);
         const rust::Node* body = item.child(rust::Role::Body);
-        const report::Location where = location(module_.path, file_.token_span(signature.name));
+        const report::Location where = location(path_, file_.token_span(signature.name));
 
         BodyCounts counts;
         if (body != nullptr) {
             Result<BodyCounts> counted = body_counts(text_, file_, *body);
             if (!counted.ok()) {
                 // The callable and everything nested in it are dropped.
-                error(module_.path + ": " + counted.error());
+                error(path_ + ": " + counted.error(), std::nullopt);
                 return;
             }
             counts = *counted;
         }
 
-        Function fact;
-        fact.symbol = symbol;
-        fact.module = module_.key;
-        fact.location = where;
-        fact.owner = owner;
-        fact.lines = counts.lines;
-        fact.comments = counts.comments;
-        Callable callable{std::move(fact), signature_inputs(signature),
-                          parameter_slots(symbol, where, file_, signature)};
-        derive(callable.function, signature, body);
+        FoundCallable callable;
+        callable.base = base;
+        callable.enclosing = enclosing;
+        callable.function.symbol = symbol;
+        callable.function.location = where;
+        callable.function.lines = counts.lines;
+        callable.function.comments = counts.comments;
+        callable.inputs = signature_inputs(signature);
+        callable.slots = parameter_slots(symbol, where, file_, signature);
+        derive(callable, signature, body);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);
             callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
         }
-        steps_.push_back(CallableStep{{}, std::move(callable)});
+        const std::size_t index = steps_.size();
+        FoundStep step;
+        step.callable = std::move(callable);
+        steps_.push_back(std::move(step));
         if (body == nullptr) return;
 
         const Nested nested = nested_functions(*body);
-        if (nested.unsupported) error("unsupported local declaration/verbatim syntax in " + symbol);
+        if (nested.unsupported) error("unsupported local declaration/verbatim syntax in ", index);
         for (const rust::Node* inner : nested.functions) {
             const rust::Node* inner_signature = inner->child(rust::Role::Sig);
             if (inner_signature == nullptr) continue;
             const rust::Span name = file_.token_span(inner_signature->name);
-            function(symbol + "::" + name_of(file_, *inner_signature) + "@" + std::to_string(name.start.line) + ":" +
+            function("::" + name_of(file_, *inner_signature) + "@" + std::to_string(name.start.line) + ":" +
                          std::to_string(name.start.column),
-                     *inner, std::nullopt);
+                     *inner, SymbolBase::Enclosing, index);
         }
     }
 
     // What the pattern rules read of the signature and body, taken while the tree is held. Field uses and the
-    // interface serve only rules over the methods of a local type.
-    void derive(Function& function, const rust::Node& signature, const rust::Node* body) {
+    // interface serve only rules over the methods of a local type, so only impl functions get them.
+    void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body) {
+        Function& function = callable.function;
+        const bool in_impl = callable.base == SymbolBase::Impl;
         function.receiver = has_receiver(signature);
         function.accessor = accessor(file_, signature, body);
         function.forwarding = forwarding(file_, signature, body);
-        if (function.owner) function.interface = interface(file_, signature);
+        if (in_impl) function.interface = interface(file_, signature);
         if (body == nullptr) return;
-        if (function.owner && function.receiver) function.field_uses = field_uses(file_, *body);
+        if (in_impl && function.receiver) function.field_uses = field_uses(file_, *body);
         function.tokens = tokenizer_.normalize(file_, *body);
-        function.dispatch = dispatch_sites(facts_, module_.key, function.owner, file_, *body);
+        callable.matches = match_paths(file_, *body);
     }
 
-    void error(std::string message) { steps_.push_back(CallableStep{std::move(message), std::nullopt}); }
+    void error(std::string message, std::optional<std::size_t> names) {
+        FoundStep step;
+        step.error = std::move(message);
+        step.names = names;
+        steps_.push_back(std::move(step));
+    }
 
-    const Facts& facts_;
-    const Module& module_;
-    const ModuleSyntax& syntax_;
+    const std::string& path_;
     const rust::File& file_;
     std::string_view text_;
     BodyTokenizer tokenizer_;
-    std::vector<CallableStep> steps_;
+    std::vector<FoundStep> steps_;
 };
+
+// A module's callables with their symbols, owners and dispatch sites, ready to be recorded. A `shared` extract
+// serves more than one module and is copied; the others are moved from.
+ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, bool shared) {
+    ModuleSteps resolved;
+    resolved.literal_tags = shared ? found.literal_tags : std::move(found.literal_tags);
+    std::vector<std::string> symbols(found.steps.size());
+    std::optional<std::string> owner;
+    std::string target;
+    for (std::size_t i = 0; i < found.steps.size(); ++i) {
+        FoundStep& step = found.steps[i];
+        if (step.impl) {
+            owner.reset();
+            if (auto answer = facts.owner(*step.impl, key); answer.ok())
+                owner = std::move(*answer);
+            else
+                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt});
+            target = owner ? *owner : key + "::impl(" + step.impl->text + ")";
+            continue;
+        }
+        if (!step.callable) {
+            resolved.steps.push_back(
+                CallableStep{step.names ? step.error + symbols[*step.names] : step.error, std::nullopt});
+            continue;
+        }
+        FoundCallable& found_callable = *step.callable;
+        const std::string& base = found_callable.base == SymbolBase::Module ? key
+                                  : found_callable.base == SymbolBase::Impl ? target
+                                                                            : symbols[found_callable.enclosing];
+        symbols[i] = base + found_callable.function.symbol;
+        Callable callable{shared ? found_callable.function : std::move(found_callable.function),
+                          found_callable.inputs, shared ? found_callable.slots : std::move(found_callable.slots)};
+        Function& function = callable.function;
+        function.symbol = symbols[i];
+        function.module = key;
+        if (found_callable.base == SymbolBase::Impl) function.owner = owner;
+        if (!function.owner) {
+            function.interface = std::string();
+            function.field_uses = {};
+        }
+        function.dispatch = dispatch_sites(facts, key, function.owner, found_callable.matches);
+        callable.slots.symbol = symbols[i];
+        resolved.steps.push_back(CallableStep{{}, std::move(callable)});
+    }
+    return resolved;
+}
 
 // Renumbers a module's literal tag codes into the codes of `Facts.literal_tags`.
 class LiteralTagNumbering {
@@ -248,10 +291,29 @@ void record(Callable& callable, Facts& facts, const input::Input& input, report:
 
 }  // namespace
 
-void functions(Facts& facts, const ModuleTrees& trees, const input::Input& input, report::Report& report) {
+FoundCallables module_callables(const rust::File& file, const std::string& path, std::string_view text,
+                                const std::vector<const rust::Node*>& items) {
+    return CallableFinder(file, path, text).extract(items);
+}
+
+void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
+    // An extract that several module keys share (a file declared twice) is copied by each, never moved from.
+    struct Pending {
+        const std::string* key;
+        FoundCallables* found;
+        bool shared;
+    };
+    std::map<const ModuleExtract*, std::size_t> uses;
+    for (const auto& [key, module] : facts.modules) ++uses[modules.at(key)];
+    std::vector<Pending> pending;
+    pending.reserve(facts.modules.size());
+    for (const auto& [key, module] : facts.modules) {
+        ModuleExtract* extract = modules.at(key);
+        pending.push_back(Pending{&key, &extract->callables, uses[extract] > 1});
+    }
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        module_views(facts.modules, trees), [] { return 0; },
-        [&facts, &input](int, ModuleView module) { return ModuleCallables(facts, module, input).extract(); });
+        pending, [] { return 0; },
+        [&facts](int, const Pending& module) { return resolve(facts, *module.key, *module.found, module.shared); });
     LiteralTagNumbering numbering(facts.literal_tags);
     for (ModuleSteps& module : found) {
         numbering.translate(module);

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "parallel/ordered_map.hpp"
 #include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
 #include "scan/owners.hpp"
@@ -15,8 +14,9 @@
 namespace varkle::scan {
 namespace {
 
-std::string item_key(const Module& module, const rust::File& file, const rust::Node& item) {
-    return module.key + "::" + std::string(file.name_text(item.name));
+// The part of an item's key after its module's key.
+std::string item_key(const rust::File& file, const rust::Node& item) {
+    return "::" + std::string(file.name_text(item.name));
 }
 
 // The slot record of a field list: its typed and raw fields, and (name, type text) of the named ones.
@@ -34,38 +34,13 @@ Slots field_slots(std::string symbol, const std::string& path, const rust::File&
     return slots;
 }
 
-// One size measurement of a declaration.
-struct Size {
-    std::string_view rule;
-    std::string symbol;
-    report::Location location;
-    std::uint64_t value = 0;
-    std::string_view unit;
-};
-
-// A type or alias to insert under `key`; recording fails with `ambiguity` when the key is taken.
-struct Declared {
-    std::string key;
-    std::optional<TypeFacts> type;                      // set for a struct or an enum
-    std::optional<Alias> alias;        // set for a type alias
-    std::string ambiguity;
-};
-
-// One recording step, in walk order: exactly one member is set.
-struct DeclarationStep {
-    std::optional<Size> size;
-    std::optional<Slots> slots;
-    std::optional<Declared> declared;
-    std::optional<std::string> failure;  // ends the pass
-};
-
 // The steps of one module's items. Reads the module only.
 class ModuleDeclarations {
 public:
-    explicit ModuleDeclarations(ModuleView view) : module_(*view.module), syntax_(*view.syntax), file_(*syntax_.file) {}
+    ModuleDeclarations(const rust::File& file, const std::string& path) : path_(path), file_(file) {}
 
-    std::vector<DeclarationStep> extract() {
-        for (const rust::Node* item : syntax_.items) {
+    std::vector<DeclarationStep> extract(const std::vector<const rust::Node*>& items) {
+        for (const rust::Node* item : items) {
             if (!declaration(*item)) break;
         }
         return std::move(steps_);
@@ -80,21 +55,21 @@ private:
             case rust::Kind::ItemType: type_alias(item); return true;
             case rust::Kind::ItemTrait: trait_declaration(item); return true;
             case rust::Kind::ItemVerbatim:
-                steps_.push_back(DeclarationStep{{}, {}, {}, "unsupported item syntax in " + module_.path});
+                steps_.push_back(DeclarationStep{{}, {}, {}, "unsupported item syntax in " + path_});
                 return false;
             default: return true;
         }
     }
 
     void struct_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, file_, item);
+        std::string key = item_key(file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
-        size("rust.type_fields", key, location(module_.path, name), fields.size(), "declared fields");
-        steps_.push_back(DeclarationStep{{}, field_slots(key, module_.path, file_, name, fields), {}, {}});
+        size("rust.type_fields", key, location(path_, name), fields.size(), "declared fields");
+        steps_.push_back(DeclarationStep{{}, field_slots(key, path_, file_, name, fields), {}, {}});
 
         TypeFacts type;
-        type.location = location(module_.path, name);
+        type.location = location(path_, name);
         for (std::size_t index = 0; index < fields.size(); ++index) {
             const rust::Node* field = fields[index];
             std::string field_name = field->name == rust::npos ? std::to_string(index)
@@ -102,41 +77,39 @@ private:
             type.fields.push_back(Field{std::move(field_name), optional(file_, field->child(rust::Role::Type))});
         }
         type.field_count = fields.size();
-        std::string ambiguity = "ambiguous authored type: " + key + "; active-cfg analysis is pending";
-        declare(Declared{std::move(key), std::move(type), std::nullopt, std::move(ambiguity)});
+        declare(Declared{std::move(key), std::move(type), std::nullopt, "ambiguous authored type: ",
+                         "; active-cfg analysis is pending"});
     }
 
     void enum_declaration(const rust::Node& item) {
-        std::string key = item_key(module_, file_, item);
+        std::string key = item_key(file_, item);
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> variants = item.all(rust::Role::Variant);
-        size("rust.enum_variants", key, location(module_.path, name), variants.size(), "declared variants");
+        size("rust.enum_variants", key, location(path_, name), variants.size(), "declared variants");
 
         TypeFacts type;
-        type.location = location(module_.path, name);
+        type.location = location(path_, name);
         type.is_enum = true;
         for (const rust::Node* variant : variants) {
             const std::string variant_name(file_.name_text(variant->name));
             const std::string symbol = key + "::" + variant_name;
             const rust::Span variant_span = file_.token_span(variant->name);
             const std::vector<const rust::Node*> fields = variant->all(rust::Role::Field);
-            size("rust.type_fields", symbol, location(module_.path, variant_span), fields.size(),
+            size("rust.type_fields", symbol, location(path_, variant_span), fields.size(),
                  "declared variant fields");
             steps_.push_back(
-                DeclarationStep{{}, field_slots(symbol, module_.path, file_, variant_span, fields), {}, {}});
+                DeclarationStep{{}, field_slots(symbol, path_, file_, variant_span, fields), {}, {}});
             type.field_count = std::max<std::uint64_t>(type.field_count, fields.size());
             type.variants.insert(variant_name);
         }
-        std::string ambiguity = "ambiguous authored type: " + key;
-        declare(Declared{std::move(key), std::move(type), std::nullopt, std::move(ambiguity)});
+        declare(Declared{std::move(key), std::move(type), std::nullopt, "ambiguous authored type: ", ""});
     }
 
     void type_alias(const rust::Node& item) {
-        std::string key = item_key(module_, file_, item);
-        std::string ambiguity = "ambiguous type alias: " + key;
+        std::string key = item_key(file_, item);
         declare(Declared{std::move(key), std::nullopt,
-                         Alias{module_.key, path_segments(NodeRef{&file_, item.child(rust::Role::Type)})},
-                         std::move(ambiguity)});
+                         Alias{{}, path_segments(NodeRef{&file_, item.child(rust::Role::Type)})},
+                         "ambiguous type alias: ", ""});
     }
 
     void trait_declaration(const rust::Node& item) {
@@ -144,20 +117,19 @@ private:
         const auto functions = std::count_if(members.begin(), members.end(), [](const rust::Node* member) {
             return member->kind == rust::Kind::ItemFn;
         });
-        size("rust.trait_functions", item_key(module_, file_, item),
-             location(module_.path, file_.token_span(item.name)),
+        size("rust.trait_functions", item_key(file_, item),
+             location(path_, file_.token_span(item.name)),
              static_cast<std::uint64_t>(functions), "trait associated functions");
     }
 
     void size(std::string_view rule, std::string symbol, report::Location where, std::uint64_t value,
               std::string_view unit) {
-        steps_.push_back(DeclarationStep{Size{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
+        steps_.push_back(DeclarationStep{DeclarationSize{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
     }
 
     void declare(Declared declared) { steps_.push_back(DeclarationStep{{}, {}, std::move(declared), {}}); }
 
-    const Module& module_;
-    const ModuleSyntax& syntax_;
+    const std::string& path_;
     const rust::File& file_;
     std::vector<DeclarationStep> steps_;
 };
@@ -170,29 +142,37 @@ bool insert_fresh(std::map<std::string, Value>& records, std::string key, Value 
 
 }  // namespace
 
-Result<void> declarations(Facts& facts, const ModuleTrees& trees, const policy::Policy& policy,
-                          report::Report& report) {
-    std::vector<std::vector<DeclarationStep>> found = parallel::ordered_map<std::vector<DeclarationStep>>(
-        module_views(facts.modules, trees), [] { return 0; },
-        [](int, ModuleView module) { return ModuleDeclarations(module).extract(); });
+std::vector<DeclarationStep> module_declarations(const rust::File& file, const std::string& path,
+                                                const std::vector<const rust::Node*>& items) {
+    return ModuleDeclarations(file, path).extract(items);
+}
 
-    for (std::vector<DeclarationStep>& steps : found) {
-        for (DeclarationStep& step : steps) {
+Result<void> declarations(Facts& facts, const ModuleExtracts& modules, const policy::Policy& policy,
+                          report::Report& report) {
+    for (const auto& [key, module] : facts.modules) {
+        // A file declared as two modules gives each the same steps: they are copied, never moved.
+        for (const DeclarationStep& step : modules.at(key)->declarations) {
             if (step.size) {
-                Size& size = *step.size;
-                report.maximum(policy, size.rule, std::move(size.symbol), std::move(size.location), size.value,
-                               size.unit);
+                const DeclarationSize& size = *step.size;
+                report.maximum(policy, size.rule, key + size.symbol, size.location, size.value, size.unit);
             } else if (step.slots) {
-                facts.slots.push_back(std::move(*step.slots));
+                Slots slots = *step.slots;
+                slots.symbol.insert(0, key);
+                facts.slots.push_back(std::move(slots));
             } else if (step.declared) {
-                Declared& declared = *step.declared;
-                const bool fresh = declared.type
-                                       ? insert_fresh(facts.types, std::move(declared.key), std::move(*declared.type))
-                                       : insert_fresh(facts.aliases, std::move(declared.key),
-                                                      std::move(*declared.alias));
-                if (!fresh) return fail(std::move(declared.ambiguity));
+                const Declared& declared = *step.declared;
+                std::string full = key + declared.key;
+                bool fresh = false;
+                if (declared.type) {
+                    fresh = insert_fresh(facts.types, full, TypeFacts(*declared.type));
+                } else {
+                    Alias alias = *declared.alias;
+                    alias.module = key;
+                    fresh = insert_fresh(facts.aliases, full, std::move(alias));
+                }
+                if (!fresh) return fail(declared.ambiguity_lead + full + declared.ambiguity_tail);
             } else {
-                return fail(std::move(*step.failure));
+                return fail(*step.failure);
             }
         }
     }

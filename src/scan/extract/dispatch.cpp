@@ -71,29 +71,38 @@ void variant_paths(const rust::File& file, const rust::Node& pattern, std::vecto
     }
 }
 
-std::vector<DispatchSite> dispatch_sites(const Facts& facts, const std::string& module,
-                                         const std::optional<std::string>& owner, const rust::File& file,
-                                         const rust::Node& body) {
-    std::vector<DispatchSite> sites;
-    auto judge = [&](const rust::Node& match) {
-        const std::vector<const rust::Node*> arms = match.all(rust::Role::Arm);
-        std::vector<VariantPath> paths;
-        for (const rust::Node* arm : arms)
-            if (const rust::Node* pattern = arm->child(rust::Role::Pat)) variant_paths(file, *pattern, paths);
-        if (paths.empty()) return;
-        std::optional<std::string> common;
-        for (const VariantPath& path : paths) {
-            std::optional<std::string> key = variant_enum(facts, module, owner, path);
-            if (!key || (common && *common != *key)) return;
-            common = std::move(key);
-        }
-        sites.push_back(DispatchSite{arms.size(), std::move(*common)});
-    };
+std::vector<MatchPaths> match_paths(const rust::File& file, const rust::Node& body) {
+    std::vector<MatchPaths> matches;
     rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
         if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
-        if (node.kind == rust::Kind::ExprMatch) judge(node);
+        if (node.kind != rust::Kind::ExprMatch) return rust::Visit::Enter;
+        const std::vector<const rust::Node*> arms = node.all(rust::Role::Arm);
+        MatchPaths match{arms.size(), {}};
+        for (const rust::Node* arm : arms)
+            if (const rust::Node* pattern = arm->child(rust::Role::Pat)) variant_paths(file, *pattern, match.paths);
+        if (!match.paths.empty()) matches.push_back(std::move(match));
         return rust::Visit::Enter;
     });
+    return matches;
+}
+
+std::vector<DispatchSite> dispatch_sites(const Facts& facts, const std::string& module,
+                                         const std::optional<std::string>& owner,
+                                         const std::vector<MatchPaths>& matches) {
+    std::vector<DispatchSite> sites;
+    for (const MatchPaths& match : matches) {
+        std::optional<std::string> common;
+        bool one_enum = true;
+        for (const VariantPath& path : match.paths) {
+            std::optional<std::string> key = variant_enum(facts, module, owner, path);
+            if (!key || (common && *common != *key)) {
+                one_enum = false;
+                break;
+            }
+            common = std::move(key);
+        }
+        if (one_enum) sites.push_back(DispatchSite{match.arms, std::move(*common)});
+    }
     return sites;
 }
 

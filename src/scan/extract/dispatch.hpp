@@ -24,10 +24,20 @@ struct VariantPath {
 // paths of path, struct and tuple-struct patterns with at least two segments. Sub-patterns are not examined.
 void variant_paths(const rust::File& file, const rust::Node& pattern, std::vector<VariantPath>& paths);
 
-// The sites of a body in walk order. `module` is the callable's module key, `owner` its local owner type (what
+// A `match` of a body with at least one variant path among its arms' patterns: its number of arms and those
+// paths in source order.
+struct MatchPaths {
+    std::uint64_t arms = 0;
+    std::vector<VariantPath> paths;
+};
+
+// The matches of a body in walk order, taken while the tree is held.
+std::vector<MatchPaths> match_paths(const rust::File& file, const rust::Node& body);
+
+// The sites among a body's matches. `module` is the callable's module key, `owner` its local owner type (what
 // `Self::` names). Needs the declarations and aliases of `facts`.
 std::vector<DispatchSite> dispatch_sites(const Facts& facts, const std::string& module,
-                                         const std::optional<std::string>& owner, const rust::File& file,
-                                         const rust::Node& body);
+                                         const std::optional<std::string>& owner,
+                                         const std::vector<MatchPaths>& matches);
 
 }  // namespace varkle::scan

@@ -19,15 +19,14 @@ std::size_t separators_below_root(std::string_view key, std::string_view root) {
 
 }  // namespace
 
-std::vector<ModuleView> module_views(const std::map<std::string, Module>& modules, const ModuleTrees& trees) {
-    std::vector<ModuleView> views;
-    views.reserve(modules.size());
-    for (const auto& [key, module] : modules) {
-        auto syntax = trees.find(key);
-        if (syntax == trees.end()) internal_error("a module without its items: " + key);
-        views.push_back(ModuleView{&module, &syntax->second});
+ModuleExtracts module_extracts(const ModuleGraph& graph, Parsed& parsed) {
+    ModuleExtracts extracts;
+    for (const auto& [key, module] : graph.modules) {
+        auto index = graph.outlines.find(key);
+        if (index == graph.outlines.end()) internal_error("a module without its outline: " + key);
+        extracts.emplace_hint(extracts.end(), key, &parsed.at(module.path).facts.modules.at(index->second));
     }
-    return views;
+    return extracts;
 }
 
 ModuleWalker::ModuleWalker(std::string root, const Parsed& parsed, ModuleGraph& result)
@@ -39,7 +38,7 @@ Result<void> ModuleWalker::visit(const std::string& path, const std::string& key
     if (stack_.size() > MODULE_NESTING_LIMIT || separators_below_root(key, root_) > MODULE_NESTING_LIMIT ||
         current.beyond_nesting_limit)
         return fail("module nesting limit exceeded");
-    auto inserted = insert(path, key, current);
+    auto inserted = insert(path, key, module);
     if (!inserted.ok()) return inserted;
     for (const ModuleDeclaration& declaration : current.declarations) {
         auto child = visit_child(declaration, path, key);
@@ -62,10 +61,11 @@ Result<void> ModuleWalker::visit_child(const ModuleDeclaration& declaration, con
     return visited;
 }
 
-Result<void> ModuleWalker::insert(const std::string& path, const std::string& key, const OutlineModule& module) {
-    if (module.imports_failure) return fail(*module.imports_failure);
-    result_.trees.insert_or_assign(key, ModuleSyntax{parsed_.at(path).tree.get(), module.items});
-    auto [at, fresh] = result_.modules.insert_or_assign(key, Module{key, root_, path, module.imports});
+Result<void> ModuleWalker::insert(const std::string& path, const std::string& key, std::size_t module) {
+    const OutlineModule& outline = parsed_.at(path).outline.modules[module];
+    if (outline.imports_failure) return fail(*outline.imports_failure);
+    result_.outlines.insert_or_assign(key, module);
+    auto [at, fresh] = result_.modules.insert_or_assign(key, Module{key, root_, path, outline.imports});
     (void)at;
     if (!fresh) return fail("ambiguous authored module: " + key + "; active-cfg analysis is not implemented");
     return {};

@@ -1,7 +1,7 @@
 #pragma once
 // The module tree of every root file: one `Module` per file module and inline module, keyed by the root path
 // followed by "::" and a module name per level, each with the bindings of its own top-level `use` items, and
-// beside it the module's items in its file's tree, which live only as long as the parsed files.
+// beside it the index of the module in its file's outline, where the module's extracted steps are found.
 
 #include <map>
 #include <string>
@@ -10,33 +10,22 @@
 
 #include "report/report.hpp"
 #include "scan/facts.hpp"
+#include "scan/extract/module_extracts.hpp"
 #include "scan/parse.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::scan {
 
-// A module's items: nodes of `file`, in source order.
-struct ModuleSyntax {
-    const rust::File* file = nullptr;
-    std::vector<const rust::Node*> items;
-};
-
-// Module key -> the module's items, for the keys of the module map.
-using ModuleTrees = std::map<std::string, ModuleSyntax>;
-
-// A module with its items.
-struct ModuleView {
-    const Module* module = nullptr;
-    const ModuleSyntax* syntax = nullptr;
-};
-
-// Every module with its items, in key order; every module key must have its items.
-std::vector<ModuleView> module_views(const std::map<std::string, Module>& modules, const ModuleTrees& trees);
+// Module key -> the index of the module in its file's outline (and in the file's extracted facts).
+using ModuleOutlines = std::map<std::string, std::size_t>;
 
 struct ModuleGraph {
     std::map<std::string, Module> modules;
-    ModuleTrees trees;
+    ModuleOutlines outlines;
 };
+
+// Module key -> the module's extracted steps in `parsed`, for every module of the graph.
+ModuleExtracts module_extracts(const ModuleGraph& graph, Parsed& parsed);
 
 // Walks one root's tree depth first, pre-order, into a map shared by all roots.
 class ModuleWalker {
@@ -46,7 +35,7 @@ public:
     // Visits the module at index `module` of the outline of the file at `path`.
     Result<void> visit(const std::string& path, const std::string& key, std::size_t module);
     Result<void> visit_child(const ModuleDeclaration& declaration, const std::string& path, const std::string& key);
-    Result<void> insert(const std::string& path, const std::string& key, const OutlineModule& module);
+    Result<void> insert(const std::string& path, const std::string& key, std::size_t module);
 
 private:
     std::string root_;

@@ -28,7 +28,7 @@ struct ModuleDeclaration {
 };
 
 struct OutlineModule {
-    std::vector<const rust::Node*> items;  // in source order
+    std::vector<const rust::Node*> items;  // in source order; emptied when the file's tree is released
     Imports imports;
     std::optional<std::string> imports_failure;  // the first failing binding fails them all
     std::vector<ModuleDeclaration> declarations;

@@ -29,7 +29,7 @@ struct Callables {
     explicit Callables(const std::string& lib, bool clean = true)
         : corpus(Files{{"src/lib.rs", lib}}), staged(stage(corpus)) {
         EXPECT_TRUE(staged.declared.ok());
-        scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
+        scan::functions(staged.facts, staged.extracts, corpus.input(), staged.report);
         if (clean) {
             EXPECT_EQ(error_lines(staged.report), std::vector<std::string>{}) << lib;
         }
@@ -204,7 +204,7 @@ TEST(BodyTokens, LiteralTagsAreNumberedOncePerScan) {
                         {"src/b.rs", "fn g() { 2i64; 3.0f32; 1u8; }\n"}});
     Staged staged = stage(corpus);
     ASSERT_TRUE(staged.declared.ok());
-    scan::functions(staged.facts, staged.trees, corpus.input(), staged.report);
+    scan::functions(staged.facts, staged.extracts, corpus.input(), staged.report);
     const scan::Facts& facts = staged.facts;
     ASSERT_EQ(facts.functions.size(), 2u);
     EXPECT_EQ(facts.literal_tags,

@@ -71,17 +71,18 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
         ASSERT_TRUE(captured.ok()) << crate << ": " << captured.error();
         const input::Input& input = captured->input;
         report::Report report = report::start_scan(input, captured->registry);
-        const scan::Parsed parsed = scan::parse_sources(input, report);
+        scan::Parsed parsed = scan::parse_sources(input, report);
         if (parsed.size() < input.files.size()) continue;
         const auto roots = scan::root_sources(parsed, scan::referenced_sources(parsed, report));
         scan::Facts facts;
         scan::ModuleGraph graph = scan::collect_modules(roots, parsed, report);
+        const scan::ModuleExtracts extracts = scan::module_extracts(graph, parsed);
         facts.modules = std::move(graph.modules);
         scan::validate_module_coverage(facts.modules, parsed, report);
-        if (report.has_errors() || !scan::declarations(facts, graph.trees, input.policy, report).ok()) continue;
+        if (report.has_errors() || !scan::declarations(facts, extracts, input.policy, report).ok()) continue;
 
         const std::size_t declaration_slots = facts.slots.size();
-        scan::functions(facts, graph.trees, input, report);
+        scan::functions(facts, extracts, input, report);
         for (const auto& error : report.errors)
             EXPECT_TRUE(callable_pass_error(error.message)) << crate << ": " << error.message;
         callables += check_facts(crate, facts, declaration_slots);

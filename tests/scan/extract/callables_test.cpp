@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "rust/parser.hpp"
 #include "scan/extract/callables.hpp"
+#include "scan/graph/outline.hpp"
 #include "scan/extract/types.hpp"
 #include "scan/location.hpp"
 #include "scan/scan_fixture.hpp"
@@ -19,13 +21,12 @@ struct Extracted {
     report::Report& report() { return staged.report; }
 };
 
-Extracted extract(const Corpus& corpus, const input::Input& input) {
+Extracted extract(const Corpus& corpus) {
     Extracted e{stage(corpus)};
     EXPECT_TRUE(e.staged.declared.ok()) << e.staged.declared.error();
-    scan::functions(e.staged.facts, e.staged.trees, input, e.staged.report);
+    scan::functions(e.staged.facts, e.staged.extracts, corpus.input(), e.staged.report);
     return e;
 }
-Extracted extract(const Corpus& corpus) { return extract(corpus, corpus.input()); }
 
 std::vector<std::string> symbols(const scan::Facts& facts) {
     std::vector<std::string> out;
@@ -196,18 +197,49 @@ TEST(ScanCallables, OwnersAcrossFilesAndOwnerErrors) {
               }));
 }
 
-TEST(ScanCallables, BodiesOutsideTheFileTextAreDroppedWithTheirNestedFunctions) {
-    Corpus corpus(Files{{"src/lib.rs", "fn first() {}\nfn second() { fn inner() {} }\n"}});
-    input::Input input = corpus.input();
-    input.files["src/lib.rs"].resize(20);  // cuts the second body short
-    Extracted e = extract(corpus, input);
-    EXPECT_EQ(error_lines(e.report()), std::vector<std::string>{"src/lib.rs: invalid source span"});
-    EXPECT_EQ(symbols(e.facts()), std::vector<std::string>{"src/lib.rs::first"});
-    EXPECT_EQ(e.facts().slots.size(), 1u);
-    EXPECT_EQ(measurement_lines(e.report(), CALLABLE_RULES), (std::vector<std::string>{
-        "rust.function_arguments src/lib.rs::first src/lib.rs:1:4 0",
-        "rust.function_lines src/lib.rs::first src/lib.rs:1:4 0",
+// One file named by two `mod` declarations is two modules: each gets the file's callables under its own key,
+// owner and error, and the same body tokens (its steps are shared, so they must be copied, not moved).
+TEST(ScanCallables, AFileDeclaredTwiceGivesEachModuleItsCallables) {
+    Corpus corpus(Files{{"src/lib.rs", "#[path = \"shared.rs\"] mod a;\n#[path = \"shared.rs\"] mod b;\n"},
+                        {"src/shared.rs",
+                         "pub struct T;\n"
+                         "impl T { fn get(&self) -> u8 { 7u8 } }\n"
+                         "impl Gone {}\n"
+                         "fn outer() { fn inner() {} }\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()), (std::vector<std::string>{
+        "unresolved local impl owner in src/lib.rs::a: Gone",
+        "unresolved local impl owner in src/lib.rs::b: Gone",
     }));
+    EXPECT_EQ(symbols(e.facts()), (std::vector<std::string>{
+        "src/lib.rs::a::T::get owner=src/lib.rs::a::T",
+        "src/lib.rs::a::outer",
+        "src/lib.rs::a::outer::inner@4:16",
+        "src/lib.rs::b::T::get owner=src/lib.rs::b::T",
+        "src/lib.rs::b::outer",
+        "src/lib.rs::b::outer::inner@4:16",
+    }));
+    const scan::Function& first = function_named(e.facts(), "src/lib.rs::a::T::get");
+    const scan::Function& second = function_named(e.facts(), "src/lib.rs::b::T::get");
+    EXPECT_FALSE(first.tokens.empty());
+    EXPECT_EQ(first.tokens, second.tokens);
+    EXPECT_EQ(first.interface, second.interface);
+    EXPECT_FALSE(first.interface.empty());
+}
+
+TEST(ScanCallables, BodiesOutsideTheFileTextAreDroppedWithTheirNestedFunctions) {
+    const std::string text = "fn first() {}\nfn second() { fn inner() {} }\n";
+    const rust::ParseResult parsed = rust::parse_file(text);
+    ASSERT_TRUE(parsed.ok());
+    const scan::FileOutline outline = scan::outline(*parsed.file(), "src/lib.rs", {{"src/lib.rs", text}});
+    // A text cut short ends inside the second body.
+    const scan::FoundCallables found =
+        scan::module_callables(*parsed.file(), "src/lib.rs", std::string_view(text).substr(0, 20),
+                               outline.modules[0].items);
+    std::vector<std::string> steps;
+    for (const scan::FoundStep& step : found.steps)
+        steps.push_back(step.callable ? "callable " + step.callable->function.symbol : "error " + step.error);
+    EXPECT_EQ(steps, (std::vector<std::string>{"callable ::first", "error src/lib.rs: invalid source span"}));
 }
 
 }  // namespace

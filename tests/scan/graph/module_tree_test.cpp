@@ -32,14 +32,17 @@ TEST(ScanModuleTree, WalksEveryModuleWithItsRootPathAndBindings) {
     std::vector<std::string> modules;
     for (const auto& [key, module] : staged.facts.modules) {
         modules.push_back(key + " | " + module.root + " | " + module.path + " | " +
-                          std::to_string(staged.trees.at(key).items.size()) + " items");
+                          std::to_string(staged.parsed.at(module.path)
+                                             .outline.modules[staged.graph.outlines.at(key)]
+                                             .declarations.size()) +
+                          " mod items");
     }
     EXPECT_EQ(modules, (std::vector<std::string>{
-                           "src/lib.rs | src/lib.rs | src/lib.rs | 6 items",
-                           "src/lib.rs::scan | src/lib.rs | src/scan.rs | 2 items",
-                           "src/lib.rs::scan::graph | src/lib.rs | src/scan/graph.rs | 1 items",
-                           "src/lib.rs::util | src/lib.rs | src/lib.rs | 1 items",
-                           "src/lib.rs::util::text | src/lib.rs | src/lib.rs | 0 items",
+                           "src/lib.rs | src/lib.rs | src/lib.rs | 2 mod items",
+                           "src/lib.rs::scan | src/lib.rs | src/scan.rs | 1 mod items",
+                           "src/lib.rs::scan::graph | src/lib.rs | src/scan/graph.rs | 0 mod items",
+                           "src/lib.rs::util | src/lib.rs | src/lib.rs | 1 mod items",
+                           "src/lib.rs::util::text | src/lib.rs | src/lib.rs | 0 mod items",
                        }));
     EXPECT_EQ(binding_lines(staged.facts.modules.at("src/lib.rs").imports),
               (std::vector<std::string>{"*2 = crate,scan", "BTreeMap = std,collections,BTreeMap",

@@ -1,0 +1,32 @@
+#pragma once
+// What the scan keeps of one parsed file once its tree is released: for every module of the file's outline, the
+// declaration and callable steps taken from the module's items. Taken on the worker that parsed the file, right
+// after its outline, so that no tree outlives its worker's turn.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rust/syntax.hpp"
+#include "scan/extract/callables.hpp"
+#include "scan/extract/declarations.hpp"
+#include "scan/extract/module_extracts.hpp"
+#include "scan/graph/outline.hpp"
+
+namespace varkle::scan {
+
+struct ModuleExtract {
+    std::vector<DeclarationStep> declarations;
+    FoundCallables callables;
+};
+
+struct FileFacts {
+    // By index into the outline's modules; a module past the nesting limit has nothing.
+    std::vector<ModuleExtract> modules;
+};
+
+// The steps of every module of the file's outline; `text` is the file's text.
+FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
+                       const FileOutline& outline);
+
+}  // namespace varkle::scan
