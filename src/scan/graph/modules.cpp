@@ -24,7 +24,9 @@ ModuleExtracts module_extracts(const ModuleGraph& graph, Parsed& parsed) {
     for (const auto& [key, module] : graph.modules) {
         auto index = graph.outlines.find(key);
         if (index == graph.outlines.end()) internal_error("a module without its outline: " + key);
-        extracts.emplace_hint(extracts.end(), key, &parsed.at(module.path).facts.modules.at(index->second));
+        std::vector<ModuleExtract>& taken = parsed.at(module.path).facts.modules;
+        if (index->second >= taken.size()) internal_error("a module without its extract: " + key);
+        extracts.emplace_hint(extracts.end(), key, &taken[index->second]);
     }
     return extracts;
 }
