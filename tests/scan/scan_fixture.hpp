@@ -61,7 +61,8 @@ inline Staged stage(const Corpus& corpus) {
     s.parsed = scan::parse_sources(corpus.input(), s.report);
     auto roots = scan::root_sources(s.parsed, scan::referenced_sources(s.parsed, s.report));
     s.graph = scan::collect_modules(roots, s.parsed, s.report);
-    s.extracts = scan::module_extracts(s.graph, s.parsed);
+    // Files whose module declarations fail have no extract; the scan stops before it would read one.
+    if (!s.report.has_errors()) s.extracts = scan::module_extracts(s.graph, s.parsed);
     s.facts.modules = std::move(s.graph.modules);
     scan::validate_module_coverage(s.facts.modules, s.parsed, s.report);
     if (!s.report.has_errors()) s.declared = scan::declarations(s.facts, s.extracts, corpus.input().policy, s.report);

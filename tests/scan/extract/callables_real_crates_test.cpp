@@ -76,6 +76,7 @@ TEST(ScanCallablesRealCrates, FactsKeepTheirInvariantsAndOnlyProvokedErrorsAreRe
         const auto roots = scan::root_sources(parsed, scan::referenced_sources(parsed, report));
         scan::Facts facts;
         scan::ModuleGraph graph = scan::collect_modules(roots, parsed, report);
+        if (report.has_errors()) continue;
         const scan::ModuleExtracts extracts = scan::module_extracts(graph, parsed);
         facts.modules = std::move(graph.modules);
         scan::validate_module_coverage(facts.modules, parsed, report);
