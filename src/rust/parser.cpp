@@ -21,6 +21,23 @@ constexpr std::array<std::string_view, 47> kKeywords = {
     "macro",  "override", "priv", "typeof",   "unsized", "virtual", "yield",
 };
 
+// Bit `length` of entry `c` is set when some keyword of that length starts with byte `c`: most identifiers fail
+// this test, and `is_ident` asks it of nearly every token, often more than once.
+constexpr std::array<std::uint16_t, 256> kKeywordStarts = [] {
+    std::array<std::uint16_t, 256> starts{};
+    for (std::string_view keyword : kKeywords)
+        starts[static_cast<unsigned char>(keyword.front())] |= static_cast<std::uint16_t>(1u << keyword.size());
+    return starts;
+}();
+
+bool reserved(std::string_view text) {
+    if (text.empty() || text.size() > 15) return false;
+    if ((kKeywordStarts[static_cast<unsigned char>(text.front())] & (1u << text.size())) == 0) return false;
+    for (std::string_view keyword : kKeywords)
+        if (keyword == text) return true;
+    return false;
+}
+
 }  // namespace
 
 // Builds a file; a friend of File.
@@ -77,10 +94,7 @@ bool Parser::is_ident(std::uint32_t at) const {
     if (at >= end_ || toks_[at].kind != TokenKind::Ident) return false;
     if (toks_[at].raw) return true;
     const std::string_view t = text(at);
-    if (t == "_") return false;
-    for (std::string_view k : kKeywords)
-        if (k == t) return false;
-    return true;
+    return t != "_" && !reserved(t);
 }
 
 void Parser::set_spacing(std::uint32_t at, std::uint32_t length) {
