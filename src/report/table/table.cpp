@@ -53,9 +53,13 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
            json_text(evaluation.threshold) + " | " + finding.status + " | " + joined(locations, ",") + "\n";
 }
 
-std::string matched_findings(const Report& report, const ImplementationResult& result,
-                             const input::Implementation& scope) {
-    std::string out = "Matched evidence for " + result.implementation_id + ":\n";
+// Text is appended to `out`; `drain` may take it away between rows, so that a long table never sits whole in
+// memory on its way to standard output.
+using Drain = void (*)(std::string& out);
+
+void matched_findings(const Report& report, const ImplementationResult& result, const input::Implementation& scope,
+                      std::string& out, Drain drain) {
+    out += "Matched evidence for " + result.implementation_id + ":\n";
     out += "Finding | Smell | Repository symbols | Metric | Value | Matches when | Threshold | Status | "
            "Repository evidence locations\n";
     std::vector<std::size_t> selected;
@@ -65,19 +69,21 @@ std::string matched_findings(const Report& report, const ImplementationResult& r
             selected.push_back(index);
         }
     }
-    for (std::size_t index : selected) out += finding_row(index, report.findings[index], scope);
-    if (selected.empty()) return out;
+    for (std::size_t index : selected) {
+        out += finding_row(index, report.findings[index], scope);
+        drain(out);
+    }
+    if (selected.empty()) return;
     out += "Actionable findings for " + result.implementation_id + ":\n";
-    for (std::size_t index : selected) out += actionable_finding(report, index, report.findings[index]);
-    return out;
+    for (std::size_t index : selected) {
+        out += actionable_finding(report, index, report.findings[index]);
+        drain(out);
+    }
 }
 
-}  // namespace
-
-TableText render_table(const Report& report) {
+void render(const Report& report, TableText& text, Drain drain) {
     const ReportMetadata& metadata = report.metadata;
     const ReportSummary& summary = report.summary;
-    TableText text;
     std::string& out = text.standard_output;
     out = "Scope: " + metadata.scope + " | source: " + metadata.source_mode + " | " +
           std::to_string(report.scanned_files.size()) + " " + metadata.language + " files\n";
@@ -97,14 +103,26 @@ TableText render_table(const Report& report) {
         const ImplementationResult& result = report.implementation_results[i];
         out += implementation_header(result, metadata.language);
         out += smell_results(result);
-        out += matched_findings(report, result, report.implementation_scopes[i]);
+        matched_findings(report, result, report.implementation_scopes[i], out, drain);
     }
     for (const ReportError& error : report.errors) text.standard_error += "ERROR: " + error.message + "\n";
+}
+
+}  // namespace
+
+TableText render_table(const Report& report) {
+    TableText text;
+    render(report, text, [](std::string&) {});
     return text;
 }
 
 void print_table(const Report& report) {
-    const TableText text = render_table(report);
+    TableText text;
+    render(report, text, [](std::string& out) {
+        if (out.size() < (std::size_t{1} << 20)) return;
+        sys::write_stdout(out);
+        out.clear();
+    });
     sys::write_stdout(text.standard_output);
     sys::write_stderr(text.standard_error);
 }

@@ -17,7 +17,7 @@ struct TableText {
 // Renders a finished report (findings sorted and numbered, excerpts attached).
 TableText render_table(const Report& report);
 
-// Writes render_table() to standard output, then its error lines to standard error.
+// Writes render_table() to standard output, a piece at a time, then its error lines to standard error.
 void print_table(const Report& report);
 
 }  // namespace varkle::report::table
