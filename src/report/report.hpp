@@ -132,6 +132,10 @@ struct Report {
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
+    // Appends one measurement; the checks are the caller's.
+    void measure(std::string_view rule_id, std::string symbol, Location location,
+                 std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                 json::Value observed, bool matched, std::string evidence);
 
     // ---- finishing ----
 
@@ -157,6 +161,6 @@ std::vector<std::string> report_limitations(policy::Language language, bool hist
 
 // The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
 // grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.
-std::string normalized_measurement_evidence(json::Value evidence, std::vector<json::Value>& provider_catalog);
+std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog);
 
 }  // namespace varkle::report
