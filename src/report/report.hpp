@@ -35,10 +35,16 @@
 #include "report/model/finding.hpp"
 #include "report/model/location.hpp"
 #include "report/model/results.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
+
+// A large scan records hundreds of thousands of measurements: their lists grow in blocks of huge pages, which
+// fault in far faster than the same memory page by page.
+using Measurements = std::vector<Measurement, sys::LargeAllocator<Measurement>>;
+using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
@@ -84,8 +90,8 @@ struct Report {
     std::vector<policy::WhenToIgnore> guidance_catalog;
     std::vector<json::Value> evidence_provider_catalog;  // a provider's position is its "provider_ref"
     std::vector<Suppression> suppressions;
-    std::vector<Measurement> measurements;  // never reordered: a position is a measurement index
-    std::vector<Finding> findings;
+    Measurements measurements;  // never reordered: a position is a measurement index
+    Findings findings;
     std::vector<ReportError> errors;
     // Not written.
     bool has_global_error = false;

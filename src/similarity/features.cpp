@@ -128,9 +128,9 @@ RangeNumbering number_range(std::span<const TokenIds> lists, std::span<const Fin
 // Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
 void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                      std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
-    for (std::size_t index = 0; index < lists.size(); ++index) {
+    parallel::for_each_index(lists.size(), [&](std::size_t index) {
         if (qualifies(lists[index], minimum_tokens)) ids.run_ids[index].resize(prints[index].runs.size());
-    }
+    });
     const std::vector<ShingleKey> cuts = range_cuts(lists, prints, minimum_tokens);
     const std::vector<RangeNumbering> ranges = parallel::ordered_map<RangeNumbering>(
         std::views::iota(std::size_t{0}, cuts.size() + 1), [] { return 0; },
