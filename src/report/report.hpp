@@ -30,6 +30,7 @@
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
 #include "policy/when_to_ignore.hpp"
+#include "report/block_list.hpp"
 #include "report/guidance/guidance.hpp"
 #include "report/model/coverage.hpp"
 #include "report/model/finding.hpp"
@@ -41,9 +42,9 @@ namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
 
-// A large scan records hundreds of thousands of measurements: their lists grow in blocks of huge pages, which
-// fault in far faster than the same memory page by page.
-using Measurements = std::vector<Measurement, sys::LargeAllocator<Measurement>>;
+// A large scan records hundreds of thousands of measurements, which are never reordered; findings are sorted when
+// the report is finished. Both lists live in huge pages, which fault in far faster than the same memory page by page.
+using Measurements = BlockList<Measurement>;
 using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
 
 struct ReportMetadata {
