@@ -50,8 +50,12 @@ void WordOccurrences::add(std::string_view text) {
 void WordOccurrences::add_all(const std::vector<std::string_view>& texts) {
     std::vector<Shards> counted = parallel::ordered_map<Shards>(
         texts, [] { return 0; }, [](int, std::string_view text) { return words_of(text); });
+    // Each text's runs are released where they were merged, not one by one on the calling thread afterwards.
     parallel::for_each_index(SHARDS, [&](std::size_t shard) {
-        for (Shards& words : counted) merge(words_[shard], words[shard]);
+        for (Shards& words : counted) {
+            merge(words_[shard], words[shard]);
+            Words().swap(words[shard]);
+        }
     });
     texts_.insert(texts_.end(), texts.begin(), texts.end());
 }
