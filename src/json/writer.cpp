@@ -56,6 +56,18 @@ void Writer::put(std::string_view bytes) {
     }
 }
 
+// Into a string directly; a stream takes the quoted text whole.
+void Writer::put_quoted(std::string_view text) {
+    if (string_ != nullptr) {
+        append_quoted(*string_, text);
+        return;
+    }
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    append_quoted(quoted, text);
+    put(quoted);
+}
+
 void Writer::newline_indent(std::size_t depth) {
     std::string line = "\n";
     line.append(depth * 2, ' ');
@@ -83,10 +95,8 @@ void Writer::before_value() {
 Writer& Writer::key(std::string_view name) {
     if (frames_.empty() || !frames_.back().object || after_key_) writer_misuse("key outside an object");
     separate();
-    std::string text;
-    append_quoted(text, name);
-    text += style_ == Style::pretty ? ": " : ":";
-    put(text);
+    put_quoted(name);
+    put(style_ == Style::pretty ? ": " : ":");
     after_key_ = true;
     return *this;
 }
@@ -155,10 +165,7 @@ Writer& Writer::f64(double value) {
 
 Writer& Writer::string(std::string_view value) {
     before_value();
-    std::string text;
-    text.reserve(value.size() + 2);
-    append_quoted(text, value);
-    put(text);
+    put_quoted(value);
     return *this;
 }
 

@@ -67,6 +67,7 @@ private:
     };
 
     void put(std::string_view bytes);
+    void put_quoted(std::string_view text);
     void before_value();
     void separate();
     void newline_indent(std::size_t depth);

@@ -25,8 +25,26 @@ namespace varkle::parallel {
 void set_thread_limit(std::size_t threads);
 std::size_t thread_limit();
 
-template <typename Result, typename Item, typename MakeState, typename Map>
-std::vector<Result> ordered_map(const std::vector<Item>& items, MakeState make_state, Map map) {
+namespace detail {
+
+// Runs `body` in an arena of the configured size, or on the shared pool without a limit.
+template <typename Body>
+void within_thread_limit(Body body) {
+    const std::size_t limit = thread_limit();
+    if (limit == 0) {
+        body();
+    } else {
+        tbb::task_arena arena(static_cast<int>(std::min<std::size_t>(limit, 1024)));
+        arena.execute(body);
+    }
+}
+
+}  // namespace detail
+
+// `items` is any random-access range with `size()` and `[]`: a vector, a span, or `std::views::iota(0, n)` to map
+// over positions.
+template <typename Result, typename Items, typename MakeState, typename Map>
+std::vector<Result> ordered_map(const Items& items, MakeState make_state, Map map) {
     std::vector<Result> results(items.size());
     auto run = [&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size()),
@@ -37,14 +55,19 @@ std::vector<Result> ordered_map(const std::vector<Item>& items, MakeState make_s
                               }
                           });
     };
-    const std::size_t limit = thread_limit();
-    if (limit == 0) {
-        run();
-    } else {
-        tbb::task_arena arena(static_cast<int>(std::min<std::size_t>(limit, 1024)));
-        arena.execute(run);
-    }
+    detail::within_thread_limit(run);
     return results;
+}
+
+// `visit(i)` for every i below `count`, in any order and on any thread: for work that fills slots the caller
+// owns, one per index, so that no two calls touch the same data.
+template <typename Visit>
+void for_each_index(std::size_t count, Visit visit) {
+    detail::within_thread_limit([&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& unit) {
+            for (std::size_t i = unit.begin(); i != unit.end(); ++i) visit(i);
+        });
+    });
 }
 
 }  // namespace varkle::parallel

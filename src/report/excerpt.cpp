@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
+#include "parallel/ordered_map.hpp"
 #include "report/report.hpp"
 #include "text/lines.hpp"
 
@@ -64,17 +67,33 @@ std::optional<SourceExcerpt> source_excerpt(const SourceFiles& files, const Loca
 }
 
 void attach_sources(Report& report, const SourceFiles& files) {
-    // Line starts are found once per file, however many findings point into it.
-    std::map<std::string, text::LineStarts, std::less<>> starts_of;
-    auto excerpt = [&](const Location& location) -> std::optional<SourceExcerpt> {
-        const auto file = files.find(location.path);
-        if (file == files.end() || location.line == 0) return std::nullopt;
-        auto cached = starts_of.find(location.path);
-        if (cached == starts_of.end()) cached = starts_of.emplace(location.path, file->second).first;
-        return excerpt_at(cached->second, location);
-    };
-    for (Finding& finding : report.findings) {
+    // Line starts are found once per file, however many findings point into it; files and then findings are
+    // worked on every core, each finding filling only its own excerpts.
+    std::set<std::string_view> paths;
+    for (const Finding& finding : report.findings) {
         if (!finding.evaluation.matched) continue;
+        paths.insert(finding.location.path);
+        const std::size_t tried = std::min(finding.related_locations.size(), MAX_RELATED_EXCERPTS);
+        for (std::size_t i = 0; i < tried; ++i) paths.insert(finding.related_locations[i].path);
+    }
+    std::vector<const SourceFiles::value_type*> shown;
+    for (std::string_view path : paths) {
+        if (const auto file = files.find(std::string(path)); file != files.end()) shown.push_back(&*file);
+    }
+    const std::vector<std::optional<text::LineStarts>> starts = parallel::ordered_map<std::optional<text::LineStarts>>(
+        shown, [] { return 0; },
+        [](int, const SourceFiles::value_type* file) { return std::optional<text::LineStarts>(file->second); });
+    std::map<std::string_view, const text::LineStarts*> starts_of;
+    for (std::size_t i = 0; i < shown.size(); ++i) starts_of.emplace(shown[i]->first, &*starts[i]);
+
+    auto excerpt = [&](const Location& location) -> std::optional<SourceExcerpt> {
+        const auto cached = starts_of.find(location.path);
+        if (cached == starts_of.end() || location.line == 0) return std::nullopt;
+        return excerpt_at(*cached->second, location);
+    };
+    parallel::for_each_index(report.findings.size(), [&](std::size_t index) {
+        Finding& finding = report.findings[index];
+        if (!finding.evaluation.matched) return;
         finding.source_excerpt = excerpt(finding.location);
         finding.related_source_excerpts.clear();
         const std::size_t tried = std::min(finding.related_locations.size(), MAX_RELATED_EXCERPTS);
@@ -84,7 +103,7 @@ void attach_sources(Report& report, const SourceFiles& files) {
             }
         }
         finding.omitted_related_excerpts = finding.related_locations.size() - finding.related_source_excerpts.size();
-    }
+    });
 }
 
 }  // namespace varkle::report

@@ -3,7 +3,13 @@
 
 #include "report/json_report.hpp"
 
+#include <algorithm>
+#include <ranges>
+#include <string>
+#include <vector>
+
 #include "json/writer.hpp"
+#include "parallel/ordered_map.hpp"
 #include "policy/policy.hpp"
 #include "policy/selection_json.hpp"
 #include "report/report.hpp"
@@ -292,12 +298,48 @@ void finding(json::Writer& w, const Finding& value) {
 }
 
 // Writes one list element by element, draining between elements.
-template <typename T, typename F>
-bool list(Stream& stream, const std::vector<T>& values, F&& element) {
+template <typename Values, typename F>
+bool list(Stream& stream, const Values& values, F&& element) {
     stream.out().begin_array();
-    for (const T& value : values) {
+    for (const auto& value : values) {
         element(stream.out(), value);
         if (!stream.drain()) return false;
+    }
+    stream.out().end_array();
+    return stream.drain();
+}
+
+// Elements of one run written together on one core, and runs written at once before they are handed over: the
+// long lists of a large report are most of its bytes.
+constexpr std::size_t ELEMENTS_PER_RUN = 256;
+constexpr std::size_t RUNS_AT_ONCE = 32;
+
+// The same text as `list`, with runs of elements written on every core; only the runs at hand are held.
+template <typename Values, typename F>
+bool parallel_list(Stream& stream, const Values& values, F&& element) {
+    if (values.size() <= ELEMENTS_PER_RUN) return list(stream, values, element);
+    stream.out().begin_array();
+    for (std::size_t start = 0; start < values.size(); start += ELEMENTS_PER_RUN * RUNS_AT_ONCE) {
+        const std::size_t end = std::min(values.size(), start + ELEMENTS_PER_RUN * RUNS_AT_ONCE);
+        const std::size_t runs = (end - start + ELEMENTS_PER_RUN - 1) / ELEMENTS_PER_RUN;
+        const std::vector<std::string> texts = parallel::ordered_map<std::string>(
+            std::views::iota(std::size_t{0}, runs), [] { return 0; },
+            [&](int, std::size_t run) {
+                std::string text;
+                json::Writer w(text);
+                w.begin_array();
+                const std::size_t first = start + run * ELEMENTS_PER_RUN;
+                for (std::size_t i = first; i < std::min(end, first + ELEMENTS_PER_RUN); ++i) element(w, values[i]);
+                w.end_array();
+                // The elements without the brackets: several values of the enclosing list as one piece of text.
+                text.pop_back();
+                text.erase(0, 1);
+                return text;
+            });
+        for (const std::string& text : texts) {
+            stream.out().raw(text);
+            if (!stream.drain()) return false;
+        }
     }
     stream.out().end_array();
     return stream.drain();
@@ -349,9 +391,9 @@ void document(Stream& stream, const Report& report) {
     w.key("suppressions");
     if (!list(stream, report.suppressions, suppression)) return;
     w.key("measurements");
-    if (!list(stream, report.measurements, measurement)) return;
+    if (!parallel_list(stream, report.measurements, measurement)) return;
     w.key("findings");
-    if (!list(stream, report.findings, finding)) return;
+    if (!parallel_list(stream, report.findings, finding)) return;
     w.key("errors");
     if (!list(stream, report.errors, [](json::Writer& o, const ReportError& e) { o.string(e.message); })) return;
     w.end_object();

@@ -1,5 +1,6 @@
 // Recording what rules see: measurements, findings and errors.
 
+#include <optional>
 #include <utility>
 
 #include "json/writer.hpp"
@@ -27,21 +28,48 @@ void Report::rule_error(std::string_view rule_id, std::string_view error) {
 
 bool Report::has_errors() const { return !errors.empty(); }
 
-std::string normalized_measurement_evidence(json::Value evidence, std::vector<json::Value>& provider_catalog) {
-    if (json::Value::Object* members = evidence.object_items()) {
-        auto provider = members->find("provider");
-        if (provider != members->end()) {
-            json::Value identity = std::move(provider->second);
-            members->erase(provider);
-            std::uint64_t position = 0;
-            while (position < provider_catalog.size() && !(provider_catalog[position] == identity)) ++position;
-            if (position == provider_catalog.size()) provider_catalog.push_back(std::move(identity));
-            evidence.set("provider_ref", position);
-        }
-        members->erase("complete");
-        members->erase("measurements");
+namespace {
+
+// The catalog position of a provider identity, appended when new.
+std::uint64_t provider_position(const json::Value& identity, std::vector<json::Value>& provider_catalog) {
+    std::uint64_t position = 0;
+    while (position < provider_catalog.size() && !(provider_catalog[position] == identity)) ++position;
+    if (position == provider_catalog.size()) provider_catalog.push_back(identity);
+    return position;
+}
+
+constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
+
+// The text of every unmatched `maximum` measurement's evidence, which never changes.
+constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
+
+}  // namespace
+
+std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
+    const json::Value::Object* members = evidence.object_items();
+    if (members == nullptr) return json::compact(evidence);
+    // Written straight from the rule's object: the members left out are skipped and "provider_ref" goes in at its
+    // place in key order, replacing one the rule may have set, so the evidence is never copied.
+    std::optional<std::uint64_t> reference;
+    if (auto provider = members->find("provider"); provider != members->end()) {
+        reference = provider_position(provider->second, provider_catalog);
     }
-    return json::compact(evidence);
+    std::string out;
+    json::Writer writer(out);
+    writer.begin_object();
+    for (const auto& [key, value] : *members) {
+        if (key == "provider" || key == "complete" || key == "measurements") continue;
+        if (reference && std::string_view(key) >= PROVIDER_REF_KEY) {
+            writer.key(PROVIDER_REF_KEY).u64(*reference);
+            const bool replaced = key == PROVIDER_REF_KEY;
+            reference.reset();
+            if (replaced) continue;
+        }
+        writer.key(key).value(value);
+    }
+    if (reference) writer.key(PROVIDER_REF_KEY).u64(*reference);
+    writer.end_object();
+    return out;
 }
 
 RuleTexts rule_texts(const RuleMetadata& rule) {
@@ -79,20 +107,19 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     std::uint64_t measurement_index = measurements.size();
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
-        measurements.push_back(Measurement{
-            std::string(rule_id), std::move(symbol), std::move(location), std::move(relations.symbols),
-            std::move(relations.locations), std::move(value), false,
-            normalized_measurement_evidence(std::move(relations.evidence), evidence_provider_catalog)});
+        measure(rule_id, std::move(symbol), std::move(location), std::move(relations.symbols),
+                std::move(relations.locations), std::move(value), false,
+                normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
         return;
     }
-    measurements.push_back(Measurement{std::string(rule_id), symbol, location, relations.symbols, relations.locations,
-                                       value, true,
-                                       normalized_measurement_evidence(relations.evidence, evidence_provider_catalog)});
+    measure(rule_id, symbol, location, relations.symbols, relations.locations, value, true,
+            normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
 
-    Finding finding;
+    // Filled where it is kept: a finding is large, and copying one costs more than filling it.
+    Finding& finding = findings.emplace_back();
     finding.measurement_index = measurement_index;
     finding.rule_id = std::string(rule_id);
     finding.rule_version = rule.rule_version;
@@ -123,17 +150,38 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     finding.related_symbols = std::move(relations.symbols);
     finding.related_locations = std::move(relations.locations);
     finding.evidence = std::move(relations.evidence);
-    findings.push_back(std::move(finding));
+}
+
+void Report::measure(std::string_view rule_id, std::string symbol, Location location,
+                     std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                     json::Value observed, bool matched, std::string evidence) {
+    Measurement& measurement = measurements.emplace_back();
+    measurement.rule_id = std::string(rule_id);
+    measurement.symbol = std::move(symbol);
+    measurement.location = std::move(location);
+    measurement.related_symbols = std::move(related_symbols);
+    measurement.related_locations = std::move(related_locations);
+    measurement.observed = std::move(observed);
+    measurement.matched = matched;
+    measurement.evidence = std::move(evidence);
 }
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                      std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
     std::uint64_t limit = policy.parameter(rule_id, "maximum");
+    if (value <= limit) {
+        // Most measurements stay under their limit: their constant evidence is recorded as its finished text.
+        if (!policy.enabled(rule_id)) return;
+        if (rule_metadata.find(rule_id) == rule_metadata.end()) internal_error("registered rule");
+        measure(rule_id, std::move(symbol), std::move(location), {}, {}, json::Value(value), false,
+                std::string(SOURCE_AUTHORED_EVIDENCE));
+        return;
+    }
     json::Value evidence = json::Value::object();
     evidence.set("scope", "source_authored");
     finding(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">", json::Value(limit),
-            value > limit, std::move(evidence));
+            true, std::move(evidence));
 }
 
 }  // namespace varkle::report

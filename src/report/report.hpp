@@ -30,15 +30,22 @@
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
 #include "policy/when_to_ignore.hpp"
+#include "report/block_list.hpp"
 #include "report/guidance/guidance.hpp"
 #include "report/model/coverage.hpp"
 #include "report/model/finding.hpp"
 #include "report/model/location.hpp"
 #include "report/model/results.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
+
+// A large scan records hundreds of thousands of measurements, which are never reordered; findings are sorted when
+// the report is finished. Both lists live in huge pages, which fault in far faster than the same memory page by page.
+using Measurements = BlockList<Measurement>;
+using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
@@ -84,8 +91,8 @@ struct Report {
     std::vector<policy::WhenToIgnore> guidance_catalog;
     std::vector<json::Value> evidence_provider_catalog;  // a provider's position is its "provider_ref"
     std::vector<Suppression> suppressions;
-    std::vector<Measurement> measurements;  // never reordered: a position is a measurement index
-    std::vector<Finding> findings;
+    Measurements measurements;  // never reordered: a position is a measurement index
+    Findings findings;
     std::vector<ReportError> errors;
     // Not written.
     bool has_global_error = false;
@@ -132,6 +139,10 @@ struct Report {
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
+    // Appends one measurement; the checks are the caller's.
+    void measure(std::string_view rule_id, std::string symbol, Location location,
+                 std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                 json::Value observed, bool matched, std::string evidence);
 
     // ---- finishing ----
 
@@ -157,6 +168,6 @@ std::vector<std::string> report_limitations(policy::Language language, bool hist
 
 // The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
 // grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.
-std::string normalized_measurement_evidence(json::Value evidence, std::vector<json::Value>& provider_catalog);
+std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog);
 
 }  // namespace varkle::report

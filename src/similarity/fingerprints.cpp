@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parallel/ordered_map.hpp"
 #include "similarity/shingle_key.hpp"
 
 namespace varkle::similarity {
@@ -26,21 +27,22 @@ void count_runs(std::vector<ShingleKey>& windows, Fingerprint& print) {
 }  // namespace
 
 std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
-    std::vector<Fingerprint> result;
-    result.reserve(lists.size());
-    std::vector<ShingleKey> keys;
-    for (const auto& list : lists) {
-        const std::uint32_t* ids = list.data();
-        Fingerprint print;
-        if (list.size() >= SHINGLE_WIDTH) {
-            const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
-            keys.clear();
-            for (std::size_t p = 0; p < count; ++p) keys.push_back(pack({ids[p], ids[p + 1], ids[p + 2], ids[p + 3]}));
-            count_runs(keys, print);
-        }
-        result.push_back(std::move(print));
-    }
-    return result;
+    // Each list on its own, on every core; a unit of work reuses one window buffer.
+    return parallel::ordered_map<Fingerprint>(
+        lists, [] { return std::vector<ShingleKey>{}; },
+        [](std::vector<ShingleKey>& keys, const TokenIds& list) {
+            Fingerprint print;
+            if (list.size() >= SHINGLE_WIDTH) {
+                const std::uint32_t* ids = list.data();
+                const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
+                keys.clear();
+                for (std::size_t p = 0; p < count; ++p) {
+                    keys.push_back(pack({ids[p], ids[p + 1], ids[p + 2], ids[p + 3]}));
+                }
+                count_runs(keys, print);
+            }
+            return print;
+        });
 }
 
 }  // namespace varkle::similarity

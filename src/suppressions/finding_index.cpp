@@ -37,7 +37,7 @@ std::vector<Range> uncovered(const DeclarationSpan& declaration, const std::vect
 
 }  // namespace
 
-FindingIndex::FindingIndex(const std::vector<report::Finding>& findings) {
+FindingIndex::FindingIndex(std::span<const report::Finding> findings) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const report::Finding& finding = findings[i];
         groups_[{finding.rule_id, finding.location.path}].push_back(

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@ namespace varkle::suppressions {
 class FindingIndex {
 public:
     // Reads the rule id and location of each finding once; later changes to the findings are not seen.
-    explicit FindingIndex(const std::vector<report::Finding>& findings);
+    explicit FindingIndex(std::span<const report::Finding> findings);
 
     // Indexes (ascending) of exactly the findings for which `directive.owns(...)` holds.
     std::vector<std::size_t> owned_by(const ParsedSuppression& directive) const;

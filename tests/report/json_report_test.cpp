@@ -115,6 +115,31 @@ TEST(JsonReport, CoverageRowsAreFreeFormObjects) {
     EXPECT_EQ(json_member(json_element(json_member(text, "coverage"), 2), "rules"), "[]");
 }
 
+// Long lists are written in runs on every core: still one list, in recording order, across runs and windows of runs.
+TEST(JsonReport, LongListsKeepTheirOrder) {
+    policy::Registry registry = test_registry();
+    policy::Policy policy = test_policy(registry, Mode::Report);
+    report::Report large = make_report(registry, policy);
+    const std::uint64_t count = 9000;
+    for (std::uint64_t line = 1; line <= count; ++line) {
+        large.maximum(policy, "t.long", "f" + std::to_string(line), {"a.rs", line, 1}, line % 3 == 0 ? 1000 : 1,
+                      "lines");
+    }
+    large.finish();
+    const json::Value document = testing::json_document(report::json_document(large));
+    const json::Value::Array& measurements = *testing::json_field(document, "measurements").array_items();
+    ASSERT_EQ(measurements.size(), count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        ASSERT_EQ(testing::json_text(measurements[i].find("symbol")), "f" + std::to_string(i + 1));
+    }
+    const json::Value::Array& findings = *testing::json_field(document, "findings").array_items();
+    ASSERT_EQ(findings.size(), count / 3);
+    for (const json::Value& finding : findings) {
+        const std::uint64_t index = *finding.find("measurement_index")->unsigned_integer();
+        ASSERT_EQ(testing::json_text(finding.find("symbol")), "f" + std::to_string(index + 1));
+    }
+}
+
 class FailingSink : public report::ByteSink {
 public:
     explicit FailingSink(std::size_t accept) : accept_(accept) {}

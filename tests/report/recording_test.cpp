@@ -137,6 +137,36 @@ TEST(ReportRecording, ProviderIdentitiesAreStoredOnce) {
     EXPECT_EQ(report.findings[0].evidence, first);  // the caller's value, untouched
 }
 
+// The stored evidence is written from the rule's value without rebuilding it; "provider_ref" lands at its place in
+// key order whatever keys surround it.
+TEST(ReportRecording, NormalisedEvidenceKeepsKeyOrder) {
+    const json::Value identity = provider("p", "1");
+    auto object = [&](std::vector<std::string> keys) {
+        json::Value value = json::Value::object();
+        for (const auto& key : keys) value.set(key, key == "provider" ? identity : json::Value(key.size()));
+        return value;
+    };
+    const struct {
+        json::Value evidence;
+        std::string stored;
+    } cases[] = {
+        {object({"a", "provider", "z"}), R"({"a":1,"provider_ref":0,"z":1})"},
+        {object({"provider", "provider_r", "provider_refs"}), R"({"provider_r":10,"provider_ref":0,"provider_refs":13})"},
+        {object({"provider"}), R"({"provider_ref":0})"},
+        {object({"provider", "provider_ref", "provider_zz"}), R"({"provider_ref":0,"provider_zz":11})"},
+        {object({"provider_ref", "complete", "measurements"}), R"({"provider_ref":12})"},  // no provider: kept
+        {object({}), "{}"},
+        {json::Value::Array{json::Value("provider")}, R"(["provider"])"},
+        {json::Value("text"), R"("text")"},
+    };
+    for (const auto& entry : cases) {
+        std::vector<json::Value> catalog;
+        EXPECT_EQ(report::normalized_measurement_evidence(entry.evidence, catalog), entry.stored)
+            << json::compact(entry.evidence);
+        EXPECT_EQ(catalog.size(), entry.evidence.find("provider") != nullptr ? 1u : 0u);
+    }
+}
+
 TEST(ReportRecording, RuleErrorsAndGlobalErrors) {
     policy::Registry registry = test_registry();
     policy::Policy policy = test_policy(registry, Mode::Report);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
+#include "parallel/ordered_map.hpp"
 #include "similarity/features.hpp"
 #include "similarity/fingerprints.hpp"
 #include "similarity/shingle_key.hpp"
@@ -131,6 +135,59 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
     for (std::size_t i = 0; i < input.size(); ++i) {
         EXPECT_EQ(reversed_prints[input.size() - 1 - i], prints[i]);
         EXPECT_EQ(reversed_ordered.records[input.size() - 1 - i], ordered.records[i]);
+    }
+}
+
+// Enough lists over a small alphabet that the numbering is cut into many key ranges, with shingles repeated within
+// lists and across range edges; compared with features spelled out one by one.
+TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
+    std::mt19937 random(7);
+    std::vector<TokenIds> input(3000);
+    for (auto& list : input) {
+        list.resize(random() % 160);
+        for (auto& id : list) id = static_cast<std::uint32_t>(random() % 3);
+    }
+    const std::uint64_t minimum = 10;
+    std::map<OccurrenceFeature, std::uint64_t> holders;
+    for (const auto& list : input) {
+        if (list.size() < minimum || list.size() < SHINGLE_WIDTH) continue;
+        std::map<Shingle, std::uint64_t> counts;
+        for (std::size_t p = 0; p + SHINGLE_WIDTH <= list.size(); ++p) {
+            const Shingle shingle{list[p], list[p + 1], list[p + 2], list[p + 3]};
+            ++holders[{shingle, counts[shingle]++}];
+        }
+    }
+    std::vector<OccurrenceFeature> expected_features;
+    Ids expected_frequencies;
+    for (const auto& [feature, count] : holders) {
+        expected_features.push_back(feature);
+        expected_frequencies.push_back(count);
+    }
+
+    for (std::size_t threads : {1u, 8u}) {
+        parallel::set_thread_limit(threads);
+        const auto prints = fingerprints(input);
+        const auto ids = feature_ids(input, prints, minimum);
+        const auto ordered = ordered_features(input, prints, minimum);
+        parallel::set_thread_limit(0);
+        EXPECT_EQ(all_features(ids), expected_features);
+        EXPECT_EQ(ids.frequencies, expected_frequencies);
+        ASSERT_EQ(ordered.records.size(), input.size());
+        for (std::size_t index = 0; index < input.size(); ++index) {
+            const auto& list = input[index];
+            Ids expected;
+            if (list.size() >= minimum) {
+                std::map<Shingle, std::uint64_t> counts;
+                for (std::size_t p = 0; p + SHINGLE_WIDTH <= list.size(); ++p) {
+                    const Shingle shingle{list[p], list[p + 1], list[p + 2], list[p + 3]};
+                    expected.push_back(*ids.id({shingle, counts[shingle]++}));
+                }
+                std::sort(expected.begin(), expected.end(), [&](std::uint64_t a, std::uint64_t b) {
+                    return std::pair(expected_frequencies[a], a) < std::pair(expected_frequencies[b], b);
+                });
+            }
+            ASSERT_EQ(ordered.records[index], expected) << index << " on " << threads << " threads";
+        }
     }
 }
 

@@ -1,14 +1,19 @@
-// One observation per dotted navigation expression, handed over as soon as it is found: a corpus can hold one
-// for every qualified name it writes, so no list of them is ever built.
+// One observation per dotted navigation expression. A corpus can hold one for every qualified name it writes, so
+// they are found a batch of files at a time, on every core, and handed over in path order before the next batch.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "collectors/common/file_entries.hpp"
 #include "collectors/common/observation.hpp"
 #include "collectors/source/lexical.hpp"
 #include "collectors/source/source.hpp"
+#include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
 #include "text/utf8.hpp"
 
@@ -51,30 +56,53 @@ private:
     std::uint64_t column_ = 1;
 };
 
-}  // namespace
+// Files searched at once; their observations are all that is held before they are handed over.
+constexpr std::size_t CHAIN_BATCH_FILES = 256;
 
 // No part of the expression matches a line feed, and a carriage return before a line feed cannot sit inside an
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
+Result<common::Observations> file_navigation_chains(const model::SourceModel& model, const std::string& path,
+                                                    const std::string& text) {
+    auto code = authored_code(model, path);
+    if (!code.ok()) return fail(code.error());
+    common::Observations found;
+    Positions positions(text);
+    auto searched = navigation_expression().for_each_match(*code, [&](const text::RegexMatch& match) {
+        const std::string_view expression = match.text(*code, 0);
+        positions.advance(match.start());
+        json::Value evidence = json::Value::object();
+        evidence.set("collector", "source_navigation_chain_v1");
+        evidence.set("expression", expression);
+        const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
+        found.push_back(common::observation(path + "::navigation@" + std::to_string(positions.line()),
+                                            report::Location{path, positions.line(), positions.column()},
+                                            {{"transitions", transitions}}, std::move(evidence)));
+    });
+    if (!searched.ok()) return fail(searched.error());
+    return found;
+}
+
+}  // namespace
+
 Result<void> visit_navigation_chains(const model::SourceModel& model, const input::Input& input,
                                      const evidence::Emit& emit) {
-    for (const auto& file : input.files) {
-        const std::string& path = file.first;
-        const std::string& text = file.second;
-        auto code = authored_code(model, path);
-        if (!code.ok()) return fail(code.error());
-        Positions positions(text);
-        auto searched = navigation_expression().for_each_match(*code, [&](const text::RegexMatch& match) {
-            const std::string_view expression = match.text(*code, 0);
-            positions.advance(match.start());
-            json::Value evidence = json::Value::object();
-            evidence.set("collector", "source_navigation_chain_v1");
-            evidence.set("expression", expression);
-            const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
-            emit(common::observation(path + "::navigation@" + std::to_string(positions.line()),
-                                     report::Location{path, positions.line(), positions.column()},
-                                     {{"transitions", transitions}}, std::move(evidence)));
-        });
-        if (!searched.ok()) return fail(searched.error());
+    using common::FileEntry;
+    const std::vector<const FileEntry*> files = common::file_entries(input.files);
+    for (std::size_t start = 0; start < files.size(); start += CHAIN_BATCH_FILES) {
+        const std::span<const FileEntry* const> batch(files.data() + start,
+                                                      std::min(CHAIN_BATCH_FILES, files.size() - start));
+        std::vector<std::optional<Result<common::Observations>>> found =
+            parallel::ordered_map<std::optional<Result<common::Observations>>>(
+                batch, [] { return 0; },
+                [&](int, const FileEntry* file) {
+                    return std::optional<Result<common::Observations>>(
+                        file_navigation_chains(model, file->first, file->second));
+                });
+        // What the files before a failing one found is handed over first, as when they were searched in turn.
+        for (auto& file : found) {
+            if (!file->ok()) return fail(file->error());
+            for (evidence::Observation& observation : file->value()) emit(std::move(observation));
+        }
     }
     return {};
 }

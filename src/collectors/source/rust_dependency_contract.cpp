@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/file_entries.hpp"
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/simple_names.hpp"
 #include "collectors/source/lexical.hpp"
+#include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::source {
@@ -87,31 +91,41 @@ bool whole_word(std::string_view name) {
     return found.ok() && found->has_value();
 }
 
-// One pair's pattern, compiled the first time a file might hold a match. A receiver or field made of word
-// characters can only match where it is a whole run of them (a dot or white space stands beside it), so a
-// file without that run is not searched.
+// One pair's pattern, compiled the first time a file might hold a match; files are searched on every core, so
+// the first of them compiles it and the others wait for it. A receiver or field made of word characters can only
+// match where it is a whole run of them (a dot or white space stands beside it), so a file without that run is
+// not searched.
 class PairSearch {
 public:
     explicit PairSearch(const Pair& pair)
-        : pair_(pair), receiver_word_(whole_word(pair.first)), field_word_(whole_word(pair.second)) {}
+        : pair_(pair),
+          receiver_word_(whole_word(pair.first)),
+          field_word_(whole_word(pair.second)),
+          compiled_(std::make_unique<Compiled>()) {}
 
     bool may_match(const std::unordered_set<std::string_view>& runs) const {
         return (!receiver_word_ || runs.contains(pair_.first)) && (!field_word_ || runs.contains(pair_.second));
     }
 
-    const text::Regex& pattern() {
-        if (!pattern_)
-            pattern_ = std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) + "\\s*\\.\\s*" +
-                                                         text::escaped_literal(pair_.second) + "\\b",
-                                                     "escaped Rust private-field expression");
-        return *pattern_;
+    const text::Regex& pattern() const {
+        std::call_once(compiled_->once, [this] {
+            compiled_->pattern = std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) +
+                                                                   "\\s*\\.\\s*" + text::escaped_literal(pair_.second) +
+                                                                   "\\b",
+                                                               "escaped Rust private-field expression");
+        });
+        return *compiled_->pattern;
     }
 
 private:
+    struct Compiled {
+        std::once_flag once;
+        std::unique_ptr<text::Regex> pattern;
+    };
     const Pair& pair_;
     bool receiver_word_;
     bool field_word_;
-    std::unique_ptr<text::Regex> pattern_;
+    std::unique_ptr<Compiled> compiled_;
 };
 
 json::Value evidence_of(const std::set<Pair>& pairs) {
@@ -125,31 +139,48 @@ json::Value evidence_of(const std::set<Pair>& pairs) {
     return evidence;
 }
 
+// The file's observation, when any of the pairs is accessed in it.
+Result<std::optional<evidence::Observation>> file_private_field_accesses(const model::SourceModel& model,
+                                                                        const std::string& path,
+                                                                        const std::string& text,
+                                                                        const std::vector<PairSearch>& searches,
+                                                                        const json::Value& evidence) {
+    auto code = authored_code(model, path);
+    if (!code.ok()) return fail(code.error());
+    if (searches.empty()) return std::optional<evidence::Observation>();
+    auto runs = word_runs(*code);
+    if (!runs.ok()) return fail(runs.error());
+    std::vector<std::size_t> offsets;
+    for (const PairSearch& search : searches) {
+        if (!search.may_match(*runs)) continue;
+        auto searched = search.pattern().for_each_match(
+            *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
+        if (!searched.ok()) return fail(searched.error());
+    }
+    if (offsets.empty()) return std::optional<evidence::Observation>();
+    const std::size_t first = *std::min_element(offsets.begin(), offsets.end());
+    return std::optional<evidence::Observation>(common::observation(
+        path + "::foreign-private-field-accesses", common::location_at(path, text, first),
+        {{"forbidden_accesses", offsets.size()}}, evidence));
+}
+
 }  // namespace
 
 Result<Observations> rust_dependency_contract(const model::SourceModel& model, const input::Input& input) {
+    using common::FileEntry;
     const std::set<Pair> pairs = private_owner_fields(model);
-    std::vector<PairSearch> searches(pairs.begin(), pairs.end());
+    const std::vector<PairSearch> searches(pairs.begin(), pairs.end());
     const json::Value evidence = evidence_of(pairs);
+    const std::vector<const FileEntry*> files = common::file_entries(input.files);
+    // Files are searched on every core; the first failure in path order wins.
+    using Found = std::optional<Result<std::optional<evidence::Observation>>>;
+    std::vector<Found> found = parallel::ordered_map<Found>(files, [] { return 0; }, [&](int, const FileEntry* file) {
+        return Found(file_private_field_accesses(model, file->first, file->second, searches, evidence));
+    });
     Observations made;
-    for (const auto& [path, text] : input.files) {
-        auto code = authored_code(model, path);
-        if (!code.ok()) return fail(code.error());
-        if (searches.empty()) continue;
-        auto runs = word_runs(*code);
-        if (!runs.ok()) return fail(runs.error());
-        std::vector<std::size_t> offsets;
-        for (PairSearch& search : searches) {
-            if (!search.may_match(*runs)) continue;
-            auto searched = search.pattern().for_each_match(
-                *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
-            if (!searched.ok()) return fail(searched.error());
-        }
-        if (offsets.empty()) continue;
-        const std::size_t first = *std::min_element(offsets.begin(), offsets.end());
-        made.push_back(common::observation(path + "::foreign-private-field-accesses",
-                                           common::location_at(path, text, first),
-                                           {{"forbidden_accesses", offsets.size()}}, evidence));
+    for (Found& file : found) {
+        if (!file->ok()) return fail(file->error());
+        if (file->value()) made.push_back(std::move(*file->value()));
     }
     return made;
 }

@@ -53,6 +53,7 @@ Observations function_crap(const policy::Rule& rule, const model::SourceModel& m
                                            {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
             });
     Observations observations;
+    observations.reserve(measured.size());
     for (std::optional<evidence::Observation>& observation : measured)
         if (observation) observations.push_back(std::move(*observation));
     return observations;

@@ -23,37 +23,48 @@ bool is_word(std::string_view name) {
 
 }  // namespace
 
-WordOccurrences::Words WordOccurrences::words_of(std::string_view text) {
-    Words words;
+WordOccurrences::Shards WordOccurrences::words_of(std::string_view text) {
+    Shards words;
     // A search that cannot finish leaves the runs found before it.
-    (void)word_run().for_each_match(text, [&](const text::RegexMatch& match) { ++words[match.text(text, 0)]; });
+    (void)word_run().for_each_match(text, [&](const text::RegexMatch& match) {
+        const std::string_view word = match.text(text, 0);
+        ++words[shard_of(word)][word];
+    });
     return words;
 }
 
-void WordOccurrences::merge(Words words) {
-    if (words_.empty()) {
-        words_ = std::move(words);
+void WordOccurrences::merge(Words& into, Words& words) {
+    if (into.empty()) {
+        into = std::move(words);
         return;
     }
-    for (const auto& [word, count] : words) words_[word] += count;
+    for (const auto& [word, count] : words) into[word] += count;
 }
 
 void WordOccurrences::add(std::string_view text) {
     texts_.push_back(text);
-    merge(words_of(text));
+    Shards words = words_of(text);
+    for (std::size_t shard = 0; shard < SHARDS; ++shard) merge(words_[shard], words[shard]);
 }
 
 void WordOccurrences::add_all(const std::vector<std::string_view>& texts) {
-    std::vector<Words> counted = parallel::ordered_map<Words>(
+    std::vector<Shards> counted = parallel::ordered_map<Shards>(
         texts, [] { return 0; }, [](int, std::string_view text) { return words_of(text); });
-    for (Words& words : counted) merge(std::move(words));
+    // Each text's runs are released where they were merged, not one by one on the calling thread afterwards.
+    parallel::for_each_index(SHARDS, [&](std::size_t shard) {
+        for (Shards& words : counted) {
+            merge(words_[shard], words[shard]);
+            Words().swap(words[shard]);
+        }
+    });
     texts_.insert(texts_.end(), texts.begin(), texts.end());
 }
 
 std::uint64_t WordOccurrences::count(std::string_view name) const {
     if (is_word(name)) {
-        auto found = words_.find(name);
-        return found == words_.end() ? 0 : found->second;
+        const Words& shard = words_[shard_of(name)];
+        auto found = shard.find(name);
+        return found == shard.end() ? 0 : found->second;
     }
     const text::Regex occurrence("\\b" + text::escaped_literal(name) + "\\b", "name occurrence expression");
     std::uint64_t matches = 0;

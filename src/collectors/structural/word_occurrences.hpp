@@ -3,7 +3,10 @@
 // name). The texts are indexed once, so counting a name that is a word costs one look-up however large the
 // texts; a name holding other characters is searched for in every text.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,11 +26,15 @@ public:
 
 private:
     using Words = std::unordered_map<std::string_view, std::uint64_t>;  // views into the texts
+    // The runs split by hash into shards, so that the runs of many texts are merged on every core.
+    static constexpr std::size_t SHARDS = 16;
+    using Shards = std::array<Words, SHARDS>;
 
-    static Words words_of(std::string_view text);
-    void merge(Words words);
+    static std::size_t shard_of(std::string_view word) { return std::hash<std::string_view>{}(word) % SHARDS; }
+    static Shards words_of(std::string_view text);
+    static void merge(Words& into, Words& words);  // takes `words` whole when `into` is empty
 
-    Words words_;  // every maximal run of word characters
+    Shards words_;  // every maximal run of word characters
     std::vector<std::string_view> texts_;
 };
 
