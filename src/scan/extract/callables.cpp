@@ -11,10 +11,10 @@
 #include "scan/extract/body_tokens.hpp"
 #include "scan/extract/dispatch.hpp"
 #include "scan/extract/file_facts.hpp"
-#include "scan/extract/shapes.hpp"
-#include "scan/owners.hpp"
 #include "scan/extract/nested.hpp"
+#include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
+#include "scan/owners.hpp"
 
 namespace varkle::scan {
 namespace {
