@@ -41,8 +41,15 @@ void within_thread_limit(Body body) {
 
 }  // namespace detail
 
-// `items` is any random-access range with `size()` and `[]`: a vector, a span, or `std::views::iota(0, n)` to map
-// over positions.
+// The positions 0 to `count` - 1, as items for `ordered_map`. (`std::views::iota` does the same, but not with
+// every compiler and standard library this builds with.)
+struct Positions {
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    std::size_t operator[](std::size_t index) const { return index; }
+};
+
+// `items` is anything with `size()` and `[]` by position: a vector, a span, or `Positions` to map over positions.
 template <typename Result, typename Items, typename MakeState, typename Map>
 std::vector<Result> ordered_map(const Items& items, MakeState make_state, Map map) {
     std::vector<Result> results(items.size());

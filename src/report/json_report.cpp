@@ -4,7 +4,6 @@
 #include "report/json_report.hpp"
 
 #include <algorithm>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -323,7 +322,7 @@ bool parallel_list(Stream& stream, const Values& values, F&& element) {
         const std::size_t end = std::min(values.size(), start + ELEMENTS_PER_RUN * RUNS_AT_ONCE);
         const std::size_t runs = (end - start + ELEMENTS_PER_RUN - 1) / ELEMENTS_PER_RUN;
         const std::vector<std::string> texts = parallel::ordered_map<std::string>(
-            std::views::iota(std::size_t{0}, runs), [] { return 0; },
+            parallel::Positions{runs}, [] { return 0; },
             [&](int, std::size_t run) {
                 std::string text;
                 json::Writer w(text);

@@ -1,7 +1,6 @@
 #include "similarity/features.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 #include "parallel/ordered_map.hpp"
 #include "similarity/shingle_key.hpp"
@@ -133,7 +132,7 @@ void number_features(std::span<const TokenIds> lists, std::span<const Fingerprin
     });
     const std::vector<ShingleKey> cuts = range_cuts(lists, prints, minimum_tokens);
     const std::vector<RangeNumbering> ranges = parallel::ordered_map<RangeNumbering>(
-        std::views::iota(std::size_t{0}, cuts.size() + 1), [] { return 0; },
+        parallel::Positions{cuts.size() + 1}, [] { return 0; },
         [&](int, std::size_t range) {
             return number_range(lists, prints, minimum_tokens, cuts, range, with_map, ids);
         });
@@ -208,7 +207,7 @@ OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<cons
     const bool packable = ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT;
     OrderedFeatures result;
     result.records = parallel::ordered_map<std::vector<std::uint64_t>>(
-        std::views::iota(std::size_t{0}, lists.size()), [] { return 0; },
+        parallel::Positions{lists.size()}, [] { return 0; },
         [&](int, std::size_t index) {
             std::vector<std::uint64_t> record;
             if (!qualifies(lists[index], minimum_tokens) || prints[index].size == 0) return record;
