@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "evidence/validate.hpp"
 #include "evidence_evaluators/evaluate.hpp"
@@ -19,14 +20,15 @@ json::Value identity(std::string_view name, std::string_view version, std::strin
     return value;
 }
 
-json::Value payload(const json::Value& provider, bool complete, const Observation& observation) {
+// Takes the observation's evidence: the caller is done with it.
+json::Value payload(const json::Value& provider, bool complete, Observation& observation) {
     json::Value measurements = json::Value::object();
     for (const auto& [key, value] : observation.measurements) measurements.set(key, json::Value(value));
     json::Value evidence = json::Value::object();
     evidence.set("complete", complete);
     evidence.set("measurements", std::move(measurements));
     evidence.set("provider", provider);
-    evidence.set("provider_evidence", observation.evidence);
+    evidence.set("provider_evidence", std::move(observation.evidence));
     return evidence;
 }
 
@@ -41,16 +43,18 @@ json::Value built_in_identity(std::string_view rule_id) {
                     input::digest({"varkle-built-in-collectors-v1", rule_id}));
 }
 
-void apply_observation(const policy::Rule& rule, const json::Value& provider, bool complete,
-                       const Observation& observation, const input::Input& input, report::Report& report) {
+void apply_observation(const policy::Rule& rule, const json::Value& provider, bool complete, Observation observation,
+                       const input::Input& input, report::Report& report) {
     auto evaluation = evidence_evaluators::evaluate(rule.id, observation.measurements, input.policy);
     if (!evaluation.ok()) {
         report.rule_error(rule.id, evaluation.error());
         return;
     }
-    report::FindingRelations relations{payload(provider, complete, observation), observation.related_symbols,
-                                       observation.related_locations};
-    report.finding_with_relations(input.policy, rule.id, observation.symbol, observation.location,
+    report::FindingRelations relations{payload(provider, complete, observation),
+                                       std::move(observation.related_symbols),
+                                       std::move(observation.related_locations)};
+    report.finding_with_relations(input.policy, rule.id, std::move(observation.symbol),
+                                  std::move(observation.location),
                                   evaluation->metric, std::move(evaluation->observed), evaluation->comparison,
                                   std::move(evaluation->threshold), evaluation->matched, std::move(relations));
 }
@@ -71,7 +75,7 @@ void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& inpu
         }
         json::Value provider = built_in_identity(rule.id);
         auto collected = collectors.collect_with(rule, [&](Observation observation) {
-            apply_observation(rule, provider, true, observation, input, report);
+            apply_observation(rule, provider, true, std::move(observation), input, report);
         });
         if (!collected.ok()) report.rule_error(rule.id, collected.error());
     }
