@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,10 +49,10 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
             // The tree goes when this worker moves on; its memory serves the worker's next file.
             const rust::File& tree = *result.file();
             outcome.file.outline = outline(tree, *source.path, input.files);
-            // A file whose own `mod` declarations fail stops the scan at the reference pass, which reads
-            // nothing more of any file: then nothing more is taken.
-            std::set<std::string> named;
-            if (references(outcome.file.outline, 0, named).ok())
+            FileReferences& found = outcome.file.references;
+            if (auto done = references(outcome.file.outline, 0, found.named); !done.ok())
+                found.failure = done.error();
+            else
                 outcome.file.facts = extract_file(tree, *source.path, *source.text, outcome.file.outline);
             for (OutlineModule& module : outcome.file.outline.modules) module.items = {};
             if (counting) outcome.tokens = rust::count_tokens(*source.text);

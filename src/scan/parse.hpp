@@ -4,6 +4,8 @@
 // the metrics snapshot.
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "input/input.hpp"
@@ -14,9 +16,18 @@
 
 namespace varkle::scan {
 
-// A file that parsed: its module outline and what the scan took from its tree, which is not kept.
+// The files a file's `mod name;` declarations name, in walk order up to the first declaration that fails, and
+// that failure (which stops the scan at the reference pass).
+struct FileReferences {
+    std::set<std::string> named;
+    std::optional<std::string> failure;
+};
+
+// A file that parsed: its module outline, the files it names, and what the scan took from its tree, which is not
+// kept. A file whose references fail has no facts: the scan reads none of any file then.
 struct ParsedFile {
     FileOutline outline;
+    FileReferences references;
     FileFacts facts;
 };
 

@@ -5,8 +5,8 @@ namespace varkle::scan {
 std::set<std::string> referenced_sources(const Parsed& parsed, report::Report& report) {
     std::set<std::string> found;
     for (const auto& [path, file] : parsed) {
-        auto done = references(file.outline, 0, found);
-        if (!done.ok()) report.error(path + ": " + done.error());
+        found.insert(file.references.named.begin(), file.references.named.end());
+        if (file.references.failure) report.error(path + ": " + *file.references.failure);
     }
     return found;
 }

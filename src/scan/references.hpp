@@ -15,8 +15,9 @@ namespace varkle::scan {
 // Inline modules nested deeper than this in one file are refused (the module walk uses the same limit).
 inline constexpr std::size_t MODULE_NESTING_LIMIT = 128;
 
-// Every parsed file named by a `mod` declaration. Each file whose declarations fail gets one
-// "{path}: {error}" error (its first failure); the files found before it stay in the set.
+// Every parsed file named by a `mod` declaration, from each file's references (taken beside its parse). Each
+// file whose declarations fail gets one "{path}: {error}" error (its first failure); the files found before it
+// stay in the set.
 std::set<std::string> referenced_sources(const Parsed& parsed, report::Report& report);
 
 // Adds the file of every `mod name;` of the outline's module at index `module`, entering inline modules, to
