@@ -144,6 +144,13 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     };
     code_.reset(compiled(PCRE2_MATCH_INVALID_UTF));
     valid_code_.reset(compiled(0));
+    // Machine code for both forms, several times faster than the interpreter. The compiled code counts its
+    // match limit in its own units, so a pattern with a cap of its own keeps the interpreter and its exact
+    // limit. Where the machine code cannot be made the interpreter serves.
+    if (match_limit == 0) {
+        jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0 &&
+               pcre2_jit_compile(valid_code_.get(), PCRE2_JIT_COMPLETE) == 0;
+    }
     std::uint32_t groups = 0;
     pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     pairs_ = groups + 1;
@@ -161,23 +168,37 @@ Result<std::optional<RegexMatch>> Regex::find_at(std::string_view subject, std::
 
 bool Regex::valid_subject(std::string_view subject) { return valid_utf8(subject); }
 
-Result<std::optional<RegexMatch>> Regex::find_from(std::string_view subject, std::size_t from, bool valid) const {
+Result<bool> Regex::match_into(std::string_view subject, std::size_t from, bool valid, RegexMatch& match) const {
     pcre2_match_data* data = thread_match_data(pairs_);
-    const int rc = pcre2_match(valid ? valid_code_.get() : code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                               subject.size(), from, valid ? PCRE2_NO_UTF_CHECK : 0, data, context_.get());
-    if (rc == PCRE2_ERROR_NOMATCH) return std::optional<RegexMatch>();
+    const pcre2_code* code = valid ? valid_code_.get() : code_.get();
+    const auto run = [&](std::uint32_t options) {
+        return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                           (valid ? PCRE2_NO_UTF_CHECK : 0) | options, data, context_.get());
+    };
+    int rc = run(0);
+    // The machine code's limits are its own (a fixed stack, its own count of steps): a search it cannot finish
+    // is answered by the interpreter, so a result never depends on which of the two ran.
+    if (jit_ && rc < 0 && rc != PCRE2_ERROR_NOMATCH) rc = run(PCRE2_NO_JIT);
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
     // Zero would mean too few offset pairs, which the match data is sized never to have.
     if (rc <= 0) return fail(error_message(rc));
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-    RegexMatch match;
-    match.groups.reserve(pairs_);
+    match.groups.resize(pairs_);
     for (std::uint32_t i = 0; i < pairs_; ++i) {
         if (ovector[2 * i] == PCRE2_UNSET) {
-            match.groups.emplace_back();
+            match.groups[i] = RegexSpan{};
         } else {
-            match.groups.push_back({ovector[2 * i], ovector[2 * i + 1], true});
+            match.groups[i] = RegexSpan{ovector[2 * i], ovector[2 * i + 1], true};
         }
     }
+    return true;
+}
+
+Result<std::optional<RegexMatch>> Regex::find_from(std::string_view subject, std::size_t from, bool valid) const {
+    RegexMatch match;
+    auto found = match_into(subject, from, valid, match);
+    if (!found.ok()) return fail(found.error());
+    if (!*found) return std::optional<RegexMatch>();
     return std::optional<RegexMatch>(std::move(match));
 }
 

@@ -68,11 +68,11 @@ public:
         const bool valid = valid_subject(subject);  // once: the engine would check the rest at every search
         std::size_t from = 0;
         std::optional<std::size_t> last_end;
+        RegexMatch match;  // one for the whole iteration: its groups are overwritten by every search
         while (from <= subject.size()) {
-            auto found = find_from(subject, from, valid);
+            auto found = match_into(subject, from, valid, match);
             if (!found.ok()) return fail(found.error());
             if (!*found) return {};
-            const RegexMatch& match = **found;
             if (match.start() == match.end() && last_end == match.end()) {
                 if (from == subject.size()) return {};
                 from = next_character(subject, from);
@@ -92,6 +92,8 @@ private:
     static bool valid_subject(std::string_view subject);
     // `valid`: the subject is valid UTF-8 and `from` a character boundary, so the engine need not check it.
     Result<std::optional<RegexMatch>> find_from(std::string_view subject, std::size_t from, bool valid) const;
+    // The same search into `match` (its groups overwritten): true when found.
+    Result<bool> match_into(std::string_view subject, std::size_t from, bool valid, RegexMatch& match) const;
 
     struct FreeCode {
         void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<pcre2_code, FreeCode> valid_code_;
     std::unique_ptr<pcre2_match_context, FreeMatchContext> context_;  // set up once, only read by searches
     std::uint32_t pairs_ = 0;                                         // the match and every capture group
+    bool jit_ = false;                                                // both forms compiled to machine code
 };
 
 // The pattern as the engine receives it: \s, \S, \w, \W, \b and \B spelled with the Unicode properties

@@ -92,6 +92,21 @@ TEST(Regex, ReachedMatchLimitIsAFailureNotANoMatch) {
     EXPECT_EQ(every.error(), "match limit exceeded");
 }
 
+TEST(Regex, ASearchTooDeepForTheCompiledCodeIsAnsweredByTheInterpreter) {
+    // Every repetition of the group keeps a frame on the compiled code's small fixed stack; the interpreter
+    // keeps its frames on the heap and finishes.
+    const std::string subject = std::string(200000, 'a') + "c";
+    const Regex deep(R"((a|b)*c)", "test regex");
+    auto found = deep.search(subject);
+    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(*found);
+    EXPECT_EQ((**found)[0].size(), subject.size());
+    std::size_t matches = 0;
+    auto every = deep.for_each_match(subject + " " + subject, [&](const RegexMatch&) { ++matches; });
+    ASSERT_TRUE(every.ok()) << every.error();
+    EXPECT_EQ(matches, 2u);
+}
+
 TEST(Regex, OnePatternServesManyThreads) {
     const Regex regex(R"(id=(\d+))", "test regex");
     const Regex wider(R"((x)(y)(z)(\d))", "test regex");  // more groups: a thread's match data grows
