@@ -123,7 +123,7 @@ std::string unicode_pattern(std::string_view pattern) {
     return out;
 }
 
-Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit) {
+Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit, Searches searches) {
     std::string spelled;
     try {
         spelled = unicode_pattern(pattern);
@@ -147,7 +147,7 @@ Regex::Regex(std::string_view pattern, const char* invariant, std::uint32_t matc
     // Machine code for both forms, several times faster than the interpreter. The compiled code counts its
     // match limit in its own units, so a pattern with a cap of its own keeps the interpreter and its exact
     // limit. Where the machine code cannot be made the interpreter serves.
-    if (match_limit == 0) {
+    if (match_limit == 0 && searches == Searches::many) {
         jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0 &&
                pcre2_jit_compile(valid_code_.get(), PCRE2_JIT_COMPLETE) == 0;
     }

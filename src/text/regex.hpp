@@ -45,11 +45,16 @@ struct RegexMatch {
     }
 };
 
+// How much a pattern will be used: one searched many times is compiled to machine code, which costs more than a
+// handful of searches of a pattern made for one name would ever save.
+enum class Searches { many, few };
+
 class Regex {
 public:
     // A pattern that does not compile is a defect of the program: an internal error with `invariant`.
     // `match_limit` caps the work of one search (0 keeps the library's default).
-    Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit = 0);
+    Regex(std::string_view pattern, const char* invariant, std::uint32_t match_limit = 0,
+          Searches searches = Searches::many);
 
     // The whole match, then every capture group (empty when a group did not take part).
     using Groups = std::vector<std::string_view>;

@@ -112,7 +112,8 @@ public:
             compiled_->pattern = std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) +
                                                                    "\\s*\\.\\s*" + text::escaped_literal(pair_.second) +
                                                                    "\\b",
-                                                               "escaped Rust private-field expression");
+                                                               "escaped Rust private-field expression", 0,
+                                                               text::Searches::few);
         });
         return *compiled_->pattern;
     }

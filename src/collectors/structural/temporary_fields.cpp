@@ -17,7 +17,7 @@ std::uint64_t methods_using(std::string_view receiver, std::string_view field,
                             const std::vector<std::string_view>& bodies) {
     const text::Regex access(
         "\\b" + text::escaped_literal(receiver) + "\\s*\\.\\s*" + text::escaped_literal(field) + "\\b",
-        "field access expression");
+        "field access expression", 0, text::Searches::few);
     std::uint64_t methods = 0;
     for (std::string_view body : bodies) {
         auto found = access.search(body);
