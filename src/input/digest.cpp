@@ -31,12 +31,16 @@ Digest::Digest() : context_(EVP_MD_CTX_new()) {
 
 Digest::~Digest() { EVP_MD_CTX_free(ctx(context_)); }
 
-void Digest::part(std::string_view bytes) {
-    std::uint64_t length = bytes.size();
+void Digest::part(std::string_view bytes) { part(std::span<const std::string_view>(&bytes, 1)); }
+
+void Digest::part(std::span<const std::string_view> pieces) {
+    std::uint64_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
     std::array<unsigned char, 8> prefix{};
     for (std::size_t i = 0; i < prefix.size(); ++i) prefix[i] = static_cast<unsigned char>(length >> (8 * i));
     check(EVP_DigestUpdate(ctx(context_), prefix.data(), prefix.size()), "EVP_DigestUpdate");
-    if (!bytes.empty()) check(EVP_DigestUpdate(ctx(context_), bytes.data(), bytes.size()), "EVP_DigestUpdate");
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) check(EVP_DigestUpdate(ctx(context_), piece.data(), piece.size()), "EVP_DigestUpdate");
 }
 
 std::string Digest::finish() {

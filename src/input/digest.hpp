@@ -1,6 +1,7 @@
 #pragma once
 // SHA-256 over a list of byte strings, each framed by its length, so that part boundaries count.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     Digest& operator=(const Digest&) = delete;
 
     void part(std::string_view bytes);
+    // One part made of `pieces` one after the other: the same as `part` of their concatenation.
+    void part(std::span<const std::string_view> pieces);
     std::string finish();
 
 private:

@@ -1,6 +1,8 @@
 #include "main/check_run.hpp"
 
+#include <future>
 #include <optional>
+#include <system_error>
 #include <string>
 
 #include "collectors/built_in_collectors.hpp"
@@ -15,6 +17,7 @@
 #include "metrics/metrics.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
+#include "report/implementation_digest.hpp"
 #include "report/json_report.hpp"
 #include "report/report.hpp"
 #include "report/table/finding_log.hpp"
@@ -142,8 +145,19 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
 
 }  // namespace
 
+// Every report carries the digest of the program's own embedded sources: it is worked out on a thread of its
+// own while the input is captured. Without a thread the report works it out when it needs it.
+std::future<void> start_implementation_digest() {
+    try {
+        return std::async(std::launch::async, [] { (void)report::implementation_digest(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
+    const std::future<void> digest = start_implementation_digest();
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());

@@ -87,16 +87,16 @@ bool in_folder(std::string_view path, std::string_view folder) {
 
 }  // namespace
 
-std::vector<std::string> implementation_digest_parts() {
+std::vector<DigestPart> implementation_digest_parts() {
     const std::vector<embedded::Entry>& entries = embedded::all();
     std::set<std::string_view> used;
-    std::vector<std::string> parts;
+    std::vector<DigestPart> parts;
 
     auto add_file = [&](std::string_view path) {
-        std::string part;
+        DigestPart part;
         for (const embedded::Entry& entry : entries) {
             if (entry.path == path) {
-                part = std::string(entry.bytes);
+                part.push_back(entry.bytes);
                 used.insert(entry.path);
                 break;
             }
@@ -106,26 +106,26 @@ std::vector<std::string> implementation_digest_parts() {
 
     for (std::string_view path : LEADING_FILES) add_file(path);
     for (std::string_view folder : SOURCE_FOLDERS) {
-        std::string part;
+        DigestPart part;
         for (const embedded::Entry& entry : entries) {  // ascending path order
             if (!in_folder(entry.path, folder)) continue;
-            part.append(entry.bytes);
+            part.push_back(entry.bytes);
             used.insert(entry.path);
         }
         parts.push_back(std::move(part));
     }
     for (std::string_view path : DATA_FILES) add_file(path);
     for (const embedded::Entry& entry : entries) {
-        if (used.count(entry.path) == 0) parts.emplace_back(entry.bytes);
+        if (used.count(entry.path) == 0) parts.push_back({entry.bytes});
     }
     return parts;
 }
 
 const std::string& implementation_digest() {
     static const std::string digest = [] {
-        std::vector<std::string> parts = implementation_digest_parts();
-        std::vector<std::string_view> views(parts.begin(), parts.end());
-        return input::digest(views);
+        input::Digest parts;
+        for (const DigestPart& part : implementation_digest_parts()) parts.part(part);
+        return parts.finish();
     }();
     return digest;
 }

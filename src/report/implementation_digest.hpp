@@ -8,9 +8,14 @@
 
 namespace varkle::report {
 
-// The parts in digest order, each the bytes of one file or the concatenated files of one source folder.
-std::vector<std::string> implementation_digest_parts();
-// input::digest over those parts; computed once per process.
+// One part of the digest: the bytes of one file, or the files of one source folder in path order, hashed as
+// their concatenation without copying them.
+using DigestPart = std::vector<std::string_view>;
+
+// The parts in digest order.
+std::vector<DigestPart> implementation_digest_parts();
+// input::digest over those parts, each part the concatenation of its pieces; computed once per process (a
+// caller may start it early on a thread of its own).
 const std::string& implementation_digest();
 
 }  // namespace varkle::report

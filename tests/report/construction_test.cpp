@@ -113,7 +113,13 @@ TEST(ReportConstruction, RequiredRulesWithoutDetectorsAreGlobalErrors) {
 }
 
 TEST(ImplementationDigest, CoversTheEmbeddedBuild) {
-    std::vector<std::string> parts = report::implementation_digest_parts();
+    // Each part as the bytes it stands for: its pieces one after the other.
+    std::vector<std::string> parts;
+    for (const report::DigestPart& pieces : report::implementation_digest_parts()) {
+        std::string part;
+        for (std::string_view piece : pieces) part.append(piece);
+        parts.push_back(std::move(part));
+    }
     ASSERT_GE(parts.size(), 2u + 36u + 15u);
     EXPECT_EQ(parts[0], std::string(*embedded::file("third_party/package-lock.json")));
     EXPECT_EQ(parts[1], std::string(*embedded::file("CMakeLists.txt")));
