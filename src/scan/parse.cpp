@@ -1,5 +1,6 @@
 #include "scan/parse.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -37,23 +38,30 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     // the report and the metrics do not depend on the number of threads.
     const bool counting = metrics::enabled();
     const std::uint64_t memory_limit = rust::tree_memory_limit();
+    // A parse error, a file whose module references fail, or an error recorded before parsing ends the scan before
+    // any file's facts are read: once one is seen, the files still to come are not extracted. Which files that
+    // spares depends on timing; the report does not.
+    std::atomic<bool> scan_ends(report.has_errors());
     std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
         sources, [] { return 0; },
-        [&input, counting, memory_limit](int, const Source& source) {
+        [&input, &scan_ends, counting, memory_limit](int, const Source& source) {
             Outcome outcome;
             const rust::ParseResult result = rust::parse_file_in_place(*source.text, memory_limit);
             if (!result.ok()) {
                 outcome.error = result.error();
+                scan_ends.store(true, std::memory_order_relaxed);
                 return outcome;
             }
             // The tree goes when this worker moves on; its memory serves the worker's next file.
             const rust::File& tree = *result.file();
             outcome.file.outline = outline(tree, *source.path, input.files);
             FileReferences& found = outcome.file.references;
-            if (auto done = references(outcome.file.outline, 0, found.named); !done.ok())
+            if (auto done = references(outcome.file.outline, 0, found.named); !done.ok()) {
                 found.failure = done.error();
-            else
+                scan_ends.store(true, std::memory_order_relaxed);
+            } else if (!scan_ends.load(std::memory_order_relaxed)) {
                 outcome.file.facts = extract_file(tree, *source.path, *source.text, outcome.file.outline);
+            }
             for (OutlineModule& module : outcome.file.outline.modules) module.items = {};
             if (counting) outcome.tokens = rust::count_tokens(*source.text);
             return outcome;
