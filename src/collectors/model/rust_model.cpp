@@ -318,9 +318,9 @@ struct FileModel {
 };
 
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    model.code_by_path.emplace(path, shared(syntax::rust_code_only(text)));
     const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+    model.code_by_path.emplace(path, shared(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
 }

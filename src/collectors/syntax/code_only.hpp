@@ -13,6 +13,10 @@
 
 #include "sys/result.hpp"
 
+namespace varkle::rust {
+class File;
+}
+
 namespace varkle::collectors::syntax {
 
 // The path's extension chooses the reading: "rs" never fails; "py", "pyi", "ts", "tsx", "mts" and "cts" are
@@ -24,5 +28,9 @@ std::string code_only_from_tree(std::string_view path, std::string_view text, TS
 
 // The Rust reading alone, by raw tokens; never fails however malformed the text.
 std::string rust_code_only(std::string_view text);
+
+// The same bytes as rust_code_only(file.text()), read from the tokens of the file's parse: only the stretches
+// between tokens that may hold a comment are lexed again.
+std::string rust_code_only(const rust::File& file);
 
 }  // namespace varkle::collectors::syntax

@@ -135,6 +135,27 @@ TEST(CodeOnly, BlankedTokenTextIsTheCodeOnlyTextOfTheTokenText) {
     EXPECT_GT(nodes, 200u);
 }
 
+// A parsed file's code-only text is read from its tokens, lexing only what lies between them: it must be the
+// text's own, also where the parse does not start at the first byte or splits a token the raw lexer keeps whole.
+TEST(CodeOnly, RustFromTheParsedTokensIsTheRawReading) {
+    const std::string texts[] = {
+        "// c\nfn f() -> u8 { /* a /* b */ c */ 1 } // end",
+        "//! inner\n/// outer \"q\"\n/** block */\r\nfn g(x: &'a str) { x; 'c'; b'd'; \"é\"; r#\"s\"#; 1u8; 2.5 }\n",
+        "#![allow(x)]\nfn f() {}\n",
+        "#!/usr/bin/env run \"quoted\n// c\nfn f() {}\n",
+        "\xEF\xBB\xBF// bom\nfn f() { \"s\" }\n",
+        "fn f() { m!(# \"a\" ##\"b\" #\"c\" x); }\n",
+        "fn f() {\xC2\xA0/* after a no-break space */ a / b /= c; }\n",
+        "fn f() {}\n/* last */",
+        "",
+    };
+    for (const std::string& text : texts) {
+        const rust::ParseResult parsed = rust::parse_file_in_place(text);
+        ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error().message;
+        EXPECT_EQ(rust_code_only(*parsed.file()), rust_code_only(text)) << text;
+    }
+}
+
 TEST(CodeOnly, Failures) {
     struct Failure {
         const char* path;
