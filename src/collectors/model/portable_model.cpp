@@ -178,6 +178,15 @@ Result<SourceModel> portable_source_model(std::string_view language, const input
                     append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
             });
     SourceModel model;
+    std::size_t functions = 0;
+    std::size_t classes = 0;
+    for (const auto& partial : partials) {
+        if (!partial->ok()) continue;
+        functions += partial->value().functions.size();
+        classes += partial->value().classes.size();
+    }
+    model.functions.reserve(functions);
+    model.classes.reserve(classes);
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());
         SourceModel& part = partial->value();

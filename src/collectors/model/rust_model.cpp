@@ -361,6 +361,10 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
             return std::optional<Result<FileModel>>(file_model(file->first, file->second));
         });
     SourceModel model;
+    std::size_t functions = 0;
+    for (const auto& part : parts)
+        if (part->ok()) functions += part->value().functions.size();
+    model.functions.reserve(functions);
     ClassMap classes;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i]->ok()) return fail(parts[i]->error());
@@ -371,6 +375,7 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
         model = std::move(*serial);
         break;
     }
+    model.classes.reserve(classes.size());
     for (auto& [key, type] : classes) {
         std::sort(type.bases.begin(), type.bases.end());
         type.bases.erase(std::unique(type.bases.begin(), type.bases.end()), type.bases.end());
