@@ -24,20 +24,99 @@ TokenTree word(TokenTree::Type type, std::string text) {
     return t;
 }
 
+// Collects what the renderer emits as token trees.
+class TreeOut {
+public:
+    explicit TreeOut(std::vector<TokenTree>& out) : stack_{&out} {}
+    void ident(std::string_view text) { stack_.back()->push_back(word(TokenTree::Type::Ident, std::string(text))); }
+    void literal(std::string_view text, LiteralKind) {
+        stack_.back()->push_back(word(TokenTree::Type::Literal, std::string(text)));
+    }
+    void punct(char c, bool joint) { stack_.back()->push_back(rust::punct(c, joint)); }
+    void open(Delimiter delimiter) {
+        TokenTree group;
+        group.type = TokenTree::Type::Group;
+        group.delimiter = delimiter;
+        stack_.back()->push_back(std::move(group));
+        stack_.push_back(&stack_.back()->back().inner);
+    }
+    void close() { stack_.pop_back(); }
 
+private:
+    std::vector<std::vector<TokenTree>*> stack_;
+};
+
+// Writes what the renderer emits straight as token text, spaced as `write` spaces token trees.
+class TextOut {
+public:
+    TextOut(std::string& out, LiteralText literals) : out_(out), literals_(literals) {}
+    void ident(std::string_view text) {
+        separate();
+        out_ += text;
+    }
+    void literal(std::string_view text, LiteralKind kind) {
+        separate();
+        if (literals_ == LiteralText::AsWritten || kind == LiteralKind::Int || kind == LiteralKind::Float) {
+            out_ += text;
+            return;
+        }
+        for (char c : text) out_ += c == '\n' ? '\n' : ' ';
+    }
+    void punct(char c, bool joint) {
+        separate();
+        out_ += c;
+        frames_.back().glued = joint;
+    }
+    void open(Delimiter delimiter) {
+        separate();
+        if (delimiter == Delimiter::Parenthesis) out_ += '(';
+        if (delimiter == Delimiter::Bracket) out_ += '[';
+        if (delimiter == Delimiter::Brace) out_ += '{';
+        frames_.push_back(Frame{delimiter});
+    }
+    void close() {
+        const Delimiter delimiter = frames_.back().delimiter;
+        frames_.pop_back();
+        if (delimiter == Delimiter::Parenthesis) out_ += ')';
+        if (delimiter == Delimiter::Bracket) out_ += ']';
+        if (delimiter == Delimiter::Brace) out_ += " }";  // "{ }" when empty, else "{ " inner " }"
+    }
+
+private:
+    struct Frame {
+        Delimiter delimiter = Delimiter::None;
+        bool first = true;
+        bool glued = false;
+    };
+
+    // The space before the next tree of the innermost group: none before the first (one inside braces) and none
+    // after a joint punctuation character.
+    void separate() {
+        Frame& frame = frames_.back();
+        if (frame.first ? frame.delimiter == Delimiter::Brace : !frame.glued) out_ += ' ';
+        frame.first = false;
+        frame.glued = false;
+    }
+
+    std::string& out_;
+    LiteralText literals_;
+    std::vector<Frame> frames_{Frame{}};
+};
+
+template <typename Out>
 class Renderer {
 public:
-    Renderer(const File& file, bool syntax) : file_(file), syntax_(syntax) {}
+    Renderer(const File& file, bool syntax, Out& out) : file_(file), syntax_(syntax), out_(out) {}
 
-    void range(std::uint32_t begin, std::uint32_t end, std::vector<TokenTree>& out, int depth) {
-        std::vector<std::vector<TokenTree>*> stack{&out};
+    // Groups left open at `end` are closed there, so what follows goes after them.
+    void range(std::uint32_t begin, std::uint32_t end, int depth) {
+        std::size_t open = 0;
         const auto& tokens = file_.tokens();
         for (std::uint32_t i = begin; i < end; ++i) {
-            std::vector<TokenTree>& current = *stack.back();
             if (syntax_ && depth < kMaxRewriteDepth && !file_.rewrites().empty()) {
                 const auto found = file_.rewrites().find(i);
                 if (found != file_.rewrites().end() && found->second->last <= end) {
-                    rewrite(*found->second, current, depth + 1);
+                    rewrite(*found->second, depth + 1);
                     i = found->second->last - 1;
                     continue;
                 }
@@ -45,21 +124,21 @@ public:
             const Token& t = tokens[i];
             switch (t.kind) {
                 case TokenKind::Ident:
-                    current.push_back(word(TokenTree::Type::Ident, std::string(file_.token_text(i))));
+                    out_.ident(file_.token_text(i));
                     break;
                 case TokenKind::Lifetime:
-                    current.push_back(punct('\'', true));
-                    current.push_back(word(TokenTree::Type::Ident, std::string(file_.token_text(i).substr(1))));
+                    out_.punct('\'', true);
+                    out_.ident(file_.token_text(i).substr(1));
                     break;
                 case TokenKind::Literal: {
                     const std::string_view text = file_.token_text(i);
                     if (syntax_ && file_.spacing(i) == 3) {
                         const std::size_t dot = text.find('.');
-                        current.push_back(word(TokenTree::Type::Literal, std::string(text.substr(0, dot))));
-                        current.push_back(punct('.', false));
-                        current.push_back(word(TokenTree::Type::Literal, std::string(text.substr(dot + 1))));
+                        out_.literal(text.substr(0, dot), LiteralKind::Int);
+                        out_.punct('.', false);
+                        out_.literal(text.substr(dot + 1), LiteralKind::Int);
                     } else {
-                        current.push_back(word(TokenTree::Type::Literal, std::string(text)));
+                        out_.literal(text, t.literal);
                     }
                     break;
                 }
@@ -67,72 +146,78 @@ public:
                     bool joint = t.joint;
                     if (syntax_ && file_.spacing(i) == 1) joint = false;
                     if (syntax_ && file_.spacing(i) == 2) joint = true;
-                    current.push_back(punct(t.punct, joint));
+                    out_.punct(t.punct, joint);
                     break;
                 }
-                case TokenKind::Open: {
-                    TokenTree group;
-                    group.type = TokenTree::Type::Group;
-                    group.delimiter = t.delim;
-                    current.push_back(std::move(group));
-                    stack.push_back(&current.back().inner);
+                case TokenKind::Open:
+                    out_.open(t.delim);
+                    ++open;
                     break;
-                }
                 case TokenKind::Close:
-                    if (stack.size() > 1) stack.pop_back();
+                    if (open > 0) {
+                        out_.close();
+                        --open;
+                    }
                     break;
-                case TokenKind::DocComment: {
-                    current.push_back(punct('#', false));
-                    if (t.doc == DocStyle::Inner) current.push_back(punct('!', false));
-                    TokenTree group;
-                    group.type = TokenTree::Type::Group;
-                    group.delimiter = Delimiter::Bracket;
-                    group.inner.push_back(word(TokenTree::Type::Ident, "doc"));
-                    group.inner.push_back(punct('=', false));
-                    group.inner.push_back(
-                        word(TokenTree::Type::Literal, text::quoted_with_control_escapes(file_.doc_comment_text(i))));
-                    current.push_back(std::move(group));
+                case TokenKind::DocComment:
+                    out_.punct('#', false);
+                    if (t.doc == DocStyle::Inner) out_.punct('!', false);
+                    out_.open(Delimiter::Bracket);
+                    out_.ident("doc");
+                    out_.punct('=', false);
+                    out_.literal(text::quoted_with_control_escapes(file_.doc_comment_text(i)), LiteralKind::Str);
+                    out_.close();
                     break;
-                }
             }
         }
+        for (; open > 0; --open) out_.close();
+    }
+
+    void node(const Node& node) {
+        if (node.first >= node.last) {
+            // An empty statement renders as its own `;`.
+            if (node.kind == Kind::StmtExpr && node.has(flag::Semi)) out_.punct(';', false);
+            return;
+        }
+        range(node.first, node.last, 0);
     }
 
 private:
     // A parameter printed with the comma that followed it in the source.
-    bool param_with_comma(const Node& param, const Node& list, std::vector<TokenTree>& out, int depth) {
-        range(param.first, param.last, out, depth);
+    bool param_with_comma(const Node& param, const Node& list, int depth) {
+        range(param.first, param.last, depth);
         const std::uint32_t after = param.last;
         const Token& t = file_.tokens()[after];
         if (after < list.last && t.kind == TokenKind::Punct && t.punct == ',') {
-            out.push_back(punct(',', false));
+            out_.punct(',', false);
             return true;
         }
         return false;
     }
 
-    void rewrite(const Node& node, std::vector<TokenTree>& out, int depth) {
+    void rewrite(const Node& node, int depth) {
         if (node.kind != Kind::Generics || node.children.empty()) return;  // empty `<>` or `where`
-        out.push_back(punct('<', false));
+        out_.punct('<', false);
         bool any_lifetime = false;
         bool last_comma = false;
         bool any_other = false;
         for (const Child& c : node.children) {
             if (c.node->kind == Kind::LifetimeParam) {
-                last_comma = param_with_comma(*c.node, node, out, depth);
+                last_comma = param_with_comma(*c.node, node, depth);
                 any_lifetime = true;
             } else {
                 any_other = true;
             }
         }
-        if (any_lifetime && !last_comma && any_other) out.push_back(punct(',', false));
+        if (any_lifetime && !last_comma && any_other) out_.punct(',', false);
         for (const Child& c : node.children)
-            if (c.node->kind != Kind::LifetimeParam) param_with_comma(*c.node, node, out, depth);
-        out.push_back(punct('>', false));
+            if (c.node->kind != Kind::LifetimeParam) param_with_comma(*c.node, node, depth);
+        out_.punct('>', false);
     }
 
     const File& file_;
     bool syntax_;
+    Out& out_;
 };
 
 void write(const std::vector<TokenTree>& trees, std::string& out) {
@@ -185,18 +270,15 @@ void write(const std::vector<TokenTree>& trees, std::string& out) {
 
 std::vector<TokenTree> token_trees(const File& file, const Node& node) {
     std::vector<TokenTree> out;
-    if (node.first >= node.last) {
-        // An empty statement renders as its own `;`.
-        if (node.kind == Kind::StmtExpr && node.has(flag::Semi)) out.push_back(punct(';', false));
-        return out;
-    }
-    Renderer(file, true).range(node.first, node.last, out, 0);
+    TreeOut trees(out);
+    Renderer<TreeOut>(file, true, trees).node(node);
     return out;
 }
 
 std::vector<TokenTree> raw_token_trees(const File& file, std::uint32_t begin, std::uint32_t end) {
     std::vector<TokenTree> out;
-    Renderer(file, false).range(begin, end, out, kMaxRewriteDepth);
+    TreeOut trees(out);
+    Renderer<TreeOut>(file, false, trees).range(begin, end, kMaxRewriteDepth);
     return out;
 }
 
@@ -206,9 +288,16 @@ std::string token_text(const std::vector<TokenTree>& trees) {
     return out;
 }
 
+void append_token_text(const File& file, const Node* node, std::string& out, LiteralText literals) {
+    if (node == nullptr) return;
+    TextOut text(out, literals);
+    Renderer<TextOut>(file, true, text).node(*node);
+}
+
 std::string token_text(const File& file, const Node* node) {
-    if (node == nullptr) return {};
-    return token_text(token_trees(file, *node));
+    std::string out;
+    append_token_text(file, node, out);
+    return out;
 }
 
 }  // namespace varkle::rust

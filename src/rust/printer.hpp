@@ -46,4 +46,12 @@ std::vector<TokenTree> raw_token_trees(const File& file, std::uint32_t begin, st
 std::string token_text(const std::vector<TokenTree>& trees);
 std::string token_text(const File& file, const Node* node);
 
+// How `append_token_text` writes literals: as written, or, except numbers, as spaces with their line feeds kept
+// (a doc comment's text literal too), the code-only reading of the token text.
+enum class LiteralText : std::uint8_t { AsWritten, Blanked };
+
+// token_text(file, node) appended to `out`, written without building the token trees.
+void append_token_text(const File& file, const Node* node, std::string& out,
+                       LiteralText literals = LiteralText::AsWritten);
+
 }  // namespace varkle::rust

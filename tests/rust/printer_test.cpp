@@ -194,6 +194,25 @@ TEST(RustPrinter, StatementTokenTrees) {
     EXPECT_EQ(body_tokens("{ a + 1 }"), body_tokens("{ b + 2 }"));
 }
 
+// Token text is written straight from the tokens; it must be what writing the node's token trees gives.
+TEST(RustPrinter, TokenTextIsTheTextOfTheTokenTrees) {
+    const FilePtr file = parse_ok(
+        "/// doc \"q\"\n#[attr(a = 1)] pub fn f<'a, T, 'b>(x: &'a [u8; 2]) -> Option<&'b T> where T: 'a {\n"
+        "  'l: loop { break 'l; } let t = p.0.1; let _ = 0..=9; ; m!(a::b, 'x' 'y ## #\"s\" {} [()] ({[]}));\n"
+        "  if x { } else { {} } let c = |a: &&u8| -> bool { a == &&0 }; x?.y::<u8>()\n}\n"
+        "struct S<T>(T); impl<'a, T: 'a, const N: usize> S<T> { fn g<A, 'c, B>() {} }\n");
+    ASSERT_TRUE(file);
+    std::size_t nodes = 0;
+    walk(file->root(), [&](const Node& node, const Node*, Role) {
+        std::string streamed;
+        append_token_text(*file, &node, streamed);
+        EXPECT_EQ(streamed, token_text(token_trees(*file, node)));
+        ++nodes;
+        return Visit::Enter;
+    });
+    EXPECT_GT(nodes, 100u);
+}
+
 TEST(RustPrinter, LiteralReader) {
     const std::vector<std::pair<std::string, std::string>> tags = {
         {"\"a\"", "str"},      {"r\"a\"", "str"},        {"r#\"a\"#", "str"},     {"b\"a\"", "bytes"},

@@ -12,7 +12,6 @@
 #include "collectors/syntax/collector_parse.hpp"
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
-#include "treesitter/cursor.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -78,34 +77,14 @@ std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, c
     return std::nullopt;
 }
 
-// Class and function nodes in pre-order, named children only (so Python's anonymous `lambda` keyword is no
-// function). Iterative with a cursor, so deep input cannot exhaust the stack.
-ModelNodes collect_model_nodes(TSNode root, const PortableLanguage& language) {
-    ModelNodes nodes;
-    treesitter::Cursor owner(root);
-    TSTreeCursor* cursor = owner.get();
-    std::vector<TSNode> ancestors;  // the named nodes from the root down to the current node's parent
-    for (;;) {
-        TSNode node = ts_tree_cursor_current_node(cursor);
-        bool entered = false;
-        if (ancestors.empty() || ts_node_is_named(node)) {
-            const std::string_view kind = ts_node_type(node);
-            if (class_node(kind, language)) nodes.classes.push_back(node);
-            if (function_node(kind, language))
-                nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
-            if (ts_tree_cursor_goto_first_child(cursor)) {
-                ancestors.push_back(node);
-                entered = true;
-            }
-        }
-        if (entered) continue;
-        for (;;) {
-            if (ancestors.empty()) return nodes;
-            if (ts_tree_cursor_goto_next_sibling(cursor)) break;
-            ts_tree_cursor_goto_parent(cursor);
-            ancestors.pop_back();
-        }
-    }
+// Classes and functions among the named nodes the masking walk hands over, in pre-order (named children only, so
+// Python's anonymous `lambda` keyword is no function).
+syntax::NamedNodeVisitor model_node_collector(ModelNodes& nodes, const PortableLanguage& language) {
+    return [&nodes, &language](TSNode node, const std::vector<TSNode>& ancestors) {
+        const std::string_view kind = ts_node_type(node);
+        if (class_node(kind, language)) nodes.classes.push_back(node);
+        if (function_node(kind, language)) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
+    };
 }
 
 using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
@@ -158,9 +137,10 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
     if (!parser.ok()) return fail(parser.error());
     auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
     if (!tree.ok()) return fail(tree.error());
-    const std::string code = syntax::code_only_from_tree(path, source, tree->root());
+    ModelNodes nodes;
+    const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
+    const std::string code = syntax::code_only_from_tree(path, source, tree->root(), &collect);
 
-    const ModelNodes nodes = collect_model_nodes(tree->root(), language);
     std::vector<ClassFact> classes;
     classes.reserve(nodes.classes.size());
     std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods
@@ -198,6 +178,15 @@ Result<SourceModel> portable_source_model(std::string_view language, const input
                     append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
             });
     SourceModel model;
+    std::size_t functions = 0;
+    std::size_t classes = 0;
+    for (const auto& partial : partials) {
+        if (!partial->ok()) continue;
+        functions += partial->value().functions.size();
+        classes += partial->value().classes.size();
+    }
+    model.functions.reserve(functions);
+    model.classes.reserve(classes);
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());
         SourceModel& part = partial->value();

@@ -27,10 +27,36 @@ using ClassMap = std::map<std::string, ClassFact>;
 
 SharedText shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
 
-// Token text is the printer's, so masking it reads Rust tokens and cannot fail.
-SharedText masked_token_text(const rust::File& file, const Node* node) {
-    return shared(syntax::rust_code_only(rust::token_text(file, node)));
-}
+// The code-only token texts of one file's nodes, written straight from their tokens into one reused buffer, so
+// each text is allocated once and at its size.
+class CodeTexts {
+public:
+    explicit CodeTexts(const rust::File& file) : file_(file) {}
+
+    SharedText of(const Node* node) {
+        buffer_.clear();
+        rust::append_token_text(file_, node, buffer_, rust::LiteralText::Blanked);
+        return std::make_shared<const std::string>(buffer_);
+    }
+
+    // A function's whole text, its signature and body joined by a space, and the body's text when it has one.
+    void function(const Node* signature, const Node* body, FunctionFact& fact) {
+        buffer_.clear();
+        rust::append_token_text(file_, signature, buffer_, rust::LiteralText::Blanked);
+        buffer_ += ' ';
+        const std::size_t body_start = buffer_.size();
+        rust::append_token_text(file_, body, buffer_, rust::LiteralText::Blanked);
+        fact.source = std::make_shared<const std::string>(buffer_);
+        if (body != nullptr)
+            fact.body = std::make_shared<const std::string>(std::string_view(buffer_).substr(body_start));
+    }
+
+    const rust::File& file() const { return file_; }
+
+private:
+    const rust::File& file_;
+    std::string buffer_;
+};
 
 report::Location rust_location(const std::string& path, const rust::Span& span) {
     return report::Location{path, span.start.line, std::uint64_t{span.start.column} + 1};
@@ -64,18 +90,16 @@ std::vector<std::string> rust_type_parameters(const rust::File& file, const Node
 bool has_visibility(const Node& item) { return item.child(Role::Vis) != nullptr; }
 
 // One function from its item: the signature, then the body when there is one.
-FunctionFact rust_function(const rust::File& file, const std::string& path, const std::optional<std::string>& owner,
+FunctionFact rust_function(CodeTexts& texts, const std::string& path, const std::optional<std::string>& owner,
                            const Node& item, bool is_private) {
+    const rust::File& file = texts.file();
     const Node* signature = item.child(Role::Sig);
-    const Node* body = item.child(Role::Body);
     FunctionFact fact;
     fact.name = std::string(file.name_text(signature->name));
     fact.symbol = owner ? path + "::" + *owner + "." + fact.name : path + "::" + fact.name;
     fact.location = rust_location(path, file.token_span(signature->name));
     fact.type_parameters = rust_type_parameters(file, signature->child(Role::Generics));
-    const std::string body_text = rust::token_text(file, body);
-    fact.source = shared(syntax::rust_code_only(rust::token_text(file, signature) + " " + body_text));
-    if (body != nullptr) fact.body = shared(syntax::rust_code_only(body_text));
+    texts.function(signature, item.child(Role::Body), fact);
     fact.is_private = is_private;
     return fact;
 }
@@ -142,7 +166,7 @@ std::vector<const Node*> items_below(const Node& root, bool with_scoped) {
 class RustModelVisitor {
 public:
     RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes)
-        : path_(path), file_(file), model_(model), classes_(classes) {}
+        : path_(path), file_(file), texts_(file), model_(model), classes_(classes) {}
 
     void visit_file() {
         push_items(file_.root().all(Role::Item), "");
@@ -179,7 +203,7 @@ private:
     void default_walk(const Node& item, const std::string& module) { push_items(items_below(item, true), module); }
 
     void visit_function(const Node& item, const std::string& module) {
-        FunctionFact fact = rust_function(file_, path_, std::nullopt, item, !has_visibility(item));
+        FunctionFact fact = rust_function(texts_, path_, std::nullopt, item, !has_visibility(item));
         if (!module.empty()) fact.symbol = path_ + "::" + module + "::" + fact.name;
         const std::string symbol = fact.symbol;
         model_.functions.push_back(std::move(fact));
@@ -190,7 +214,7 @@ private:
         const std::string_view name = file_.name_text(item.name);
         ClassFact& type =
             ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
-        type.source = masked_token_text(file_, &item);
+        type.source = texts_.of(&item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
         type.is_private = !has_visibility(item);
         if (item.kind != Kind::ItemStruct) return;
@@ -207,12 +231,12 @@ private:
         for (const Node* member : item.all(Role::Item)) {
             if (member->kind != Kind::ItemFn) continue;
             methods.push_back(member);
-            facts.push_back(rust_function(file_, path_, owner, *member, false));
+            facts.push_back(rust_function(texts_, path_, owner, *member, false));
         }
         ClassFact& type =
             ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
         type.interface = true;
-        type.source = masked_token_text(file_, &item);
+        type.source = texts_.of(&item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
         add_methods(type, methods, std::move(facts));
     }
@@ -228,7 +252,7 @@ private:
         for (const Node* member : item.all(Role::Item)) {
             if (member->kind != Kind::ItemFn) continue;
             methods.push_back(member);
-            facts.push_back(rust_function(file_, path_, owner, *member, trait == nullptr && !has_visibility(*member)));
+            facts.push_back(rust_function(texts_, path_, owner, *member, trait == nullptr && !has_visibility(*member)));
         }
         ClassFact& type =
             ensure_rust_class(classes_, path_, module, *name, rust_location(path_, file_.span(*self_type)));
@@ -267,7 +291,7 @@ private:
         while (!stack.empty()) {
             auto [item, outer] = std::move(stack.back());
             stack.pop_back();
-            FunctionFact fact = rust_function(file_, path_, std::nullopt, *item, true);
+            FunctionFact fact = rust_function(texts_, path_, std::nullopt, *item, true);
             const rust::Position start = file_.token_span(item->child(Role::Sig)->name).start;
             fact.symbol =
                 outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
@@ -279,6 +303,7 @@ private:
 
     const std::string& path_;
     const rust::File& file_;
+    CodeTexts texts_;
     SourceModel& model_;
     ClassMap& classes_;
     std::vector<std::pair<const Node*, std::string>> pending_;
@@ -293,9 +318,9 @@ struct FileModel {
 };
 
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    model.code_by_path.emplace(path, shared(syntax::rust_code_only(text)));
     const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+    model.code_by_path.emplace(path, shared(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
 }
@@ -336,6 +361,10 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
             return std::optional<Result<FileModel>>(file_model(file->first, file->second));
         });
     SourceModel model;
+    std::size_t functions = 0;
+    for (const auto& part : parts)
+        if (part->ok()) functions += part->value().functions.size();
+    model.functions.reserve(functions);
     ClassMap classes;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i]->ok()) return fail(parts[i]->error());
@@ -346,6 +375,7 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
         model = std::move(*serial);
         break;
     }
+    model.classes.reserve(classes.size());
     for (auto& [key, type] : classes) {
         std::sort(type.bases.begin(), type.bases.end());
         type.bases.erase(std::unique(type.bases.begin(), type.bases.end()), type.bases.end());

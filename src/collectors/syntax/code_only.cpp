@@ -1,7 +1,7 @@
 #include "collectors/syntax/code_only.hpp"
 
-#include <algorithm>
-#include <array>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "collectors/syntax/collector_parse.hpp"
 #include "collectors/syntax/mask.hpp"
 #include "policy/language.hpp"
+#include "treesitter/cursor.hpp"
 #include "treesitter/language.hpp"
 #include "typescript_compat/import_type_arguments.hpp"
 
@@ -35,55 +36,117 @@ bool string_node(std::string_view kind) { return kind.find("string") != std::str
 
 bool interpolation_node(std::string_view kind) { return kind == "interpolation" || kind == "template_substitution"; }
 
-// What to do with a node taken from the work list: mask what is not code below it, or look below it for
-// interpolations to restore (inside a string already masked).
-enum class Task { MaskNonCode, RestoreInterpolations };
+// What the masking does with a node of a kind.
+enum class KindRole : std::uint8_t { Other, NonCode, String, Interpolation };
 
-// Children of `node`, in order, for the work list (a cursor keeps this linear in the number of children).
-void push_children(TSNode node, Task task, std::vector<std::pair<TSNode, Task>>& work) {
-    TSTreeCursor cursor = ts_tree_cursor_new(node);
-    std::size_t first = work.size();
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-        do work.emplace_back(ts_tree_cursor_current_node(&cursor), task);
-        while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
-    std::reverse(work.begin() + static_cast<std::ptrdiff_t>(first), work.end());  // taken from the back
+KindRole kind_role(std::string_view kind) {
+    if (entirely_non_code_node(kind)) return KindRole::NonCode;
+    if (string_node(kind)) return KindRole::String;
+    if (interpolation_node(kind)) return KindRole::Interpolation;
+    return KindRole::Other;
 }
 
-// One work list instead of recursion, so deeply nested input cannot exhaust the stack. A node is handled
-// before its descendants, which is all the order the nested mask and restore steps need.
-void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root) {
-    std::vector<std::pair<TSNode, Task>> work{{root, Task::MaskNonCode}};
-    while (!work.empty()) {
-        auto [node, task] = work.back();
-        work.pop_back();
-        std::string_view kind = ts_node_type(node);
-        std::size_t start = ts_node_start_byte(node);
-        std::size_t end = ts_node_end_byte(node);
-        if (task == Task::RestoreInterpolations) {
-            if (interpolation_node(kind)) {
-                buffer.replace(start, end - start, text.substr(start, end - start));
-                push_children(node, Task::MaskNonCode, work);
-            } else {
-                push_children(node, Task::RestoreInterpolations, work);
-            }
-        } else if (entirely_non_code_node(kind)) {
-            mask(buffer, start, end);
-        } else if (string_node(kind)) {
-            mask(buffer, start, end);
-            push_children(node, Task::RestoreInterpolations, work);
-        } else {
-            push_children(node, Task::MaskNonCode, work);
+// The role of every symbol of a grammar, read from the symbols' names once per grammar and run: a node's kind is
+// the name of its symbol, so looking the symbol up spares comparing names at every node.
+class KindRoles {
+public:
+    const std::vector<KindRole>& of(const TSLanguage* language) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [known, roles] : grammars_)
+            if (known == language) return roles;
+        std::vector<KindRole> roles(ts_language_symbol_count(language));
+        for (std::size_t symbol = 0; symbol < roles.size(); ++symbol)
+            roles[symbol] = kind_role(ts_language_symbol_name(language, static_cast<TSSymbol>(symbol)));
+        return grammars_.emplace_back(language, std::move(roles)).second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::pair<const TSLanguage*, std::vector<KindRole>>> grammars_;
+};
+
+KindRole role_of(TSNode node, const std::vector<KindRole>& roles) {
+    const TSSymbol symbol = ts_node_symbol(node);
+    return symbol < roles.size() ? roles[symbol] : kind_role(ts_node_type(node));
+}
+
+// What to do with a node met in the walk: mask what is not code below it, look below it for interpolations to
+// restore (inside a string already masked), or nothing (inside a node masked whole).
+enum class Task : std::uint8_t { MaskNonCode, RestoreInterpolations, None };
+
+// Masks the node as its task says; returns the task of its children.
+Task mask_node(std::string& buffer, std::string_view text, TSNode node, Task task, KindRole role) {
+    switch (task) {
+        case Task::None: return Task::None;
+        case Task::RestoreInterpolations: {
+            if (role != KindRole::Interpolation) return Task::RestoreInterpolations;
+            const std::size_t start = ts_node_start_byte(node);
+            const std::size_t end = ts_node_end_byte(node);
+            buffer.replace(start, end - start, text.substr(start, end - start));
+            return Task::MaskNonCode;
         }
+        case Task::MaskNonCode:
+            if (role == KindRole::NonCode) {
+                mask(buffer, ts_node_start_byte(node), ts_node_end_byte(node));
+                return Task::None;
+            }
+            if (role == KindRole::String) {
+                mask(buffer, ts_node_start_byte(node), ts_node_end_byte(node));
+                return Task::RestoreInterpolations;
+            }
+            return Task::MaskNonCode;
+    }
+    return Task::None;
+}
+
+// One cursor over the tree in pre-order, so a node is handled before its descendants (all the order the nested
+// mask and restore steps need) and deep input cannot exhaust the stack. The named nodes are handed to `visit` on
+// the same way down. `levels` holds, per level entered, the task of its nodes and whether they are on a path of
+// named nodes.
+void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root, const NamedNodeVisitor* visit) {
+    static KindRoles known;
+    const std::vector<KindRole>& roles = known.of(ts_node_language(root));
+    struct Level {
+        Task task;
+        bool named_path;
+    };
+    treesitter::Cursor owner(root);
+    TSTreeCursor* cursor = owner.get();
+    std::vector<Level> levels;
+    std::vector<TSNode> ancestors;  // the named nodes from the root down to the current node's parent
+    Level level{Task::MaskNonCode, visit != nullptr};
+    for (;;) {
+        const TSNode node = ts_tree_cursor_current_node(cursor);
+        const Task below = mask_node(buffer, text, node, level.task, role_of(node, roles));
+        const bool named_below = level.named_path && (levels.empty() || ts_node_is_named(node));
+        if (named_below) (*visit)(node, ancestors);
+        if ((below != Task::None || named_below) && ts_tree_cursor_goto_first_child(cursor)) {
+            if (named_below) ancestors.push_back(node);
+            level = Level{below, named_below};
+            levels.push_back(level);
+            continue;
+        }
+        for (;;) {
+            if (levels.empty()) return;
+            if (ts_tree_cursor_goto_next_sibling(cursor)) break;
+            ts_tree_cursor_goto_parent(cursor);
+            if (levels.back().named_path) ancestors.pop_back();
+            levels.pop_back();
+        }
+        level = levels.back();
     }
 }
 
 }  // namespace
 
 std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root) {
+    return code_only_from_tree(path, text, root, nullptr);
+}
+
+std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root,
+                                const NamedNodeVisitor* visit) {
     std::string buffer(text);
-    mask_non_code_nodes(buffer, text, root);
+    mask_non_code_nodes(buffer, text, root, visit);
     const policy::SourceExtension* extension = extension_of(path);
     // Masked whether or not the parse needed the compatibility retry, so such module names never count.
     if (extension != nullptr && extension->grammar && typescript_grammar(*extension->grammar))

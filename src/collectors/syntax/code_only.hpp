@@ -6,12 +6,18 @@
 //     auto code = syntax::code_only("pkg/a.py", "import os\nx = 'a.b'  # c.d\n");
 //     // "         \nx =        \n" with the same byte length
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tree_sitter/api.h>
 
 #include "sys/result.hpp"
+
+namespace varkle::rust {
+class File;
+}
 
 namespace varkle::collectors::syntax {
 
@@ -22,7 +28,19 @@ Result<std::string> code_only(std::string_view path, std::string_view text);
 // The code-only text of a Python, TypeScript or TSX file from a tree already parsed from `text`.
 std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root);
 
+// Receives the root and every named node reached from it through named nodes only, in pre-order, with the named
+// nodes above it, the root first (none for the root).
+using NamedNodeVisitor = std::function<void(TSNode node, const std::vector<TSNode>& ancestors)>;
+
+// The same, handing the named nodes to `visit` (when not null) on the walk that masks.
+std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root,
+                                const NamedNodeVisitor* visit);
+
 // The Rust reading alone, by raw tokens; never fails however malformed the text.
 std::string rust_code_only(std::string_view text);
+
+// The same bytes as rust_code_only(file.text()), read from the tokens of the file's parse: only the stretches
+// between tokens that may hold a comment are lexed again.
+std::string rust_code_only(const rust::File& file);
 
 }  // namespace varkle::collectors::syntax

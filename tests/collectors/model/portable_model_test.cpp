@@ -131,6 +131,8 @@ handler = lambda x: x
          "class p/b.py::Pair 6:1 <T>\n"},
         // No class and no function: only the code-only text.
         {"python", {{"c.py", "x = 1\n"}}, ""},
+        // Functions in a replacement field are found on the walk that masks the string around them.
+        {"python", {{"d.py", "s = f\"a{(lambda: 1)()}b\" # lambda: 2\n"}}, "fn d.py::anonymous@1 1:10\n"},
     });
 }
 
@@ -201,6 +203,13 @@ abstract class Base<K, V> { abstract make(): K; }
          "class b.ts::Store 2:1 <T> bases=Disposable,T,string\n"
          "class v.tsx::anonymous@1 1:14 bases=Props\n"
          "  method v.tsx::anonymous@1.render\n"},
+        // Classes and functions in a template substitution, none in a comment or an import.
+        {"typescript",
+         {{"t.ts", "import x from 'm'; // () => 1\nconst s = `a${class K { m() {} }}b${() => 1}`;\n"}},
+         "fn t.ts::K.m 2:25\n"
+         "fn t.ts::anonymous@2 2:37\n"
+         "class t.ts::K 2:15\n"
+         "  method t.ts::K.m\n"},
     });
 }
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "collectors/syntax/code_only.hpp"
+#include "rust/parser.hpp"
+#include "rust/printer.hpp"
+#include "rust/walk.hpp"
 
 namespace varkle::collectors::syntax {
 namespace {
@@ -93,6 +96,64 @@ TEST(CodeOnly, Rust) {
          "         \n         \n             fn g() {}\r\n"},
         {"a.rs", "// é\nx", "     \nx"},
     });
+}
+
+// The model writes a node's token text with its literals blanked instead of reading the token text again for
+// its code-only text: both must agree on every node, whatever literal, comment or macro token it holds.
+TEST(CodeOnly, BlankedTokenTextIsTheCodeOnlyTextOfTheTokenText) {
+    const std::string source =
+        "//! Inner \"doc\" with \\ and \ttab\n"
+        "#![allow(unused)]\n"
+        "/// Outer doc: ünïcödé /* not a comment */\n"
+        "/** block /* nested */ doc */\n"
+        "pub fn f<'a, T: 'a, const N: usize>(x: &'a str, c: char) -> &'a str where T: Clone {\n"
+        "    let s = r#\"raw \"quoted\" // and /* */\"#; let r2 = r##\"a\"# b\"##;\n"
+        "    let b = b\"by\\\"tes\\n\"; let rb = br#\"raw\"#; let cs = c\"c\"; let cr = cr\"x\";\n"
+        "    let ch = 'x'; let q = '\\''; let by = b'\\\\'; let u = 'ü'; let m = \"multi\nline\r\n\";\n"
+        "    /* nested /* block */ comment */ let v = 1; // line\n"
+        "    'outer: loop { break 'outer; }\n"
+        "    let t = ((1, 2), 3); let n = t.0.1 + 1.5e3 as i32 + 0x1F_u8 as i32 + 2.0f64 as i32;\n"
+        "    let _ = matches!(c, 'a'..='z' | 'Ä') && \"s\"suffix == x;\n"
+        "    m!('a 'b' 'c ## \"x\" #\"y\" 'r#z / * //\n ok /// doc in macro\n d);\n"
+        "    macro_rules! mm { ($x:expr) => { \"in macro\" ; '$' ; $x } }\n"
+        "    println!(\"{}{}\", s, \"ünï\");\n"
+        "    let Σσ = |a: &&str| -> bool { a.is_empty() || !a.is_empty() }; x\n"
+        "}\n"
+        "struct S<'a, T: 'a> { f: &'a T, g: Option<&'static str> }\n"
+        "impl<T, 'a> S<'a, T> { fn h<'b, U, 'c>(&'b self) -> &'b T { if let 0..=9 | b'a'..=b'z' = 1 {} self.f } }\n";
+    const rust::ParseResult parsed = rust::parse_file(source);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const rust::File& file = *parsed.file();
+    std::size_t nodes = 0;
+    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node*, rust::Role) {
+        std::string blanked;
+        rust::append_token_text(file, &node, blanked, rust::LiteralText::Blanked);
+        EXPECT_EQ(blanked, rust_code_only(rust::token_text(file, &node))) << rust::token_text(file, &node);
+        ++nodes;
+        return rust::Visit::Enter;
+    });
+    EXPECT_GT(nodes, 200u);
+}
+
+// A parsed file's code-only text is read from its tokens, lexing only what lies between them: it must be the
+// text's own, also where the parse does not start at the first byte or splits a token the raw lexer keeps whole.
+TEST(CodeOnly, RustFromTheParsedTokensIsTheRawReading) {
+    const std::string texts[] = {
+        "// c\nfn f() -> u8 { /* a /* b */ c */ 1 } // end",
+        "//! inner\n/// outer \"q\"\n/** block */\r\nfn g(x: &'a str) { x; 'c'; b'd'; \"é\"; r#\"s\"#; 1u8; 2.5 }\n",
+        "#![allow(x)]\nfn f() {}\n",
+        "#!/usr/bin/env run \"quoted\n// c\nfn f() {}\n",
+        "\xEF\xBB\xBF// bom\nfn f() { \"s\" }\n",
+        "fn f() { m!(# \"a\" ##\"b\" #\"c\" x); }\n",
+        "fn f() {\xC2\xA0/* after a no-break space */ a / b /= c; }\n",
+        "fn f() {}\n/* last */",
+        "",
+    };
+    for (const std::string& text : texts) {
+        const rust::ParseResult parsed = rust::parse_file_in_place(text);
+        ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error().message;
+        EXPECT_EQ(rust_code_only(*parsed.file()), rust_code_only(text)) << text;
+    }
 }
 
 TEST(CodeOnly, Failures) {
