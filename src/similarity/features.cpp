@@ -4,6 +4,8 @@
 
 #include "parallel/ordered_map.hpp"
 #include "similarity/shingle_key.hpp"
+#include "similarity/shingle_table.hpp"
+#include "similarity/threshold.hpp"
 
 namespace varkle::similarity {
 namespace {
@@ -14,156 +16,121 @@ bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// The shingle space is cut at sampled keys into about this many ranges of similar size. Each range is numbered
-// by its own merge, on any core, and the ranges are joined in key order: the ids are those of one merge over all
-// lists, whatever the number of threads.
-constexpr std::size_t NUMBERING_RANGES = 64;
-constexpr std::uint64_t CUT_SAMPLE_STRIDE = 64;  // every this many runs of the qualifying lists, one sample
+// Lists are numbered in chunks of about this many runs, each on its own core; the chunks' shingles are then
+// united in key order, so the ids are those of the whole set of lists whatever the chunks and threads.
+constexpr std::uint64_t CHUNK_RUNS = std::uint64_t{1} << 15;
 
-// A qualifying list's place in the merge: its next run and that run's packed shingle.
-struct Cursor {
-    ShingleKey key;
-    std::uint32_t count;  // of that run, read with the key: the merge touches each run once
-    std::uint64_t* run_id;  // where the run's id of (shingle, 0) goes
-    const ShingleCount* run;
-    const ShingleCount* end;
+// The shingles of one chunk of lists: each distinct one with the highest count a list gives it, and per
+// (shingle, k) below that count how many of the chunk's lists hold it.
+struct ChunkShingles {
+    std::vector<ShingleKey> keys;           // by local index, in first-seen order
+    std::vector<std::uint32_t> counts;      // per local index: the highest count
+    std::vector<std::uint64_t> firsts;      // per local index: where its holders start
+    std::vector<std::uint64_t> holders;     // per local (shingle, k)
+    std::vector<std::uint64_t> global_ids;  // per local index: the id of (shingle, 0) over all lists
 };
 
-// One list holding the shingle being numbered.
-struct Holder {
-    std::uint32_t count;
-    std::uint64_t* run_id;  // where the id of (shingle, 0) goes
-};
-
-// The features of the shingles of one range, numbered from 0.
-struct RangeNumbering {
-    std::vector<std::uint64_t> frequencies;
-    std::vector<Shingle> shingles;  // with the map only
-    std::vector<std::uint64_t> first_ids;
-};
-
-// Distinct ascending keys that cut the runs of the qualifying lists into ranges of about equal run count.
-std::vector<ShingleKey> range_cuts(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                   std::uint64_t minimum_tokens) {
-    std::vector<ShingleKey> samples;
-    std::uint64_t seen = 0;
+// Contiguous runs of list indices, [bounds[c], bounds[c + 1]), with about CHUNK_RUNS runs each.
+std::vector<std::size_t> chunk_bounds(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                                      std::uint64_t minimum_tokens) {
+    std::vector<std::size_t> bounds{0};
+    std::uint64_t runs = 0;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        const auto& runs = prints[index].runs;
-        for (std::uint64_t run = (CUT_SAMPLE_STRIDE - seen % CUT_SAMPLE_STRIDE) % CUT_SAMPLE_STRIDE;
-             run < runs.size(); run += CUT_SAMPLE_STRIDE) {
-            samples.push_back(pack(runs[run].shingle));
+        if (qualifies(lists[index], minimum_tokens)) runs += prints[index].runs.size();
+        if (runs >= CHUNK_RUNS) {
+            bounds.push_back(index + 1);
+            runs = 0;
         }
-        seen += runs.size();
     }
-    std::sort(samples.begin(), samples.end());
-    std::vector<ShingleKey> cuts;
-    for (std::size_t range = 1; range < NUMBERING_RANGES && !samples.empty(); ++range) {
-        const ShingleKey cut = samples[range * samples.size() / NUMBERING_RANGES];
-        if (cuts.empty() || cuts.back() < cut) cuts.push_back(cut);
-    }
-    return cuts;
+    if (bounds.back() != lists.size()) bounds.push_back(lists.size());
+    return bounds;
 }
 
-const ShingleCount* first_at_or_after(const ShingleCount* begin, const ShingleCount* end, ShingleKey key) {
-    return std::partition_point(begin, end, [key](const ShingleCount& run) { return pack(run.shingle) < key; });
-}
-
-// Numbers the features of the shingles in [low, high) from 0, writing each run's local id of (shingle, 0).
-// Every fingerprint's runs ascend, so one merge across the lists meets the runs of each shingle together, in
-// shingle order, without a copy of all runs.
-RangeNumbering number_range(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                            std::uint64_t minimum_tokens, std::span<const ShingleKey> cuts, std::size_t range,
-                            bool with_map, FeatureIds& ids) {
-    const auto later = [](const Cursor& a, const Cursor& b) { return a.key > b.key; };
-    std::vector<Cursor> heap;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
+// Gathers one chunk's shingles; each run's slot in `ids.run_ids` holds its local index until it is numbered.
+ChunkShingles chunk_shingles(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                             std::uint64_t minimum_tokens, std::size_t begin, std::size_t end, FeatureIds& ids) {
+    ChunkShingles chunk;
+    ShingleTable table;
+    for (std::size_t index = begin; index < end; ++index) {
         if (!qualifies(lists[index], minimum_tokens)) continue;
         const auto& runs = prints[index].runs;
-        const ShingleCount* begin = runs.data();
-        const ShingleCount* end = runs.data() + runs.size();
-        if (range > 0) begin = first_at_or_after(begin, end, cuts[range - 1]);
-        if (range < cuts.size()) end = first_at_or_after(begin, end, cuts[range]);
-        if (begin == end) continue;
-        heap.push_back({pack(begin->shingle), begin->count, ids.run_ids[index].data() + (begin - runs.data()), begin,
-                        end});
-    }
-    std::make_heap(heap.begin(), heap.end(), later);
-
-    RangeNumbering numbered;
-    std::vector<Holder> group;
-    while (!heap.empty()) {
-        const ShingleKey key = heap.front().key;
-        group.clear();
-        while (!heap.empty() && heap.front().key == key) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            Cursor& cursor = heap.back();
-            group.push_back({cursor.count, cursor.run_id++});
-            if (++cursor.run != cursor.end) {
-                cursor.key = pack(cursor.run->shingle);
-                cursor.count = cursor.run->count;
-                std::push_heap(heap.begin(), heap.end(), later);
-            } else {
-                heap.pop_back();
-            }
-        }
-        // Largest count first, so that the lists still holding (s, k) are a prefix of the group.
-        std::sort(group.begin(), group.end(), [](const Holder& a, const Holder& b) { return a.count > b.count; });
-        const std::uint64_t first_id = numbered.frequencies.size();
-        for (const Holder& holder : group) *holder.run_id = first_id;
-        if (with_map) {
-            numbered.shingles.push_back(unpack(key));
-            numbered.first_ids.push_back(first_id);
-        }
-        std::size_t holders = group.size();
-        for (std::uint64_t k = 0; k < group.front().count; ++k) {
-            while (group[holders - 1].count <= k) --holders;
-            numbered.frequencies.push_back(holders);
+        auto& run_ids = ids.run_ids[index];
+        run_ids.resize(runs.size());
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            const std::uint32_t local = table.index(pack(runs[run].shingle));
+            if (local == chunk.counts.size()) chunk.counts.push_back(0);
+            chunk.counts[local] = std::max(chunk.counts[local], runs[run].count);
+            run_ids[run] = local;
         }
     }
-    return numbered;
+    chunk.keys = table.keys();
+    chunk.firsts.reserve(chunk.counts.size());
+    std::uint64_t features = 0;
+    for (std::uint32_t count : chunk.counts) {
+        chunk.firsts.push_back(features);
+        features += count;
+    }
+    chunk.holders.assign(features, 0);
+    for (std::size_t index = begin; index < end; ++index) {
+        const auto& runs = prints[index].runs;
+        const auto& run_ids = ids.run_ids[index];
+        for (std::size_t run = 0; run < run_ids.size(); ++run) {
+            std::uint64_t* holders = chunk.holders.data() + chunk.firsts[run_ids[run]];
+            for (std::uint32_t k = 0; k < runs[run].count; ++k) ++holders[k];
+        }
+    }
+    return chunk;
 }
 
 // Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
 void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                      std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
-    parallel::for_each_index(lists.size(), [&](std::size_t index) {
-        if (qualifies(lists[index], minimum_tokens)) ids.run_ids[index].resize(prints[index].runs.size());
-    });
-    const std::vector<ShingleKey> cuts = range_cuts(lists, prints, minimum_tokens);
-    const std::vector<RangeNumbering> ranges = parallel::ordered_map<RangeNumbering>(
-        parallel::Positions{cuts.size() + 1}, [] { return 0; },
-        [&](int, std::size_t range) {
-            return number_range(lists, prints, minimum_tokens, cuts, range, with_map, ids);
+    const std::vector<std::size_t> bounds = chunk_bounds(lists, prints, minimum_tokens);
+    std::vector<ChunkShingles> chunks = parallel::ordered_map<ChunkShingles>(
+        parallel::Positions{bounds.size() - 1}, [] { return 0; },
+        [&](int, std::size_t chunk) {
+            return chunk_shingles(lists, prints, minimum_tokens, bounds[chunk], bounds[chunk + 1], ids);
         });
 
-    // Each range's ids follow those of the ranges before it.
-    std::vector<std::uint64_t> offsets;
+    // Every distinct shingle once, ascending, with the highest count any list gives it: (s, 0) of each follows
+    // the features of the shingles before it.
+    std::vector<std::pair<ShingleKey, std::uint32_t>> distinct;
+    for (const ChunkShingles& chunk : chunks)
+        for (std::size_t local = 0; local < chunk.keys.size(); ++local)
+            distinct.emplace_back(chunk.keys[local], chunk.counts[local]);
+    std::sort(distinct.begin(), distinct.end());
+    std::vector<ShingleKey> keys;
+    std::vector<std::uint64_t> first_ids;
     std::uint64_t total = 0;
-    for (const RangeNumbering& range : ranges) {
-        offsets.push_back(total);
-        total += range.frequencies.size();
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        // Sorted by count too, so the last entry of a key holds its highest count.
+        if (i + 1 < distinct.size() && distinct[i + 1].first == distinct[i].first) continue;
+        keys.push_back(distinct[i].first);
+        first_ids.push_back(total);
+        total += distinct[i].second;
     }
-    ids.frequencies.reserve(total);
-    for (std::size_t range = 0; range < ranges.size(); ++range) {
-        const RangeNumbering& numbered = ranges[range];
-        ids.frequencies.insert(ids.frequencies.end(), numbered.frequencies.begin(), numbered.frequencies.end());
-        if (!with_map) continue;
-        ids.shingles.insert(ids.shingles.end(), numbered.shingles.begin(), numbered.shingles.end());
-        for (std::uint64_t first : numbered.first_ids) ids.first_ids.push_back(offsets[range] + first);
-    }
-    if (with_map) ids.first_ids.push_back(total);
+    first_ids.push_back(total);
 
-    parallel::for_each_index(lists.size(), [&](std::size_t index) {
-        const auto& runs = prints[index].runs;
-        auto& run_ids = ids.run_ids[index];
-        std::size_t range = 0;
-        for (std::size_t run = 0; run < run_ids.size(); ++run) {
-            const ShingleKey key = pack(runs[run].shingle);
-            while (range < cuts.size() && key >= cuts[range]) ++range;
-            run_ids[run] += offsets[range];
+    ids.frequencies.assign(total, 0);
+    parallel::for_each_index(chunks.size(), [&](std::size_t chunk) {
+        ChunkShingles& shingles = chunks[chunk];
+        shingles.global_ids.reserve(shingles.keys.size());
+        for (ShingleKey key : shingles.keys) {
+            const auto found = std::lower_bound(keys.begin(), keys.end(), key);
+            shingles.global_ids.push_back(first_ids[static_cast<std::size_t>(found - keys.begin())]);
         }
+        for (std::size_t index = bounds[chunk]; index < bounds[chunk + 1]; ++index)
+            for (std::uint64_t& run_id : ids.run_ids[index]) run_id = shingles.global_ids[run_id];
     });
+    for (const ChunkShingles& chunk : chunks)
+        for (std::size_t local = 0; local < chunk.keys.size(); ++local)
+            for (std::uint32_t k = 0; k < chunk.counts[local]; ++k)
+                ids.frequencies[chunk.global_ids[local] + k] += chunk.holders[chunk.firsts[local] + k];
+
+    if (!with_map) return;
+    ids.shingles.reserve(keys.size());
+    for (ShingleKey key : keys) ids.shingles.push_back(unpack(key));
+    ids.first_ids = std::move(first_ids);
 }
 FeatureIds numbered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                              std::uint64_t minimum_tokens, bool with_map) {
@@ -196,43 +163,68 @@ FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerpr
     return numbered_features(lists, prints, minimum_tokens, true);
 }
 
-OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                 std::uint64_t minimum_tokens) {
+namespace {
+
+// Features of one list, the (frequency, id) order decided by one integer comparison where the pair packs.
+struct OrderKeys {
+    const std::vector<std::uint64_t>& frequency;
+    bool packable;
+
+    std::uint64_t key(std::uint64_t id) const { return packable ? (frequency[id] << 32) | id : id; }
+    std::uint64_t id(std::uint64_t key) const { return packable ? key & (PACKED_LIMIT - 1) : key; }
+    bool operator()(std::uint64_t a, std::uint64_t b) const {
+        if (packable) return a < b;
+        if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
+        return a < b;
+    }
+};
+
+// `kept` of a size, or every feature when there is no similarity.
+OrderedFeatures order_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                               std::uint64_t minimum_tokens, std::optional<std::uint64_t> similarity) {
     // The shingle map is only for lookups by feature; ordering needs the run ids and frequencies alone.
     const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
-    const auto& frequency = ids.frequencies;
-
     // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
     // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
-    const bool packable = ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT;
+    const OrderKeys order{ids.frequencies, ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT};
     OrderedFeatures result;
+    result.sizes.resize(lists.size());
     result.records = parallel::ordered_map<std::vector<std::uint64_t>>(
-        parallel::Positions{lists.size()}, [] { return 0; },
-        [&](int, std::size_t index) {
+        parallel::Positions{lists.size()}, [] { return std::vector<std::uint64_t>{}; },
+        [&](std::vector<std::uint64_t>& keys, std::size_t index) {
             std::vector<std::uint64_t> record;
             if (!qualifies(lists[index], minimum_tokens) || prints[index].size == 0) return record;
-            record.reserve(prints[index].size);
+            keys.clear();
             const auto& runs = prints[index].runs;
             for (std::size_t run = 0; run < runs.size(); ++run) {
                 const std::uint64_t first = ids.run_ids[index][run];
-                for (std::uint64_t k = 0; k < runs[run].count; ++k) {
-                    const std::uint64_t id = first + k;
-                    record.push_back(packable ? (frequency[id] << 32) | id : id);
-                }
+                for (std::uint64_t k = 0; k < runs[run].count; ++k) keys.push_back(order.key(first + k));
             }
-            if (packable) {
-                std::sort(record.begin(), record.end());
-                for (std::uint64_t& key : record) key &= PACKED_LIMIT - 1;
-            } else {
-                std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
-                    if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
-                    return a < b;
-                });
-            }
+            const std::uint64_t size = keys.size();
+            result.sizes[index] = size;
+            // Only the leading features are ever read: select them, then order just those.
+            const std::uint64_t kept = similarity ? joined_prefix_length(size, *similarity) : size;
+            const auto end = keys.begin() + static_cast<std::ptrdiff_t>(kept);
+            if (kept < size) std::nth_element(keys.begin(), end, keys.end(), order);
+            std::sort(keys.begin(), end, order);
+            record.reserve(kept);
+            for (auto key = keys.begin(); key != end; ++key) record.push_back(order.id(*key));
             return record;
         });
     result.feature_count = ids.feature_count();
     return result;
+}
+
+}  // namespace
+
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                                 std::uint64_t minimum_tokens) {
+    return order_features(lists, prints, minimum_tokens, std::nullopt);
+}
+
+OrderedFeatures joined_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                                std::uint64_t minimum_tokens, std::uint64_t similarity) {
+    return order_features(lists, prints, minimum_tokens, similarity);
 }
 
 }  // namespace varkle::similarity

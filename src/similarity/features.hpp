@@ -38,12 +38,19 @@ FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerpr
                        std::uint64_t minimum_tokens);
 
 struct OrderedFeatures {
-    // Per list in list order: its feature ids ascending by (frequency, id); empty unless the list qualifies.
+    // Per list in list order: its leading feature ids ascending by (frequency, id), as many as were kept; empty
+    // unless the list qualifies.
     std::vector<std::vector<std::uint64_t>> records;
+    std::vector<std::uint64_t> sizes;  // per list: how many features it has, kept or not
     std::uint64_t feature_count = 0;
 };
 
+// Every feature of each record.
 OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
                                  std::uint64_t minimum_tokens);
+
+// Only the leading features that a join at the similarity probes or indexes (`joined_prefix_length`).
+OrderedFeatures joined_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
+                                std::uint64_t minimum_tokens, std::uint64_t similarity);
 
 }  // namespace varkle::similarity

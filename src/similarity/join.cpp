@@ -11,24 +11,24 @@ Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> l
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps) {
     const std::vector<Fingerprint> prints = fingerprints(lists);
-    const OrderedFeatures ordered = ordered_features(lists, prints, minimum_tokens);
-    const auto& features = ordered.records;
+    const OrderedFeatures features = joined_features(lists, prints, minimum_tokens, similarity);
+    const auto& sizes = features.sizes;
 
     std::vector<std::uint64_t> eligible;
     std::uint64_t expanded = 0;
-    for (std::uint64_t index = 0; index < features.size(); ++index) {
-        expanded += features[index].size();
-        if (!features[index].empty()) eligible.push_back(index);
+    for (std::uint64_t index = 0; index < sizes.size(); ++index) {
+        expanded += sizes[index];
+        if (sizes[index] != 0) eligible.push_back(index);
     }
     // Shorter lists first: every record then meets only earlier records that are at most as long.
-    std::sort(eligible.begin(), eligible.end(), [&features](std::uint64_t a, std::uint64_t b) {
-        if (features[a].size() != features[b].size()) return features[a].size() < features[b].size();
+    std::sort(eligible.begin(), eligible.end(), [&sizes](std::uint64_t a, std::uint64_t b) {
+        if (sizes[a] != sizes[b]) return sizes[a] < sizes[b];
         return a < b;
     });
     metrics::add(metrics::Counter::EligibleFingerprints, eligible.size());
     metrics::add(metrics::Counter::ExpandedFeatures, expanded);
 
-    JoinState state(features, ordered.feature_count, similarity);
+    JoinState state(features, similarity);
     for (std::uint64_t right : eligible) {
         begin_record(state);
         collect_candidates(state, right, features, similarity, overlaps);

@@ -10,29 +10,29 @@ namespace varkle::similarity {
 
 namespace {
 
-std::uint64_t indexed_length(const std::vector<std::uint64_t>& record, std::uint64_t similarity) {
-    return std::min(indexed_prefix_length(record.size(), similarity), static_cast<std::uint64_t>(record.size()));
+std::uint64_t indexed_length(std::uint64_t size, std::uint64_t similarity) {
+    return std::min(indexed_prefix_length(size, similarity), size);
 }
 
 }  // namespace
 
-PostingIndex::PostingIndex(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-                           std::uint64_t similarity)
-    : starts_(feature_count + 1, 0), filled_(feature_count, 0) {
-    for (const auto& record : features) {
-        const std::uint64_t indexed = indexed_length(record, similarity);
+PostingIndex::PostingIndex(const OrderedFeatures& features, std::uint64_t similarity)
+    : starts_(features.feature_count + 1, 0), filled_(features.feature_count, 0) {
+    const std::uint64_t feature_count = features.feature_count;
+    for (std::size_t index = 0; index < features.records.size(); ++index) {
+        const auto& record = features.records[index];
+        const std::uint64_t indexed = indexed_length(features.sizes[index], similarity);
         for (std::uint64_t position = 0; position < indexed; ++position) ++starts_[record[position] + 1];
     }
     for (std::uint64_t feature = 0; feature < feature_count; ++feature) starts_[feature + 1] += starts_[feature];
     slots_.resize(starts_[feature_count]);
 }
 
-JoinState::JoinState(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-                     std::uint64_t similarity)
-    : postings(features, feature_count, similarity),
-      candidates(features.size()),
-      seen(features.size()),
-      rejected_by_length(features.size()) {}
+JoinState::JoinState(const OrderedFeatures& features, std::uint64_t similarity)
+    : postings(features, similarity),
+      candidates(features.records.size()),
+      seen(features.records.size()),
+      rejected_by_length(features.records.size()) {}
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
     return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
@@ -45,10 +45,10 @@ void begin_record(JoinState& state) {
     state.rejected_by_length.begin();
 }
 
-void collect_candidates(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void collect_candidates(JoinState& state, std::uint64_t right, const OrderedFeatures& features,
                         std::uint64_t similarity, const OverlapTest& overlaps) {
-    const auto& probe = features[right];
-    const std::uint64_t right_size = probe.size();
+    const auto& probe = features.records[right];
+    const std::uint64_t right_size = features.sizes[right];
     const std::uint64_t probed = std::min(probing_prefix_length(right_size, similarity), right_size);
     std::uint64_t visited = 0;
     for (std::uint64_t position = 0; position < probed; ++position) {
@@ -56,7 +56,7 @@ void collect_candidates(JoinState& state, std::uint64_t right, const std::vector
             ++visited;
             if (overlaps(entry.record, right)) continue;
             state.seen.insert(entry.record);
-            const std::uint64_t left_size = features[entry.record].size();
+            const std::uint64_t left_size = features.sizes[entry.record];
             switch (candidate_decision(left_size, right_size, entry.position, position, similarity)) {
                 case CandidateDecision::Possible:
                     state.candidates.insert(entry.record);
@@ -112,10 +112,10 @@ Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<
     return {};
 }
 
-void index_record(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void index_record(JoinState& state, std::uint64_t right, const OrderedFeatures& features,
                   std::uint64_t similarity) {
-    const auto& record = features[right];
-    const std::uint64_t indexed = indexed_length(record, similarity);
+    const auto& record = features.records[right];
+    const std::uint64_t indexed = indexed_length(features.sizes[right], similarity);
     for (std::uint64_t position = 0; position < indexed; ++position) {
         state.postings.add(record[position], {static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(position)});
     }

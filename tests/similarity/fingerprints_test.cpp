@@ -8,6 +8,7 @@
 #include "similarity/fingerprints.hpp"
 #include "similarity/shingle_key.hpp"
 #include "similarity/support.hpp"
+#include "similarity/threshold.hpp"
 
 namespace varkle::similarity {
 namespace {
@@ -138,8 +139,8 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
     }
 }
 
-// Enough lists over a small alphabet that the numbering is cut into many key ranges, with shingles repeated within
-// lists and across range edges; compared with features spelled out one by one.
+// Enough lists over a small alphabet that the numbering is split into many chunks of lists, with shingles repeated
+// within lists and across chunks; compared with features spelled out one by one.
 TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
     std::mt19937 random(7);
     std::vector<TokenIds> input(3000);
@@ -187,6 +188,50 @@ TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
                 });
             }
             ASSERT_EQ(ordered.records[index], expected) << index << " on " << threads << " threads";
+        }
+    }
+}
+
+// Ids of every width a window key packs (8, 16 and 32 bits an id), each list against runs counted by a map.
+TEST(SimilarityFingerprints, RunsAgreeWhateverTheWidthOfTheIds) {
+    const std::uint32_t top = ~std::uint32_t{0};
+    const std::vector<TokenIds> input = {{3, 255, 3, 255, 3, 255, 0, 1},
+                                         {256, 1, 256, 1, 256, 1, 255, 2},
+                                         {65536, 65535, 65536, 65535, 65536, 65535, 7},
+                                         {top, 0, top, 0, top, 0, top - 1, 5, top}};
+    const auto prints = fingerprints(input);
+    for (std::size_t index = 0; index < input.size(); ++index) {
+        std::map<Shingle, std::uint32_t> counts;
+        for (std::size_t p = 0; p + SHINGLE_WIDTH <= input[index].size(); ++p) {
+            const auto& list = input[index];
+            ++counts[{list[p], list[p + 1], list[p + 2], list[p + 3]}];
+        }
+        Fingerprint expected;
+        for (const auto& [shingle, count] : counts) expected.runs.push_back({shingle, count});
+        expected.size = input[index].size() - (SHINGLE_WIDTH - 1);
+        EXPECT_EQ(prints[index], expected) << index;
+    }
+}
+
+// A join reads only the leading features of each record: those kept are exactly the start of the whole order.
+TEST(SimilarityFingerprints, JoinedFeaturesAreTheLeadingOnes) {
+    std::mt19937 random(11);
+    std::vector<TokenIds> input(400);
+    for (auto& list : input) {
+        list.resize(random() % 120);
+        for (auto& id : list) id = static_cast<std::uint32_t>(random() % 4);
+    }
+    const auto prints = fingerprints(input);
+    const auto whole = ordered_features(input, prints, 10);
+    for (std::uint64_t similarity : {1u, 5000u, 8200u, 10000u}) {
+        const auto joined = joined_features(input, prints, 10, similarity);
+        EXPECT_EQ(joined.feature_count, whole.feature_count);
+        EXPECT_EQ(joined.sizes, whole.sizes);
+        for (std::size_t index = 0; index < input.size(); ++index) {
+            const auto& all = whole.records[index];
+            EXPECT_EQ(all.size(), whole.sizes[index]);
+            const auto kept = static_cast<std::ptrdiff_t>(joined_prefix_length(all.size(), similarity));
+            EXPECT_EQ(joined.records[index], Ids(all.begin(), all.begin() + kept)) << index << " at " << similarity;
         }
     }
 }
