@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "similarity/fingerprints.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::similarity {
 
@@ -19,8 +20,56 @@ struct OccurrenceFeature {
     auto operator<=>(const OccurrenceFeature&) const = default;
 };
 
-// The features of the qualifying lists, numbered in ascending feature order. The features of one shingle
-// are (s, 0), (s, 1), ... without a gap, so each distinct shingle is kept once with the id of (s, 0).
+// Where one list's arrays lie in the blocks of its chunk.
+struct PreparedList {
+    std::uint32_t chunk = 0;
+    std::uint32_t run_count = 0;
+    std::uint64_t first_run = 0;  // in the chunk's runs and run ids
+    std::uint64_t first_record = 0;
+    std::uint64_t record_length = 0;
+    std::uint64_t size = 0;  // its features, one per window; 0 unless the list qualifies
+};
+
+// The arrays of a run of consecutive lists, each list's after the one before. Each is sized once.
+struct PreparedChunk {
+    template <typename T>
+    using Block = std::vector<T, sys::LargeAllocator<T>>;
+
+    Block<ShingleCount> runs;
+    Block<std::uint64_t> run_ids;  // per run: the id of (run shingle, 0)
+    Block<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
+};
+
+// What a join needs of its lists: the fingerprints of the qualifying ones, the features of those numbered in
+// ascending feature order, and each one's features by (frequency, id). The features of one shingle are
+// (s, 0), (s, 1), ... without a gap. Lists are prepared in chunks on every core and each list's arrays live in
+// its chunk's blocks: a join makes a few large allocations rather than several small ones per list.
+struct PreparedLists {
+    std::vector<PreparedList> lists;  // in list order
+    std::vector<PreparedChunk> chunks;
+    std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
+    // With the shingle map only: distinct shingles ascending, and the id of (shingles[i], 0) with one extra
+    // entry, the feature count; run ids are kept too.
+    std::vector<Shingle> shingles;
+    std::vector<std::uint64_t> first_ids;
+
+    std::uint64_t feature_count() const { return frequencies.size(); }
+    std::uint64_t size(std::size_t list) const { return lists[list].size; }
+    FingerprintView fingerprint(std::size_t list) const;
+    std::span<const std::uint64_t> record(std::size_t list) const;
+    std::span<const std::uint64_t> run_ids(std::size_t list) const;
+};
+
+struct Preparation {
+    std::uint64_t minimum_tokens = 0;  // lists with fewer tokens do not qualify
+    // Keep only the leading features that a join at this similarity probes or indexes; all without one.
+    std::optional<std::uint64_t> similarity;
+    bool with_map = false;
+};
+
+PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
+
+// The same numbering, spelled out per list.
 struct FeatureIds {
     std::vector<Shingle> shingles;           // distinct shingles of the qualifying lists, ascending
     std::vector<std::uint64_t> first_ids;    // id of (shingles[i], 0); one extra entry: the feature count
@@ -33,9 +82,7 @@ struct FeatureIds {
     OccurrenceFeature feature(std::uint64_t id) const;  // id below feature_count()
 };
 
-// The fingerprints must be those of the same lists, in the same order.
-FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                       std::uint64_t minimum_tokens);
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
 
 struct OrderedFeatures {
     // Per list in list order: its leading feature ids ascending by (frequency, id), as many as were kept; empty
@@ -46,11 +93,10 @@ struct OrderedFeatures {
 };
 
 // Every feature of each record.
-OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                 std::uint64_t minimum_tokens);
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
 
 // Only the leading features that a join at the similarity probes or indexes (`joined_prefix_length`).
-OrderedFeatures joined_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                std::uint64_t minimum_tokens, std::uint64_t similarity);
+OrderedFeatures joined_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                std::uint64_t similarity);
 
 }  // namespace varkle::similarity

@@ -4,6 +4,7 @@
 
 #include "parallel/ordered_map.hpp"
 #include "similarity/shingle_key.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::similarity {
 namespace {
@@ -22,9 +23,9 @@ struct WindowKeys {
     }
 };
 
-// Sorted windows to runs of equal shingles, reserved exactly: the runs never grow nor need shrinking.
-template <typename Key, unsigned BITS>
-Fingerprint windows_to_runs(const TokenIds& list, std::vector<Key>& keys) {
+// Sorted windows to runs of equal shingles, appended to `runs`, which is grown exactly once.
+template <typename Key, unsigned BITS, typename Runs>
+std::uint64_t windows_to_runs(const TokenIds& list, std::vector<Key>& keys, Runs& runs) {
     using Keys = WindowKeys<Key, BITS>;
     const std::uint32_t* ids = list.data();
     const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
@@ -33,38 +34,39 @@ Fingerprint windows_to_runs(const TokenIds& list, std::vector<Key>& keys) {
     std::sort(keys.begin(), keys.end());
     std::size_t distinct = 1;
     for (std::size_t i = 1; i < count; ++i) distinct += keys[i] != keys[i - 1] ? 1 : 0;
-    Fingerprint print;
-    print.runs.reserve(distinct);
+    if (runs.capacity() < runs.size() + distinct) runs.reserve(std::max(runs.size() + distinct, 2 * runs.capacity()));
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && keys[i] == keys[i - 1]) {
-            ++print.runs.back().count;
+            ++runs.back().count;
         } else {
-            print.runs.push_back({Keys::unpack(keys[i]), 1});
+            runs.push_back({Keys::unpack(keys[i]), 1});
         }
     }
-    print.size = count;
-    return print;
+    return count;
 }
-
-// One buffer of windows for each key width.
-struct WindowBuffers {
-    std::vector<std::uint32_t> narrow;
-    std::vector<std::uint64_t> medium;
-    std::vector<ShingleKey> wide;
-};
 
 }  // namespace
 
+template <typename Runs>
+std::uint64_t append_runs(const TokenIds& list, WindowBuffers& buffers, Runs& runs) {
+    if (list.size() < SHINGLE_WIDTH) return 0;
+    const std::uint32_t largest = *std::max_element(list.begin(), list.end());
+    if (largest < (1u << 8)) return windows_to_runs<std::uint32_t, 8>(list, buffers.narrow, runs);
+    if (largest < (1u << 16)) return windows_to_runs<std::uint64_t, 16>(list, buffers.medium, runs);
+    return windows_to_runs<ShingleKey, 32>(list, buffers.wide, runs);
+}
+
+template std::uint64_t append_runs(const TokenIds&, WindowBuffers&, std::vector<ShingleCount>&);
+template std::uint64_t append_runs(const TokenIds&, WindowBuffers&,
+                                   std::vector<ShingleCount, sys::LargeAllocator<ShingleCount>>&);
+
 std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
-    // Each list on its own, on every core; a unit of work reuses its window buffers.
     return parallel::ordered_map<Fingerprint>(
         lists, [] { return WindowBuffers{}; },
         [](WindowBuffers& buffers, const TokenIds& list) {
-            if (list.size() < SHINGLE_WIDTH) return Fingerprint{};
-            const std::uint32_t largest = *std::max_element(list.begin(), list.end());
-            if (largest < (1u << 8)) return windows_to_runs<std::uint32_t, 8>(list, buffers.narrow);
-            if (largest < (1u << 16)) return windows_to_runs<std::uint64_t, 16>(list, buffers.medium);
-            return windows_to_runs<ShingleKey, 32>(list, buffers.wide);
+            Fingerprint print;
+            print.size = append_runs(list, buffers, print.runs);
+            return print;
         });
 }
 

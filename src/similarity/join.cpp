@@ -10,19 +10,17 @@ namespace varkle::similarity {
 Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps) {
-    const std::vector<Fingerprint> prints = fingerprints(lists);
-    const OrderedFeatures features = joined_features(lists, prints, minimum_tokens, similarity);
-    const auto& sizes = features.sizes;
+    const PreparedLists features = prepare_lists(lists, {minimum_tokens, similarity, false});
 
     std::vector<std::uint64_t> eligible;
     std::uint64_t expanded = 0;
-    for (std::uint64_t index = 0; index < sizes.size(); ++index) {
-        expanded += sizes[index];
-        if (sizes[index] != 0) eligible.push_back(index);
+    for (std::uint64_t index = 0; index < features.lists.size(); ++index) {
+        expanded += features.size(index);
+        if (features.size(index) != 0) eligible.push_back(index);
     }
     // Shorter lists first: every record then meets only earlier records that are at most as long.
-    std::sort(eligible.begin(), eligible.end(), [&sizes](std::uint64_t a, std::uint64_t b) {
-        if (sizes[a] != sizes[b]) return sizes[a] < sizes[b];
+    std::sort(eligible.begin(), eligible.end(), [&features](std::uint64_t a, std::uint64_t b) {
+        if (features.size(a) != features.size(b)) return features.size(a) < features.size(b);
         return a < b;
     });
     metrics::add(metrics::Counter::EligibleFingerprints, eligible.size());
@@ -33,7 +31,7 @@ Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> l
         begin_record(state);
         collect_candidates(state, right, features, similarity, overlaps);
         record_filter_metrics(state);
-        if (auto verified = verify_candidates(state, right, prints, similarity, maximum_pairs); !verified) {
+        if (auto verified = verify_candidates(state, right, features, similarity, maximum_pairs); !verified) {
             return fail(verified.error());
         }
         index_record(state, right, features, similarity);
