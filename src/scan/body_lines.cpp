@@ -1,7 +1,5 @@
 #include "scan/body_lines.hpp"
 
-#include <set>
-
 #include "rust/lexer.hpp"
 #include "text/utf8.hpp"
 #include "text/whitespace.hpp"
@@ -27,9 +25,22 @@ Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) 
         return fail("invalid source span");
     const std::string_view body = text.substr(braces.begin, braces.end - braces.begin);
 
-    std::set<std::uint64_t> code;
-    std::set<std::uint64_t> comment;
+    // Lines only ever move forward through the body, so each line is settled when the next one starts: a line
+    // with code counts as code, one with only an ordinary comment as comment.
+    BodyCounts counts;
     std::uint64_t line = braces.line;
+    bool line_code = false;
+    bool line_comment = false;
+    auto move_to = [&](std::uint64_t next) {
+        if (next == line) return;
+        if (line_code)
+            ++counts.lines;
+        else if (line_comment)
+            ++counts.comments;
+        line = next;
+        line_code = false;
+        line_comment = false;
+    };
     rust::RawLexer lexer(body);
     std::size_t offset = 0;
     while (!lexer.at_end()) {
@@ -44,17 +55,17 @@ Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) 
             const std::size_t feed = part.find('\n', start);
             const std::string_view chunk =
                 part.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
-            if (is_code && !chunk.empty()) code.insert(chunk_line);
-            if (ordinary && !text::is_unicode_blank(chunk)) comment.insert(chunk_line);
+            move_to(chunk_line);
+            if (is_code && !chunk.empty()) line_code = true;
+            if (ordinary && !line_comment && !text::is_unicode_blank(chunk)) line_comment = true;
             if (feed == std::string_view::npos) break;
             start = feed + 1;
             ++chunk_line;
         }
-        line = chunk_line;
         offset += token.length;
     }
-    for (std::uint64_t code_line : code) comment.erase(code_line);
-    return BodyCounts{code.size(), comment.size()};
+    move_to(line + 1);
+    return counts;
 }
 
 Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, const rust::Node& block) {
