@@ -135,8 +135,9 @@ double join_seconds(const varkle::input::CapturedInput& captured) {
     for (auto& analysis : analyses) {
         for (auto& function : analysis.facts.functions) functions.push_back(std::move(function));
     }
-    std::vector<varkle::similarity::TokenList> lists;
-    for (const auto& function : functions) lists.push_back(function.tokens);
+    std::vector<varkle::similarity::TokenList> texts;
+    for (const auto& function : functions) texts.push_back(function.tokens);
+    const std::vector<varkle::similarity::TokenIds> lists = varkle::similarity::numbered_lists(texts);
 
     constexpr int runs = 3;
     const Clock::time_point start = Clock::now();

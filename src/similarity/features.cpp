@@ -12,33 +12,56 @@ namespace {
 
 constexpr std::uint64_t PACKED_LIMIT = std::uint64_t{1} << 32;
 
-// Lists are prepared in chunks of about this many tokens, each on its own core. The chunks' shingles are united
-// in key order, so the ids are those of the whole set of lists whatever the chunks and threads.
-// A chunk's runs then take a few MiB, which come as huge pages.
-constexpr std::uint64_t CHUNK_TOKENS = std::uint64_t{1} << 17;
+// Lists are prepared in chunks, each on its own core: about CHUNK_COUNT of them, each of at least the smallest
+// and at most the largest token count below. The chunks' shingles are united in key order, so the ids are those
+// of the whole set of lists whatever the chunks and threads.
+constexpr std::uint64_t CHUNK_COUNT = 64;
+constexpr std::uint64_t SMALLEST_CHUNK_TOKENS = std::uint64_t{1} << 14;
+constexpr std::uint64_t LARGEST_CHUNK_TOKENS = std::uint64_t{1} << 17;  // its runs then take a few MiB
 
 bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// Contiguous runs of list indices, [bounds[c], bounds[c + 1]), with about CHUNK_TOKENS qualifying tokens each.
-std::vector<std::size_t> chunk_bounds(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+std::uint64_t window_count(const TokenIds& list) {
+    return list.size() >= SHINGLE_WIDTH ? list.size() - (SHINGLE_WIDTH - 1) : 0;
+}
+
+// Contiguous runs of list indices, [bounds[c], bounds[c + 1]), with about equal qualifying token counts; chunk c
+// writes its runs from regions[c], with room for one per window of its qualifying lists.
+struct Chunking {
     std::vector<std::size_t> bounds{0};
+    std::vector<std::uint64_t> regions{0};
+
+    std::size_t count() const { return bounds.size() - 1; }
+};
+
+Chunking chunking(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+    std::uint64_t total = 0;
+    for (const TokenIds& list : lists) total += qualifies(list, minimum_tokens) ? list.size() : 0;
+    const std::uint64_t chunk_tokens = std::clamp(total / CHUNK_COUNT, SMALLEST_CHUNK_TOKENS, LARGEST_CHUNK_TOKENS);
+    Chunking chunks;
     std::uint64_t tokens = 0;
+    std::uint64_t windows = 0;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (qualifies(lists[index], minimum_tokens)) tokens += lists[index].size();
-        if (tokens >= CHUNK_TOKENS) {
-            bounds.push_back(index + 1);
+        if (qualifies(lists[index], minimum_tokens)) {
+            tokens += lists[index].size();
+            windows += window_count(lists[index]);
+        }
+        if (tokens >= chunk_tokens || index + 1 == lists.size()) {
+            chunks.bounds.push_back(index + 1);
+            chunks.regions.push_back(windows);
             tokens = 0;
         }
     }
-    if (bounds.back() != lists.size()) bounds.push_back(lists.size());
-    return bounds;
+    return chunks;
 }
 
 // The distinct shingles of one chunk, each with the highest count a list of the chunk gives it, and per local
 // (shingle, k) below that count how many of the chunk's lists hold it.
 struct ChunkShingles {
+    std::uint64_t first_run = 0;            // the chunk's runs: [first_run, end_run)
+    std::uint64_t end_run = 0;
     std::vector<ShingleKey> keys;           // by local index, in first-seen order
     std::vector<std::uint32_t> counts;      // per local index: the highest count
     std::vector<std::uint64_t> firsts;      // per local index: where its holders start
@@ -48,33 +71,30 @@ struct ChunkShingles {
 
 // The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
 // local index until the numbering is known.
-ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens, std::uint32_t chunk,
-                                std::size_t begin, std::size_t end, PreparedLists& prepared) {
-    PreparedChunk& block = prepared.chunks[chunk];
-    // A list has at most one run per window: room for them all spares the copies of growing.
-    std::uint64_t windows = 0;
-    for (std::size_t index = begin; index < end; ++index)
-        if (qualifies(lists[index], minimum_tokens) && lists[index].size() >= SHINGLE_WIDTH)
-            windows += lists[index].size() - (SHINGLE_WIDTH - 1);
-    block.runs.reserve(windows);
-    WindowBuffers buffers;
-    for (std::size_t index = begin; index < end; ++index) {
-        PreparedList& list = prepared.lists[index];
-        list.chunk = chunk;
-        list.first_run = block.runs.size();
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        list.size = append_runs(lists[index], buffers, block.runs);
-        list.run_count = static_cast<std::uint32_t>(block.runs.size() - list.first_run);
-    }
-
+ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                const Chunking& chunks, std::size_t chunk, PreparedLists& prepared) {
     ChunkShingles shingles;
+    shingles.first_run = chunks.regions[chunk];
+    std::uint64_t next = shingles.first_run;
+    WindowBuffers buffers;
+    for (std::size_t index = chunks.bounds[chunk]; index < chunks.bounds[chunk + 1]; ++index) {
+        PreparedList& list = prepared.lists[index];
+        list.first_run = next;
+        if (!qualifies(lists[index], minimum_tokens)) continue;
+        const ListRuns written = write_runs(lists[index], buffers, prepared.runs.get() + next);
+        list.size = written.windows;
+        list.run_count = written.runs;
+        next += written.runs;
+    }
+    shingles.end_run = next;
+
     ShingleTable table;
-    block.run_ids.resize(block.runs.size());
-    for (std::size_t run = 0; run < block.runs.size(); ++run) {
-        const std::uint32_t local = table.index(pack(block.runs[run].shingle));
+    for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
+        const ShingleCount& counted = prepared.runs[run];
+        const std::uint32_t local = table.index(pack(counted.shingle));
         if (local == shingles.counts.size()) shingles.counts.push_back(0);
-        shingles.counts[local] = std::max(shingles.counts[local], block.runs[run].count);
-        block.run_ids[run] = local;
+        shingles.counts[local] = std::max(shingles.counts[local], counted.count);
+        prepared.run_ids[run] = local;
     }
     shingles.keys = table.keys();
     shingles.firsts.reserve(shingles.counts.size());
@@ -85,9 +105,9 @@ ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t m
     }
     // A list holds (s, k) exactly when its count of s exceeds k.
     shingles.holders.assign(features, 0);
-    for (std::size_t run = 0; run < block.runs.size(); ++run) {
-        std::uint64_t* holders = shingles.holders.data() + shingles.firsts[block.run_ids[run]];
-        for (std::uint32_t k = 0; k < block.runs[run].count; ++k) ++holders[k];
+    for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
+        std::uint64_t* holders = shingles.holders.data() + shingles.firsts[prepared.run_ids[run]];
+        for (std::uint32_t k = 0; k < prepared.runs[run].count; ++k) ++holders[k];
     }
     return shingles;
 }
@@ -119,7 +139,8 @@ void number_features(std::vector<ChunkShingles>& chunks, bool with_map, Prepared
             const auto found = std::lower_bound(keys.begin(), keys.end(), key);
             shingles.global_ids.push_back(first_ids[static_cast<std::size_t>(found - keys.begin())]);
         }
-        for (std::uint64_t& run_id : prepared.chunks[chunk].run_ids) run_id = shingles.global_ids[run_id];
+        for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run)
+            prepared.run_ids[run] = shingles.global_ids[prepared.run_ids[run]];
     });
     prepared.frequencies.assign(total, 0);
     for (const ChunkShingles& chunk : chunks)
@@ -147,75 +168,58 @@ struct OrderKeys {
     }
 };
 
-// The records of one chunk's lists: each list's features by (frequency, id), as many as are kept.
-void order_chunk(std::uint32_t chunk, std::size_t begin, std::size_t end, std::optional<std::uint64_t> similarity,
-                 const OrderKeys& order, PreparedLists& prepared) {
-    PreparedChunk& block = prepared.chunks[chunk];
-    auto kept_of = [&](std::uint64_t size) { return similarity ? joined_prefix_length(size, *similarity) : size; };
-    std::uint64_t kept_total = 0;
-    for (std::size_t index = begin; index < end; ++index) kept_total += kept_of(prepared.lists[index].size);
-    block.records.reserve(kept_total);
+// The records of one chunk's lists: each list's features by (frequency, id), as many as were kept.
+void order_chunk(std::size_t begin, std::size_t end, const OrderKeys& order, PreparedLists& prepared) {
     std::vector<std::uint64_t> keys;
     for (std::size_t index = begin; index < end; ++index) {
-        PreparedList& list = prepared.lists[index];
-        list.first_record = block.records.size();
+        const PreparedList& list = prepared.lists[index];
         if (list.size == 0) continue;
         keys.clear();
         for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
-            const std::uint64_t first = block.run_ids[run];
-            for (std::uint64_t k = 0; k < block.runs[run].count; ++k) keys.push_back(order.key(first + k));
+            const std::uint64_t first = prepared.run_ids[run];
+            for (std::uint64_t k = 0; k < prepared.runs[run].count; ++k) keys.push_back(order.key(first + k));
         }
         // Only the leading features are ever read: select them, then order just those.
-        const std::uint64_t kept = kept_of(list.size);
-        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(kept);
-        if (kept < list.size) std::nth_element(keys.begin(), last, keys.end(), order);
+        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(list.record_length);
+        if (list.record_length < list.size) std::nth_element(keys.begin(), last, keys.end(), order);
         std::sort(keys.begin(), last, order);
-        for (auto key = keys.begin(); key != last; ++key) block.records.push_back(order.id(*key));
-        list.record_length = kept;
+        std::uint64_t* record = prepared.records.get() + list.first_record;
+        for (auto key = keys.begin(); key != last; ++key) *record++ = order.id(*key);
     }
 }
 
 }  // namespace
 
-FingerprintView PreparedLists::fingerprint(std::size_t list) const {
-    const PreparedList& entry = lists[list];
-    return {{chunks[entry.chunk].runs.data() + entry.first_run, entry.run_count}, entry.size};
-}
-
-std::span<const std::uint64_t> PreparedLists::record(std::size_t list) const {
-    const PreparedList& entry = lists[list];
-    return {chunks[entry.chunk].records.data() + entry.first_record, entry.record_length};
-}
-
-std::span<const std::uint64_t> PreparedLists::run_ids(std::size_t list) const {
-    const PreparedList& entry = lists[list];
-    return {chunks[entry.chunk].run_ids.data() + entry.first_run, entry.run_count};
-}
-
 PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation) {
-    const std::vector<std::size_t> bounds = chunk_bounds(lists, preparation.minimum_tokens);
-    const std::size_t chunk_count = bounds.size() - 1;
+    const Chunking chunks = chunking(lists, preparation.minimum_tokens);
     PreparedLists prepared;
     prepared.lists.resize(lists.size());
-    prepared.chunks.resize(chunk_count);
+    prepared.runs = sys::LargeArray<ShingleCount>(chunks.regions.back());
+    prepared.run_ids = sys::LargeArray<std::uint64_t>(chunks.regions.back());
     std::vector<ChunkShingles> shingles = parallel::ordered_map<ChunkShingles>(
-        parallel::Positions{chunk_count}, [] { return 0; },
+        parallel::Positions{chunks.count()}, [] { return 0; },
         [&](int, std::size_t chunk) {
-            return fingerprint_chunk(lists, preparation.minimum_tokens, static_cast<std::uint32_t>(chunk),
-                                     bounds[chunk], bounds[chunk + 1], prepared);
+            return fingerprint_chunk(lists, preparation.minimum_tokens, chunks, chunk, prepared);
         });
     number_features(shingles, preparation.with_map, prepared);
     shingles = {};
 
+    std::uint64_t kept = 0;
+    for (PreparedList& list : prepared.lists) {
+        list.first_record = kept;
+        list.record_length = preparation.similarity ? joined_prefix_length(list.size, *preparation.similarity)
+                                                    : list.size;
+        kept += list.record_length;
+    }
+    prepared.records = sys::LargeArray<std::uint64_t>(kept);
     // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
     // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
     const OrderKeys order{prepared.frequencies,
                           prepared.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT};
-    parallel::for_each_index(chunk_count, [&](std::size_t chunk) {
-        order_chunk(static_cast<std::uint32_t>(chunk), bounds[chunk], bounds[chunk + 1], preparation.similarity,
-                    order, prepared);
-        if (!preparation.with_map) prepared.chunks[chunk].run_ids = {};
+    parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
+        order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], order, prepared);
     });
+    if (!preparation.with_map) prepared.run_ids = {};
     return prepared;
 }
 
@@ -240,7 +244,7 @@ FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_to
     ids.first_ids = std::move(prepared.first_ids);
     ids.frequencies = std::move(prepared.frequencies);
     for (std::size_t list = 0; list < lists.size(); ++list) {
-        const auto run_ids = prepared.run_ids(list);
+        const auto run_ids = prepared.list_run_ids(list);
         ids.run_ids.emplace_back(run_ids.begin(), run_ids.end());
     }
     return ids;

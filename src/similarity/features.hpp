@@ -20,44 +20,41 @@ struct OccurrenceFeature {
     auto operator<=>(const OccurrenceFeature&) const = default;
 };
 
-// Where one list's arrays lie in the blocks of its chunk.
+// Where one list's runs and kept record lie in the blocks of its join.
 struct PreparedList {
-    std::uint32_t chunk = 0;
-    std::uint32_t run_count = 0;
-    std::uint64_t first_run = 0;  // in the chunk's runs and run ids
+    std::uint64_t first_run = 0;  // in the runs and run ids
+    std::uint64_t run_count = 0;
     std::uint64_t first_record = 0;
     std::uint64_t record_length = 0;
     std::uint64_t size = 0;  // its features, one per window; 0 unless the list qualifies
 };
 
-// The arrays of a run of consecutive lists, each list's after the one before. Each is sized once.
-struct PreparedChunk {
-    template <typename T>
-    using Block = std::vector<T, sys::LargeAllocator<T>>;
-
-    Block<ShingleCount> runs;
-    Block<std::uint64_t> run_ids;  // per run: the id of (run shingle, 0)
-    Block<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
-};
-
 // What a join needs of its lists: the fingerprints of the qualifying ones, the features of those numbered in
 // ascending feature order, and each one's features by (frequency, id). The features of one shingle are
-// (s, 0), (s, 1), ... without a gap. Lists are prepared in chunks on every core and each list's arrays live in
-// its chunk's blocks: a join makes a few large allocations rather than several small ones per list.
+// (s, 0), (s, 1), ... without a gap. Lists are prepared in chunks on every core, and the arrays of all lists
+// live in a few blocks, each sized once: a join makes a few large allocations rather than several per list.
 struct PreparedLists {
-    std::vector<PreparedList> lists;  // in list order
-    std::vector<PreparedChunk> chunks;
+    std::vector<PreparedList> lists;   // in list order
+    sys::LargeArray<ShingleCount> runs;  // every qualifying list's, each chunk in a region with one slot per window
+    sys::LargeArray<std::uint64_t> run_ids;  // per run: the id of (run shingle, 0); kept with the map only
+    sys::LargeArray<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
     std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
     // With the shingle map only: distinct shingles ascending, and the id of (shingles[i], 0) with one extra
-    // entry, the feature count; run ids are kept too.
+    // entry, the feature count.
     std::vector<Shingle> shingles;
     std::vector<std::uint64_t> first_ids;
 
     std::uint64_t feature_count() const { return frequencies.size(); }
     std::uint64_t size(std::size_t list) const { return lists[list].size; }
-    FingerprintView fingerprint(std::size_t list) const;
-    std::span<const std::uint64_t> record(std::size_t list) const;
-    std::span<const std::uint64_t> run_ids(std::size_t list) const;
+    FingerprintView fingerprint(std::size_t list) const {
+        return {{runs.get() + lists[list].first_run, lists[list].run_count}, lists[list].size};
+    }
+    std::span<const std::uint64_t> record(std::size_t list) const {
+        return {records.get() + lists[list].first_record, lists[list].record_length};
+    }
+    std::span<const std::uint64_t> list_run_ids(std::size_t list) const {
+        return {run_ids.get() + lists[list].first_run, lists[list].run_count};
+    }
 };
 
 struct Preparation {

@@ -55,9 +55,13 @@ struct WindowBuffers {
     std::vector<ShingleKey> wide;
 };
 
-// Appends the runs of one list to `runs` and returns its window count (0 below four tokens, with no run).
-template <typename Runs>
-std::uint64_t append_runs(const TokenIds& list, WindowBuffers& buffers, Runs& runs);
+struct ListRuns {
+    std::uint64_t windows = 0;  // 0 below four tokens
+    std::uint64_t runs = 0;
+};
+
+// Writes the runs of one list to `out`, which has room for one per window.
+ListRuns write_runs(const TokenIds& list, WindowBuffers& buffers, ShingleCount* out);
 
 // One fingerprint per list, in list order; every list gets one, however short. The ids must ascend with the
 // byte order of the texts they stand for (TokenNumbering::rank).
