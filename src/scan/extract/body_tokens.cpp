@@ -135,6 +135,8 @@ std::string literal_tag(const rust::TokenTree& literal) {
 
 std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, const rust::Node& body) {
     std::vector<std::uint32_t> out;
+    // Close to the count in most bodies: the source tokens between the braces.
+    out.reserve(body.last - body.first);
     // Inner attributes at the head of the body belong to the callable, not to a statement.
     for (const rust::Child& child : body.children) {
         if (child.role != rust::Role::Stmt) continue;
@@ -174,12 +176,9 @@ void BodyTokenizer::tree(const rust::TokenTree& tree, std::vector<std::uint32_t>
         leaf(tree, out);
         return;
     }
-    // Groups nest as deep as the input does, so the walk keeps its own stack.
-    struct Frame {
-        const rust::TokenTree* group;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&tree, 0}};
+    // Groups nest as deep as the input does, so the walk keeps its own stack, one for every body.
+    std::vector<Frame>& stack = stack_;
+    stack.assign(1, Frame{&tree, 0});
     out.push_back(delimiter_code(FIRST_OPEN_CODE, tree.delimiter));
     while (!stack.empty()) {
         Frame& top = stack.back();
