@@ -17,6 +17,8 @@
 #include "input/working_tree.hpp"
 #include "rust/parser.hpp"
 #include "main/scanners.hpp"
+#include "patterns/check.hpp"
+#include "scan/check.hpp"
 
 namespace {
 
@@ -74,6 +76,39 @@ void BM_RustScan(benchmark::State& state) {
     state.counters["measurements"] = static_cast<double>(measurements) / static_cast<double>(state.iterations());
 }
 
+// The pattern rules alone, over the source model of each crate built once outside the timing: the part of the
+// scan that reads facts rather than trees (the similarity join among them).
+void BM_RustPatterns(benchmark::State& state) {
+    if (skip_without_corpus(state)) return;
+    struct Model {
+        varkle::scan::SourceModel model;
+        varkle::report::Report report;
+        const varkle::policy::Policy* policy;
+    };
+    static std::vector<Model> models = [] {
+        std::vector<Model> out;
+        for (const auto& crate : crates()) {
+            Model built{{}, {}, &crate.input.policy};
+            built.report = varkle::scan::check(crate.input, crate.registry, built.model);
+            if (built.model.complete) out.push_back(std::move(built));
+        }
+        return out;
+    }();
+    for (auto _ : state) {
+        for (const Model& built : models) {
+            state.PauseTiming();
+            varkle::report::Report report = built.report;
+            state.ResumeTiming();
+            varkle::patterns::check(built.model.facts, *built.policy, report);
+            benchmark::DoNotOptimize(report);
+            state.PauseTiming();
+            report = {};
+            state.ResumeTiming();
+        }
+    }
+    state.counters["crates"] = static_cast<double>(models.size());
+}
+
 void BM_RustParseOnly(benchmark::State& state) {
     if (skip_without_corpus(state)) return;
     for (auto _ : state) {
@@ -108,6 +143,7 @@ void BM_RustCollectorModel(benchmark::State& state) {
 BENCHMARK(BM_RustParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RustCollectorModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RustScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RustPatterns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 #include <string>
 
 #include "json/value.hpp"
@@ -39,6 +41,33 @@ std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Func
     return lists;
 }
 
+// A body's bytes in its file, the file numbered. Two bodies overlap when they share bytes of one file (a nested
+// function and the body that contains it).
+struct BodySpan {
+    std::uint32_t file = 0;
+    bool has_body = false;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+
+    bool overlaps(const BodySpan& other) const {
+        return file == other.file && has_body && other.has_body && begin < other.end && other.begin < end;
+    }
+};
+
+std::vector<BodySpan> body_spans(const std::vector<const scan::Function*>& population) {
+    std::map<std::string_view, std::uint32_t> files;
+    std::vector<BodySpan> spans;
+    spans.reserve(population.size());
+    for (const scan::Function* function : population) {
+        const std::string_view path = function->location.path;
+        const auto file = files.try_emplace(path, static_cast<std::uint32_t>(files.size())).first->second;
+        BodySpan span{file, function->body_bytes.has_value(), 0, 0};
+        if (function->body_bytes) std::tie(span.begin, span.end) = *function->body_bytes;
+        spans.push_back(span);
+    }
+    return spans;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> duplicate_thresholds(const policy::Policy& policy) {
@@ -63,11 +92,6 @@ std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts)
         if (kept.insert(function.location).second) population.push_back(&function);
     }
     return population;
-}
-
-bool overlapping_bodies(const scan::Function& first, const scan::Function& second) {
-    if (first.location.path != second.location.path || !first.body_bytes || !second.body_bytes) return false;
-    return first.body_bytes->first < second.body_bytes->second && second.body_bytes->first < first.body_bytes->second;
 }
 
 std::tuple<const scan::Function*, const scan::Function*, std::array<std::uint64_t, 2>> ordered_pair(
@@ -137,11 +161,13 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     numbering.rank(lists);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 
-    auto pairs = similarity::exact_jaccard_pairs(
-        lists, thresholds->first, thresholds->second, policy.limits.maximum_pairs,
-        [&population](std::uint64_t left, std::uint64_t right) {
-            return overlapping_bodies(*population[left], *population[right]);
-        });
+    // The join asks about overlap at every posting it visits: paths compared once here, as numbers there.
+    std::vector<BodySpan> spans = body_spans(population);
+    auto pairs = similarity::exact_jaccard_pairs(lists, thresholds->first, thresholds->second,
+                                                 policy.limits.maximum_pairs,
+                                                 [&spans](std::uint64_t left, std::uint64_t right) {
+                                                     return spans[left].overlaps(spans[right]);
+                                                 });
     if (!pairs.ok()) {
         for (std::string_view rule : RULES)
             if (policy.enabled(rule)) report.rule_error(rule, pairs.error());

@@ -32,9 +32,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> duplicate_thresholds(cons
 // The callables with a body, each body once (the first callable at its location represents it).
 std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts);
 
-// Whether the two bodies share bytes of one file (a nested function and the body that contains it).
-bool overlapping_bodies(const scan::Function& first, const scan::Function& second);
-
 void compare_duplicates(const scan::Function& left, const scan::Function& right, std::uint64_t left_count,
                         std::uint64_t right_count, std::uint64_t intersection, std::uint64_t union_size,
                         const policy::Policy& policy, report::Report& report);

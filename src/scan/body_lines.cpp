@@ -1,7 +1,5 @@
 #include "scan/body_lines.hpp"
 
-#include <set>
-
 #include "rust/lexer.hpp"
 #include "text/utf8.hpp"
 #include "text/whitespace.hpp"
@@ -21,44 +19,103 @@ BodyBraces body_braces(const rust::File& file, const rust::Node& block) {
     return BodyBraces{file.position(open.stop).line, open.stop, close.begin};
 }
 
-Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) {
-    if (braces.end < braces.begin || braces.begin > text.size() || braces.end > text.size() ||
-        inside_character(text, braces.begin) || inside_character(text, braces.end))
-        return fail("invalid source span");
-    const std::string_view body = text.substr(braces.begin, braces.end - braces.begin);
+namespace {
 
-    std::set<std::uint64_t> code;
-    std::set<std::uint64_t> comment;
-    std::uint64_t line = braces.line;
-    rust::RawLexer lexer(body);
-    std::size_t offset = 0;
-    while (!lexer.at_end()) {
-        const rust::RawToken token = lexer.next();
-        const std::string_view part = body.substr(offset, token.length);
-        const bool is_comment = token.kind == rust::RawKind::LineComment || token.kind == rust::RawKind::BlockComment;
-        const bool is_code = !is_comment && token.kind != rust::RawKind::Whitespace;
-        const bool ordinary = is_comment && token.doc == rust::DocStyle::None;
-        std::uint64_t chunk_line = line;
+bool valid_span(std::string_view text, const BodyBraces& braces) {
+    return braces.end >= braces.begin && braces.begin <= text.size() && braces.end <= text.size() &&
+           !inside_character(text, braces.begin) && !inside_character(text, braces.end);
+}
+
+// Lines only ever move forward through a body, so each line is settled when the next one starts: a line with
+// code counts as code, one with only an ordinary comment as comment.
+class LineTally {
+public:
+    explicit LineTally(std::uint64_t line) : line_(line) {}
+
+    // One token's text: code, an ordinary comment, or neither (white space, a doc comment).
+    void add(std::string_view part, bool code, bool ordinary_comment) {
         std::size_t start = 0;
         while (true) {
             const std::size_t feed = part.find('\n', start);
             const std::string_view chunk =
                 part.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
-            if (is_code && !chunk.empty()) code.insert(chunk_line);
-            if (ordinary && !text::is_unicode_blank(chunk)) comment.insert(chunk_line);
+            if (code && !chunk.empty()) line_code_ = true;
+            if (ordinary_comment && !line_comment_ && !text::is_unicode_blank(chunk)) line_comment_ = true;
             if (feed == std::string_view::npos) break;
+            next_line();
             start = feed + 1;
-            ++chunk_line;
         }
-        line = chunk_line;
-        offset += token.length;
     }
-    for (std::uint64_t code_line : code) comment.erase(code_line);
-    return BodyCounts{code.size(), comment.size()};
+
+    // Text that holds only white space and comments, lexed to tell them apart.
+    void add_raw(std::string_view part) {
+        rust::RawLexer lexer(part);
+        std::size_t offset = 0;
+        while (!lexer.at_end()) {
+            const rust::RawToken token = lexer.next();
+            const bool is_comment =
+                token.kind == rust::RawKind::LineComment || token.kind == rust::RawKind::BlockComment;
+            add(part.substr(offset, token.length), !is_comment && token.kind != rust::RawKind::Whitespace,
+                is_comment && token.doc == rust::DocStyle::None);
+            offset += token.length;
+        }
+    }
+
+    BodyCounts finish() {
+        next_line();
+        return counts_;
+    }
+
+private:
+    void next_line() {
+        if (line_code_)
+            ++counts_.lines;
+        else if (line_comment_)
+            ++counts_.comments;
+        ++line_;
+        line_code_ = false;
+        line_comment_ = false;
+    }
+
+    BodyCounts counts_;
+    std::uint64_t line_;
+    bool line_code_ = false;
+    bool line_comment_ = false;
+};
+
+}  // namespace
+
+Result<BodyCounts> body_counts(std::string_view text, const BodyBraces& braces) {
+    if (!valid_span(text, braces)) return fail("invalid source span");
+    LineTally tally(braces.line);
+    tally.add_raw(text.substr(braces.begin, braces.end - braces.begin));
+    return tally.finish();
 }
 
 Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, const rust::Node& block) {
-    return body_counts(text, body_braces(file, block));
+    const BodyBraces braces = body_braces(file, block);
+    if (!valid_span(text, braces)) return fail("invalid source span");
+    // The parse already found the significant tokens: only the text between them, white space and ordinary
+    // comments, is lexed again, and only where a comment can start.
+    LineTally tally(braces.line);
+    std::uint64_t at = braces.begin;
+    auto between = [&](std::uint64_t until) {
+        const std::string_view gap = text.substr(at, until - at);
+        if (gap.find('/') == std::string_view::npos)
+            tally.add(gap, false, false);
+        else
+            tally.add_raw(gap);
+    };
+    for (std::uint32_t index = block.first + 1; index + 1 < block.last; ++index) {
+        const rust::Token& token = file.tokens()[index];
+        if (token.begin < at || token.stop > braces.end) return body_counts(text, braces);
+        between(token.begin);
+        tally.add(text.substr(token.begin, token.stop - token.begin), token.kind != rust::TokenKind::DocComment,
+                  false);
+        at = token.stop;
+    }
+    between(braces.end);
+    return tally.finish();
 }
 
 }  // namespace varkle::scan

@@ -4,178 +4,224 @@
 
 #include "parallel/ordered_map.hpp"
 #include "similarity/shingle_key.hpp"
+#include "similarity/shingle_table.hpp"
+#include "similarity/threshold.hpp"
 
 namespace varkle::similarity {
 namespace {
 
 constexpr std::uint64_t PACKED_LIMIT = std::uint64_t{1} << 32;
 
+// Lists are prepared in chunks, each on its own core: about CHUNK_COUNT of them, each of at least the smallest
+// and at most the largest token count below. The chunks' shingles are united in key order, so the ids are those
+// of the whole set of lists whatever the chunks and threads.
+constexpr std::uint64_t CHUNK_COUNT = 64;
+constexpr std::uint64_t SMALLEST_CHUNK_TOKENS = std::uint64_t{1} << 14;
+constexpr std::uint64_t LARGEST_CHUNK_TOKENS = std::uint64_t{1} << 17;  // its runs then take a few MiB
+
 bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
     return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
 }
 
-// The shingle space is cut at sampled keys into about this many ranges of similar size. Each range is numbered
-// by its own merge, on any core, and the ranges are joined in key order: the ids are those of one merge over all
-// lists, whatever the number of threads.
-constexpr std::size_t NUMBERING_RANGES = 64;
-constexpr std::uint64_t CUT_SAMPLE_STRIDE = 64;  // every this many runs of the qualifying lists, one sample
-
-// A qualifying list's place in the merge: its next run and that run's packed shingle.
-struct Cursor {
-    ShingleKey key;
-    std::uint32_t count;  // of that run, read with the key: the merge touches each run once
-    std::uint64_t* run_id;  // where the run's id of (shingle, 0) goes
-    const ShingleCount* run;
-    const ShingleCount* end;
-};
-
-// One list holding the shingle being numbered.
-struct Holder {
-    std::uint32_t count;
-    std::uint64_t* run_id;  // where the id of (shingle, 0) goes
-};
-
-// The features of the shingles of one range, numbered from 0.
-struct RangeNumbering {
-    std::vector<std::uint64_t> frequencies;
-    std::vector<Shingle> shingles;  // with the map only
-    std::vector<std::uint64_t> first_ids;
-};
-
-// Distinct ascending keys that cut the runs of the qualifying lists into ranges of about equal run count.
-std::vector<ShingleKey> range_cuts(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                   std::uint64_t minimum_tokens) {
-    std::vector<ShingleKey> samples;
-    std::uint64_t seen = 0;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        const auto& runs = prints[index].runs;
-        for (std::uint64_t run = (CUT_SAMPLE_STRIDE - seen % CUT_SAMPLE_STRIDE) % CUT_SAMPLE_STRIDE;
-             run < runs.size(); run += CUT_SAMPLE_STRIDE) {
-            samples.push_back(pack(runs[run].shingle));
-        }
-        seen += runs.size();
-    }
-    std::sort(samples.begin(), samples.end());
-    std::vector<ShingleKey> cuts;
-    for (std::size_t range = 1; range < NUMBERING_RANGES && !samples.empty(); ++range) {
-        const ShingleKey cut = samples[range * samples.size() / NUMBERING_RANGES];
-        if (cuts.empty() || cuts.back() < cut) cuts.push_back(cut);
-    }
-    return cuts;
+std::uint64_t window_count(const TokenIds& list) {
+    return list.size() >= SHINGLE_WIDTH ? list.size() - (SHINGLE_WIDTH - 1) : 0;
 }
 
-const ShingleCount* first_at_or_after(const ShingleCount* begin, const ShingleCount* end, ShingleKey key) {
-    return std::partition_point(begin, end, [key](const ShingleCount& run) { return pack(run.shingle) < key; });
-}
+// Contiguous runs of list indices, [bounds[c], bounds[c + 1]), with about equal qualifying token counts; chunk c
+// writes its runs from regions[c], with room for one per window of its qualifying lists.
+struct Chunking {
+    std::vector<std::size_t> bounds{0};
+    std::vector<std::uint64_t> regions{0};
 
-// Numbers the features of the shingles in [low, high) from 0, writing each run's local id of (shingle, 0).
-// Every fingerprint's runs ascend, so one merge across the lists meets the runs of each shingle together, in
-// shingle order, without a copy of all runs.
-RangeNumbering number_range(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                            std::uint64_t minimum_tokens, std::span<const ShingleKey> cuts, std::size_t range,
-                            bool with_map, FeatureIds& ids) {
-    const auto later = [](const Cursor& a, const Cursor& b) { return a.key > b.key; };
-    std::vector<Cursor> heap;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        const auto& runs = prints[index].runs;
-        const ShingleCount* begin = runs.data();
-        const ShingleCount* end = runs.data() + runs.size();
-        if (range > 0) begin = first_at_or_after(begin, end, cuts[range - 1]);
-        if (range < cuts.size()) end = first_at_or_after(begin, end, cuts[range]);
-        if (begin == end) continue;
-        heap.push_back({pack(begin->shingle), begin->count, ids.run_ids[index].data() + (begin - runs.data()), begin,
-                        end});
-    }
-    std::make_heap(heap.begin(), heap.end(), later);
+    std::size_t count() const { return bounds.size() - 1; }
+};
 
-    RangeNumbering numbered;
-    std::vector<Holder> group;
-    while (!heap.empty()) {
-        const ShingleKey key = heap.front().key;
-        group.clear();
-        while (!heap.empty() && heap.front().key == key) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            Cursor& cursor = heap.back();
-            group.push_back({cursor.count, cursor.run_id++});
-            if (++cursor.run != cursor.end) {
-                cursor.key = pack(cursor.run->shingle);
-                cursor.count = cursor.run->count;
-                std::push_heap(heap.begin(), heap.end(), later);
-            } else {
-                heap.pop_back();
-            }
-        }
-        // Largest count first, so that the lists still holding (s, k) are a prefix of the group.
-        std::sort(group.begin(), group.end(), [](const Holder& a, const Holder& b) { return a.count > b.count; });
-        const std::uint64_t first_id = numbered.frequencies.size();
-        for (const Holder& holder : group) *holder.run_id = first_id;
-        if (with_map) {
-            numbered.shingles.push_back(unpack(key));
-            numbered.first_ids.push_back(first_id);
-        }
-        std::size_t holders = group.size();
-        for (std::uint64_t k = 0; k < group.front().count; ++k) {
-            while (group[holders - 1].count <= k) --holders;
-            numbered.frequencies.push_back(holders);
-        }
-    }
-    return numbered;
-}
-
-// Numbers the features of the qualifying lists into `ids`; the shingle map only when asked for.
-void number_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                     std::uint64_t minimum_tokens, bool with_map, FeatureIds& ids) {
-    parallel::for_each_index(lists.size(), [&](std::size_t index) {
-        if (qualifies(lists[index], minimum_tokens)) ids.run_ids[index].resize(prints[index].runs.size());
-    });
-    const std::vector<ShingleKey> cuts = range_cuts(lists, prints, minimum_tokens);
-    const std::vector<RangeNumbering> ranges = parallel::ordered_map<RangeNumbering>(
-        parallel::Positions{cuts.size() + 1}, [] { return 0; },
-        [&](int, std::size_t range) {
-            return number_range(lists, prints, minimum_tokens, cuts, range, with_map, ids);
-        });
-
-    // Each range's ids follow those of the ranges before it.
-    std::vector<std::uint64_t> offsets;
+Chunking chunking(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
     std::uint64_t total = 0;
-    for (const RangeNumbering& range : ranges) {
-        offsets.push_back(total);
-        total += range.frequencies.size();
-    }
-    ids.frequencies.reserve(total);
-    for (std::size_t range = 0; range < ranges.size(); ++range) {
-        const RangeNumbering& numbered = ranges[range];
-        ids.frequencies.insert(ids.frequencies.end(), numbered.frequencies.begin(), numbered.frequencies.end());
-        if (!with_map) continue;
-        ids.shingles.insert(ids.shingles.end(), numbered.shingles.begin(), numbered.shingles.end());
-        for (std::uint64_t first : numbered.first_ids) ids.first_ids.push_back(offsets[range] + first);
-    }
-    if (with_map) ids.first_ids.push_back(total);
-
-    parallel::for_each_index(lists.size(), [&](std::size_t index) {
-        const auto& runs = prints[index].runs;
-        auto& run_ids = ids.run_ids[index];
-        std::size_t range = 0;
-        for (std::size_t run = 0; run < run_ids.size(); ++run) {
-            const ShingleKey key = pack(runs[run].shingle);
-            while (range < cuts.size() && key >= cuts[range]) ++range;
-            run_ids[run] += offsets[range];
+    for (const TokenIds& list : lists) total += qualifies(list, minimum_tokens) ? list.size() : 0;
+    const std::uint64_t chunk_tokens = std::clamp(total / CHUNK_COUNT, SMALLEST_CHUNK_TOKENS, LARGEST_CHUNK_TOKENS);
+    Chunking chunks;
+    std::uint64_t tokens = 0;
+    std::uint64_t windows = 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        if (qualifies(lists[index], minimum_tokens)) {
+            tokens += lists[index].size();
+            windows += window_count(lists[index]);
         }
-    });
+        if (tokens >= chunk_tokens || index + 1 == lists.size()) {
+            chunks.bounds.push_back(index + 1);
+            chunks.regions.push_back(windows);
+            tokens = 0;
+        }
+    }
+    return chunks;
 }
-FeatureIds numbered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                             std::uint64_t minimum_tokens, bool with_map) {
-    // A list holds (s, k) exactly when its count of s exceeds k, so the frequencies of one shingle follow
-    // from the counts that the qualifying lists give it; the features themselves are never spelled out.
-    FeatureIds ids;
-    ids.run_ids.resize(lists.size());
-    number_features(lists, prints, minimum_tokens, with_map, ids);
-    return ids;
+
+// The distinct shingles of one chunk, each with the highest count a list of the chunk gives it, and per local
+// (shingle, k) below that count how many of the chunk's lists hold it.
+struct ChunkShingles {
+    std::uint64_t first_run = 0;            // the chunk's runs: [first_run, end_run)
+    std::uint64_t end_run = 0;
+    std::vector<ShingleKey> keys;           // by local index, in first-seen order
+    std::vector<std::uint32_t> counts;      // per local index: the highest count
+    std::vector<std::uint64_t> firsts;      // per local index: where its holders start
+    std::vector<std::uint64_t> holders;     // per local (shingle, k)
+    std::vector<std::uint64_t> global_ids;  // per local index: the id of (shingle, 0) over all lists
+};
+
+// The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
+// local index until the numbering is known.
+ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                const Chunking& chunks, std::size_t chunk, PreparedLists& prepared) {
+    ChunkShingles shingles;
+    shingles.first_run = chunks.regions[chunk];
+    std::uint64_t next = shingles.first_run;
+    WindowBuffers buffers;
+    for (std::size_t index = chunks.bounds[chunk]; index < chunks.bounds[chunk + 1]; ++index) {
+        PreparedList& list = prepared.lists[index];
+        list.first_run = next;
+        if (!qualifies(lists[index], minimum_tokens)) continue;
+        const ListRuns written = write_runs(lists[index], buffers, prepared.runs.get() + next);
+        list.size = written.windows;
+        list.run_count = written.runs;
+        next += written.runs;
+    }
+    shingles.end_run = next;
+
+    ShingleTable table;
+    for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
+        const ShingleCount& counted = prepared.runs[run];
+        const std::uint32_t local = table.index(pack(counted.shingle));
+        if (local == shingles.counts.size()) shingles.counts.push_back(0);
+        shingles.counts[local] = std::max(shingles.counts[local], counted.count);
+        prepared.run_ids[run] = local;
+    }
+    shingles.keys = table.keys();
+    shingles.firsts.reserve(shingles.counts.size());
+    std::uint64_t features = 0;
+    for (std::uint32_t count : shingles.counts) {
+        shingles.firsts.push_back(features);
+        features += count;
+    }
+    // A list holds (s, k) exactly when its count of s exceeds k.
+    shingles.holders.assign(features, 0);
+    for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
+        std::uint64_t* holders = shingles.holders.data() + shingles.firsts[prepared.run_ids[run]];
+        for (std::uint32_t k = 0; k < prepared.runs[run].count; ++k) ++holders[k];
+    }
+    return shingles;
+}
+
+// Numbers the features: every distinct shingle once, ascending, and (s, 0) of each after the features of the
+// shingles before it, as many as the highest count any list gives it. Run ids and frequencies follow.
+void number_features(std::vector<ChunkShingles>& chunks, bool with_map, PreparedLists& prepared) {
+    std::vector<std::pair<ShingleKey, std::uint32_t>> distinct;
+    for (const ChunkShingles& chunk : chunks)
+        for (std::size_t local = 0; local < chunk.keys.size(); ++local)
+            distinct.emplace_back(chunk.keys[local], chunk.counts[local]);
+    std::sort(distinct.begin(), distinct.end());
+    std::vector<ShingleKey> keys;
+    std::vector<std::uint64_t> first_ids;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        // Sorted by count too, so the last entry of a key holds its highest count.
+        if (i + 1 < distinct.size() && distinct[i + 1].first == distinct[i].first) continue;
+        keys.push_back(distinct[i].first);
+        first_ids.push_back(total);
+        total += distinct[i].second;
+    }
+    first_ids.push_back(total);
+
+    parallel::for_each_index(chunks.size(), [&](std::size_t chunk) {
+        ChunkShingles& shingles = chunks[chunk];
+        shingles.global_ids.reserve(shingles.keys.size());
+        for (ShingleKey key : shingles.keys) {
+            const auto found = std::lower_bound(keys.begin(), keys.end(), key);
+            shingles.global_ids.push_back(first_ids[static_cast<std::size_t>(found - keys.begin())]);
+        }
+        for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run)
+            prepared.run_ids[run] = shingles.global_ids[prepared.run_ids[run]];
+    });
+    prepared.frequencies.assign(total, 0);
+    for (const ChunkShingles& chunk : chunks)
+        for (std::size_t local = 0; local < chunk.keys.size(); ++local)
+            for (std::uint32_t k = 0; k < chunk.counts[local]; ++k)
+                prepared.frequencies[chunk.global_ids[local] + k] += chunk.holders[chunk.firsts[local] + k];
+
+    if (!with_map) return;
+    prepared.shingles.reserve(keys.size());
+    for (ShingleKey key : keys) prepared.shingles.push_back(unpack(key));
+    prepared.first_ids = std::move(first_ids);
+}
+
+// The (frequency, id) order, decided by one integer comparison where the pair packs.
+struct OrderKeys {
+    const std::vector<std::uint64_t>& frequency;
+    bool packable;
+
+    std::uint64_t key(std::uint64_t id) const { return packable ? (frequency[id] << 32) | id : id; }
+    std::uint64_t id(std::uint64_t key) const { return packable ? key & (PACKED_LIMIT - 1) : key; }
+    bool operator()(std::uint64_t a, std::uint64_t b) const {
+        if (packable) return a < b;
+        if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
+        return a < b;
+    }
+};
+
+// The records of one chunk's lists: each list's features by (frequency, id), as many as were kept.
+void order_chunk(std::size_t begin, std::size_t end, const OrderKeys& order, PreparedLists& prepared) {
+    std::vector<std::uint64_t> keys;
+    for (std::size_t index = begin; index < end; ++index) {
+        const PreparedList& list = prepared.lists[index];
+        if (list.size == 0) continue;
+        keys.clear();
+        for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
+            const std::uint64_t first = prepared.run_ids[run];
+            for (std::uint64_t k = 0; k < prepared.runs[run].count; ++k) keys.push_back(order.key(first + k));
+        }
+        // Only the leading features are ever read: select them, then order just those.
+        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(list.record_length);
+        if (list.record_length < list.size) std::nth_element(keys.begin(), last, keys.end(), order);
+        std::sort(keys.begin(), last, order);
+        std::uint64_t* record = prepared.records.get() + list.first_record;
+        for (auto key = keys.begin(); key != last; ++key) *record++ = order.id(*key);
+    }
 }
 
 }  // namespace
+
+PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation) {
+    const Chunking chunks = chunking(lists, preparation.minimum_tokens);
+    PreparedLists prepared;
+    prepared.lists.resize(lists.size());
+    prepared.runs = sys::LargeArray<ShingleCount>(chunks.regions.back());
+    prepared.run_ids = sys::LargeArray<std::uint64_t>(chunks.regions.back());
+    std::vector<ChunkShingles> shingles = parallel::ordered_map<ChunkShingles>(
+        parallel::Positions{chunks.count()}, [] { return 0; },
+        [&](int, std::size_t chunk) {
+            return fingerprint_chunk(lists, preparation.minimum_tokens, chunks, chunk, prepared);
+        });
+    number_features(shingles, preparation.with_map, prepared);
+    shingles = {};
+
+    std::uint64_t kept = 0;
+    for (PreparedList& list : prepared.lists) {
+        list.first_record = kept;
+        list.record_length = preparation.similarity ? joined_prefix_length(list.size, *preparation.similarity)
+                                                    : list.size;
+        kept += list.record_length;
+    }
+    prepared.records = sys::LargeArray<std::uint64_t>(kept);
+    // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
+    // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
+    const OrderKeys order{prepared.frequencies,
+                          prepared.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT};
+    parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
+        order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], order, prepared);
+    });
+    if (!preparation.with_map) prepared.run_ids = {};
+    return prepared;
+}
 
 std::optional<std::uint64_t> FeatureIds::id(const OccurrenceFeature& feature) const {
     auto found = std::lower_bound(shingles.begin(), shingles.end(), feature.shingle);
@@ -191,48 +237,42 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
     return {shingles[index], feature_id - first_ids[index]};
 }
 
-FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                       std::uint64_t minimum_tokens) {
-    return numbered_features(lists, prints, minimum_tokens, true);
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+    PreparedLists prepared = prepare_lists(lists, {minimum_tokens, std::nullopt, true});
+    FeatureIds ids;
+    ids.shingles = std::move(prepared.shingles);
+    ids.first_ids = std::move(prepared.first_ids);
+    ids.frequencies = std::move(prepared.frequencies);
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        const auto run_ids = prepared.list_run_ids(list);
+        ids.run_ids.emplace_back(run_ids.begin(), run_ids.end());
+    }
+    return ids;
 }
 
-OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                 std::uint64_t minimum_tokens) {
-    // The shingle map is only for lookups by feature; ordering needs the run ids and frequencies alone.
-    const FeatureIds ids = numbered_features(lists, prints, minimum_tokens, false);
-    const auto& frequency = ids.frequencies;
+namespace {
 
-    // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
-    // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
-    const bool packable = ids.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT;
+OrderedFeatures spelled_out(std::span<const TokenIds> lists, const Preparation& preparation) {
+    const PreparedLists prepared = prepare_lists(lists, preparation);
     OrderedFeatures result;
-    result.records = parallel::ordered_map<std::vector<std::uint64_t>>(
-        parallel::Positions{lists.size()}, [] { return 0; },
-        [&](int, std::size_t index) {
-            std::vector<std::uint64_t> record;
-            if (!qualifies(lists[index], minimum_tokens) || prints[index].size == 0) return record;
-            record.reserve(prints[index].size);
-            const auto& runs = prints[index].runs;
-            for (std::size_t run = 0; run < runs.size(); ++run) {
-                const std::uint64_t first = ids.run_ids[index][run];
-                for (std::uint64_t k = 0; k < runs[run].count; ++k) {
-                    const std::uint64_t id = first + k;
-                    record.push_back(packable ? (frequency[id] << 32) | id : id);
-                }
-            }
-            if (packable) {
-                std::sort(record.begin(), record.end());
-                for (std::uint64_t& key : record) key &= PACKED_LIMIT - 1;
-            } else {
-                std::sort(record.begin(), record.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
-                    if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
-                    return a < b;
-                });
-            }
-            return record;
-        });
-    result.feature_count = ids.feature_count();
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        const auto record = prepared.record(list);
+        result.records.emplace_back(record.begin(), record.end());
+        result.sizes.push_back(prepared.size(list));
+    }
+    result.feature_count = prepared.feature_count();
     return result;
+}
+
+}  // namespace
+
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+    return spelled_out(lists, {minimum_tokens, std::nullopt, false});
+}
+
+OrderedFeatures joined_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                std::uint64_t similarity) {
+    return spelled_out(lists, {minimum_tokens, similarity, false});
 }
 
 }  // namespace varkle::similarity

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "similarity/fingerprints.hpp"
+#include "sys/large_memory.hpp"
 
 namespace varkle::similarity {
 
@@ -19,8 +20,53 @@ struct OccurrenceFeature {
     auto operator<=>(const OccurrenceFeature&) const = default;
 };
 
-// The features of the qualifying lists, numbered in ascending feature order. The features of one shingle
-// are (s, 0), (s, 1), ... without a gap, so each distinct shingle is kept once with the id of (s, 0).
+// Where one list's runs and kept record lie in the blocks of its join.
+struct PreparedList {
+    std::uint64_t first_run = 0;  // in the runs and run ids
+    std::uint64_t run_count = 0;
+    std::uint64_t first_record = 0;
+    std::uint64_t record_length = 0;
+    std::uint64_t size = 0;  // its features, one per window; 0 unless the list qualifies
+};
+
+// What a join needs of its lists: the fingerprints of the qualifying ones, the features of those numbered in
+// ascending feature order, and each one's features by (frequency, id). The features of one shingle are
+// (s, 0), (s, 1), ... without a gap. Lists are prepared in chunks on every core, and the arrays of all lists
+// live in a few blocks, each sized once: a join makes a few large allocations rather than several per list.
+struct PreparedLists {
+    std::vector<PreparedList> lists;   // in list order
+    sys::LargeArray<ShingleCount> runs;  // every qualifying list's, each chunk in a region with one slot per window
+    sys::LargeArray<std::uint64_t> run_ids;  // per run: the id of (run shingle, 0); kept with the map only
+    sys::LargeArray<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
+    std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
+    // With the shingle map only: distinct shingles ascending, and the id of (shingles[i], 0) with one extra
+    // entry, the feature count.
+    std::vector<Shingle> shingles;
+    std::vector<std::uint64_t> first_ids;
+
+    std::uint64_t feature_count() const { return frequencies.size(); }
+    std::uint64_t size(std::size_t list) const { return lists[list].size; }
+    FingerprintView fingerprint(std::size_t list) const {
+        return {{runs.get() + lists[list].first_run, lists[list].run_count}, lists[list].size};
+    }
+    std::span<const std::uint64_t> record(std::size_t list) const {
+        return {records.get() + lists[list].first_record, lists[list].record_length};
+    }
+    std::span<const std::uint64_t> list_run_ids(std::size_t list) const {
+        return {run_ids.get() + lists[list].first_run, lists[list].run_count};
+    }
+};
+
+struct Preparation {
+    std::uint64_t minimum_tokens = 0;  // lists with fewer tokens do not qualify
+    // Keep only the leading features that a join at this similarity probes or indexes; all without one.
+    std::optional<std::uint64_t> similarity;
+    bool with_map = false;
+};
+
+PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
+
+// The same numbering, spelled out per list.
 struct FeatureIds {
     std::vector<Shingle> shingles;           // distinct shingles of the qualifying lists, ascending
     std::vector<std::uint64_t> first_ids;    // id of (shingles[i], 0); one extra entry: the feature count
@@ -33,17 +79,21 @@ struct FeatureIds {
     OccurrenceFeature feature(std::uint64_t id) const;  // id below feature_count()
 };
 
-// The fingerprints must be those of the same lists, in the same order.
-FeatureIds feature_ids(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                       std::uint64_t minimum_tokens);
+FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
 
 struct OrderedFeatures {
-    // Per list in list order: its feature ids ascending by (frequency, id); empty unless the list qualifies.
+    // Per list in list order: its leading feature ids ascending by (frequency, id), as many as were kept; empty
+    // unless the list qualifies.
     std::vector<std::vector<std::uint64_t>> records;
+    std::vector<std::uint64_t> sizes;  // per list: how many features it has, kept or not
     std::uint64_t feature_count = 0;
 };
 
-OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::span<const Fingerprint> prints,
-                                 std::uint64_t minimum_tokens);
+// Every feature of each record.
+OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
+
+// Only the leading features that a join at the similarity probes or indexes (`joined_prefix_length`).
+OrderedFeatures joined_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                std::uint64_t similarity);
 
 }  // namespace varkle::similarity

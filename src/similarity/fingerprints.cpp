@@ -8,39 +8,60 @@
 namespace varkle::similarity {
 namespace {
 
-// Sorted windows to runs of equal shingles, reserved exactly: the runs never grow nor need shrinking.
-void count_runs(std::vector<ShingleKey>& windows, Fingerprint& print) {
-    std::sort(windows.begin(), windows.end());
-    std::size_t distinct = windows.empty() ? 0 : 1;
-    for (std::size_t i = 1; i < windows.size(); ++i) distinct += windows[i] != windows[i - 1] ? 1 : 0;
-    print.runs.reserve(distinct);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (i > 0 && windows[i] == windows[i - 1]) {
-            ++print.runs.back().count;
+// Windows packed `BITS` bits an id into one integer that sorts like the four ids: normalised token texts are
+// few, so most lists pack into 32 or 64 bits and sort far faster than as 128-bit keys.
+template <typename Key, unsigned BITS>
+struct WindowKeys {
+    static Key pack(const std::uint32_t* ids) {
+        return (((((Key{ids[0]} << BITS) | ids[1]) << BITS) | ids[2]) << BITS) | ids[3];
+    }
+    static Shingle unpack(Key key) {
+        const Key mask = (Key{1} << BITS) - 1;
+        return {static_cast<std::uint32_t>(key >> (3 * BITS)), static_cast<std::uint32_t>((key >> (2 * BITS)) & mask),
+                static_cast<std::uint32_t>((key >> BITS) & mask), static_cast<std::uint32_t>(key & mask)};
+    }
+};
+
+// Sorted windows to runs of equal shingles.
+template <typename Key, unsigned BITS>
+ListRuns windows_to_runs(const TokenIds& list, std::vector<Key>& keys, ShingleCount* out) {
+    using Keys = WindowKeys<Key, BITS>;
+    const std::uint32_t* ids = list.data();
+    const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
+    keys.resize(count);
+    for (std::size_t p = 0; p < count; ++p) keys[p] = Keys::pack(ids + p);
+    std::sort(keys.begin(), keys.end());
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && keys[i] == keys[i - 1]) {
+            ++out[runs - 1].count;
         } else {
-            print.runs.push_back({unpack(windows[i]), 1});
+            out[runs++] = {Keys::unpack(keys[i]), 1};
         }
     }
-    print.size = windows.size();
+    return {count, runs};
 }
 
 }  // namespace
 
+ListRuns write_runs(const TokenIds& list, WindowBuffers& buffers, ShingleCount* out) {
+    if (list.size() < SHINGLE_WIDTH) return {};
+    const std::uint32_t largest = *std::max_element(list.begin(), list.end());
+    if (largest < (1u << 8)) return windows_to_runs<std::uint32_t, 8>(list, buffers.narrow, out);
+    if (largest < (1u << 16)) return windows_to_runs<std::uint64_t, 16>(list, buffers.medium, out);
+    return windows_to_runs<ShingleKey, 32>(list, buffers.wide, out);
+}
+
 std::vector<Fingerprint> fingerprints(std::span<const TokenIds> lists) {
-    // Each list on its own, on every core; a unit of work reuses one window buffer.
     return parallel::ordered_map<Fingerprint>(
-        lists, [] { return std::vector<ShingleKey>{}; },
-        [](std::vector<ShingleKey>& keys, const TokenIds& list) {
+        lists, [] { return WindowBuffers{}; },
+        [](WindowBuffers& buffers, const TokenIds& list) {
             Fingerprint print;
-            if (list.size() >= SHINGLE_WIDTH) {
-                const std::uint32_t* ids = list.data();
-                const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
-                keys.clear();
-                for (std::size_t p = 0; p < count; ++p) {
-                    keys.push_back(pack({ids[p], ids[p + 1], ids[p + 2], ids[p + 3]}));
-                }
-                count_runs(keys, print);
-            }
+            print.runs.resize(list.size() >= SHINGLE_WIDTH ? list.size() - (SHINGLE_WIDTH - 1) : 0);
+            const ListRuns written = write_runs(list, buffers, print.runs.data());
+            print.runs.resize(written.runs);
+            print.runs.shrink_to_fit();
+            print.size = written.windows;
             return print;
         });
 }

@@ -10,30 +10,28 @@ namespace varkle::similarity {
 Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps) {
-    const std::vector<Fingerprint> prints = fingerprints(lists);
-    const OrderedFeatures ordered = ordered_features(lists, prints, minimum_tokens);
-    const auto& features = ordered.records;
+    const PreparedLists features = prepare_lists(lists, {minimum_tokens, similarity, false});
 
     std::vector<std::uint64_t> eligible;
     std::uint64_t expanded = 0;
-    for (std::uint64_t index = 0; index < features.size(); ++index) {
-        expanded += features[index].size();
-        if (!features[index].empty()) eligible.push_back(index);
+    for (std::uint64_t index = 0; index < features.lists.size(); ++index) {
+        expanded += features.size(index);
+        if (features.size(index) != 0) eligible.push_back(index);
     }
     // Shorter lists first: every record then meets only earlier records that are at most as long.
     std::sort(eligible.begin(), eligible.end(), [&features](std::uint64_t a, std::uint64_t b) {
-        if (features[a].size() != features[b].size()) return features[a].size() < features[b].size();
+        if (features.size(a) != features.size(b)) return features.size(a) < features.size(b);
         return a < b;
     });
     metrics::add(metrics::Counter::EligibleFingerprints, eligible.size());
     metrics::add(metrics::Counter::ExpandedFeatures, expanded);
 
-    JoinState state(features, ordered.feature_count, similarity);
+    JoinState state(features, similarity);
     for (std::uint64_t right : eligible) {
         begin_record(state);
         collect_candidates(state, right, features, similarity, overlaps);
         record_filter_metrics(state);
-        if (auto verified = verify_candidates(state, right, prints, similarity, maximum_pairs); !verified) {
+        if (auto verified = verify_candidates(state, right, features, similarity, maximum_pairs); !verified) {
             return fail(verified.error());
         }
         index_record(state, right, features, similarity);

@@ -10,29 +10,29 @@ namespace varkle::similarity {
 
 namespace {
 
-std::uint64_t indexed_length(const std::vector<std::uint64_t>& record, std::uint64_t similarity) {
-    return std::min(indexed_prefix_length(record.size(), similarity), static_cast<std::uint64_t>(record.size()));
+std::uint64_t indexed_length(std::uint64_t size, std::uint64_t similarity) {
+    return std::min(indexed_prefix_length(size, similarity), size);
 }
 
 }  // namespace
 
-PostingIndex::PostingIndex(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-                           std::uint64_t similarity)
-    : starts_(feature_count + 1, 0), filled_(feature_count, 0) {
-    for (const auto& record : features) {
-        const std::uint64_t indexed = indexed_length(record, similarity);
+PostingIndex::PostingIndex(const PreparedLists& features, std::uint64_t similarity)
+    : starts_(features.feature_count() + 1, 0), filled_(features.feature_count(), 0) {
+    const std::uint64_t feature_count = features.feature_count();
+    for (std::size_t index = 0; index < features.lists.size(); ++index) {
+        const auto record = features.record(index);
+        const std::uint64_t indexed = indexed_length(features.size(index), similarity);
         for (std::uint64_t position = 0; position < indexed; ++position) ++starts_[record[position] + 1];
     }
     for (std::uint64_t feature = 0; feature < feature_count; ++feature) starts_[feature + 1] += starts_[feature];
     slots_.resize(starts_[feature_count]);
 }
 
-JoinState::JoinState(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-                     std::uint64_t similarity)
-    : postings(features, feature_count, similarity),
-      candidates(features.size()),
-      seen(features.size()),
-      rejected_by_length(features.size()) {}
+JoinState::JoinState(const PreparedLists& features, std::uint64_t similarity)
+    : postings(features, similarity),
+      candidates(features.lists.size()),
+      seen(features.lists.size()),
+      rejected_by_length(features.lists.size()) {}
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
     return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
@@ -45,10 +45,10 @@ void begin_record(JoinState& state) {
     state.rejected_by_length.begin();
 }
 
-void collect_candidates(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void collect_candidates(JoinState& state, std::uint64_t right, const PreparedLists& features,
                         std::uint64_t similarity, const OverlapTest& overlaps) {
-    const auto& probe = features[right];
-    const std::uint64_t right_size = probe.size();
+    const auto probe = features.record(right);
+    const std::uint64_t right_size = features.size(right);
     const std::uint64_t probed = std::min(probing_prefix_length(right_size, similarity), right_size);
     std::uint64_t visited = 0;
     for (std::uint64_t position = 0; position < probed; ++position) {
@@ -56,7 +56,7 @@ void collect_candidates(JoinState& state, std::uint64_t right, const std::vector
             ++visited;
             if (overlaps(entry.record, right)) continue;
             state.seen.insert(entry.record);
-            const std::uint64_t left_size = features[entry.record].size();
+            const std::uint64_t left_size = features.size(entry.record);
             switch (candidate_decision(left_size, right_size, entry.position, position, similarity)) {
                 case CandidateDecision::Possible:
                     state.candidates.insert(entry.record);
@@ -84,8 +84,9 @@ void record_filter_metrics(const JoinState& state) {
     metrics::add(metrics::Counter::RejectedByPosition, by_position);
 }
 
-Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<const Fingerprint> prints,
+Result<void> verify_candidates(JoinState& state, std::uint64_t right, const PreparedLists& prepared,
                                std::uint64_t similarity, std::uint64_t maximum_pairs) {
+    const FingerprintView right_print = prepared.fingerprint(right);
     auto& lefts = state.candidates.touched;
     std::sort(lefts.begin(), lefts.end());
     // Counted locally and added once: no counter call per comparison.
@@ -103,7 +104,7 @@ Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<
             add_counts();
             return fail(pair_budget_error(state.comparisons, maximum_pairs));
         }
-        if (auto overlap = exact_similarity(prints[left], prints[right], similarity)) {
+        if (auto overlap = exact_similarity(prepared.fingerprint(left), right_print, similarity)) {
             ++matched;
             state.matches.push_back({left, right, overlap->intersection, overlap->union_size});
         }
@@ -112,10 +113,10 @@ Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<
     return {};
 }
 
-void index_record(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void index_record(JoinState& state, std::uint64_t right, const PreparedLists& features,
                   std::uint64_t similarity) {
-    const auto& record = features[right];
-    const std::uint64_t indexed = indexed_length(record, similarity);
+    const auto record = features.record(right);
+    const std::uint64_t indexed = indexed_length(features.size(right), similarity);
     for (std::uint64_t position = 0; position < indexed; ++position) {
         state.postings.add(record[position], {static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(position)});
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "similarity/candidates.hpp"
+#include "similarity/features.hpp"
 #include "similarity/fingerprints.hpp"
 #include "sys/result.hpp"
 
@@ -34,8 +35,7 @@ struct Posting {
 // the join starts, so every feature's postings have their slots in one block from the outset.
 class PostingIndex {
 public:
-    PostingIndex(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-                 std::uint64_t similarity);
+    PostingIndex(const PreparedLists& features, std::uint64_t similarity);
     std::span<const Posting> of(std::uint64_t feature) const {
         return {slots_.data() + starts_[feature], filled_[feature]};
     }
@@ -55,19 +55,18 @@ struct JoinState {
     std::uint64_t comparisons = 0;  // exact comparisons charged in this call
     std::vector<SimilarPair> matches;
 
-    JoinState(const std::vector<std::vector<std::uint64_t>>& features, std::uint64_t feature_count,
-              std::uint64_t similarity);
+    JoinState(const PreparedLists& features, std::uint64_t similarity);
 };
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs);
 
 void begin_record(JoinState& state);
-void collect_candidates(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void collect_candidates(JoinState& state, std::uint64_t right, const PreparedLists& features,
                         std::uint64_t similarity, const OverlapTest& overlaps);
 void record_filter_metrics(const JoinState& state);
-Result<void> verify_candidates(JoinState& state, std::uint64_t right, std::span<const Fingerprint> prints,
+Result<void> verify_candidates(JoinState& state, std::uint64_t right, const PreparedLists& prepared,
                                std::uint64_t similarity, std::uint64_t maximum_pairs);
-void index_record(JoinState& state, std::uint64_t right, const std::vector<std::vector<std::uint64_t>>& features,
+void index_record(JoinState& state, std::uint64_t right, const PreparedLists& features,
                   std::uint64_t similarity);
 
 }  // namespace varkle::similarity

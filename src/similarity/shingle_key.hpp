@@ -8,8 +8,6 @@
 
 namespace varkle::similarity {
 
-__extension__ using ShingleKey = unsigned __int128;
-
 inline ShingleKey pack(const Shingle& shingle) {
     const std::uint64_t high = (std::uint64_t{shingle[0]} << 32) | shingle[1];
     const std::uint64_t low = (std::uint64_t{shingle[2]} << 32) | shingle[3];

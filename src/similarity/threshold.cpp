@@ -25,6 +25,10 @@ std::uint64_t indexed_prefix_length(std::uint64_t size, std::uint64_t similarity
     return static_cast<std::uint64_t>(kept) + 1;
 }
 
+std::uint64_t joined_prefix_length(std::uint64_t size, std::uint64_t similarity) {
+    return std::min(size, std::max(probing_prefix_length(size, similarity), indexed_prefix_length(size, similarity)));
+}
+
 CandidateDecision candidate_decision(std::uint64_t left_size, std::uint64_t right_size, std::uint64_t left_position,
                                      std::uint64_t right_position, std::uint64_t similarity) {
     if (!ratio::at_least(left_size, right_size, similarity, FULL_SIMILARITY))

@@ -17,6 +17,8 @@ std::uint64_t required_overlap(std::uint64_t left_size, std::uint64_t right_size
 // How many leading features of a record are probed, and how many are indexed; callers cap both by the size.
 std::uint64_t probing_prefix_length(std::uint64_t size, std::uint64_t similarity);
 std::uint64_t indexed_prefix_length(std::uint64_t size, std::uint64_t similarity);
+// The leading features a join reads of a record: those probed or indexed, at most the size.
+std::uint64_t joined_prefix_length(std::uint64_t size, std::uint64_t similarity);
 
 enum class CandidateDecision { Possible, RejectedByLength, RejectedByPosition };
 

@@ -7,7 +7,7 @@
 
 namespace varkle::similarity {
 
-std::optional<Overlap> exact_similarity(const Fingerprint& left, const Fingerprint& right, std::uint64_t similarity) {
+std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity) {
     const std::uint64_t required = required_overlap(left.size, right.size, similarity);
     std::uint64_t intersection = 0;
     std::uint64_t left_remaining = left.size;

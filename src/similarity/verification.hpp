@@ -16,6 +16,6 @@ struct Overlap {
 };
 
 // The overlap when 10000 x intersection >= similarity x union, otherwise nothing.
-std::optional<Overlap> exact_similarity(const Fingerprint& left, const Fingerprint& right, std::uint64_t similarity);
+std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity);
 
 }  // namespace varkle::similarity

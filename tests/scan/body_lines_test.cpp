@@ -12,7 +12,8 @@
 namespace varkle::scan {
 namespace {
 
-// The counts of the first function body in `text`, or the counting error.
+// The counts of the first function body in `text`, or the counting error. Counting from the parsed tokens must
+// agree with lexing the whole body text again.
 std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>> count_first_body(const std::string& text) {
     rust::ParseResult parsed = rust::parse_file(text);
     if (!parsed.ok()) return {"parse: " + parsed.error().message, {}};
@@ -26,6 +27,8 @@ std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>> count_first_body
     if (body == nullptr) return {"no body", {}};
     Result<BodyCounts> counts = body_counts(text, file, *body);
     if (!counts.ok()) return {counts.error(), {}};
+    Result<BodyCounts> lexed = body_counts(text, body_braces(file, *body));
+    EXPECT_TRUE(lexed.ok() && lexed->lines == counts->lines && lexed->comments == counts->comments) << text;
     return {"", {counts->lines, counts->comments}};
 }
 

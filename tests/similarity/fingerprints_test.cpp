@@ -8,6 +8,7 @@
 #include "similarity/fingerprints.hpp"
 #include "similarity/shingle_key.hpp"
 #include "similarity/support.hpp"
+#include "similarity/threshold.hpp"
 
 namespace varkle::similarity {
 namespace {
@@ -34,7 +35,7 @@ TEST(SimilarityFingerprints, ThreeListsOfLetters) {
     EXPECT_EQ(prints[1], (Fingerprint{{{{0, 1, 0, 1}, 1}, {{1, 0, 1, 3}, 1}}, 2}));
     EXPECT_EQ(prints[2], (Fingerprint{{}, 0}));
 
-    const auto ids = feature_ids(input, prints, 4);
+    const auto ids = feature_ids(input, 4);
     EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
                                      {{0, 1, 0, 1}, 0}, {{0, 1, 0, 1}, 1}, {{1, 0, 1, 0}, 0}, {{1, 0, 1, 3}, 0}}));
     EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
@@ -42,7 +43,7 @@ TEST(SimilarityFingerprints, ThreeListsOfLetters) {
     EXPECT_EQ(ids.id({{0, 1, 0, 1}, 2}), std::nullopt);
     EXPECT_EQ(ids.id({{2, 2, 2, 2}, 0}), std::nullopt);
 
-    const auto ordered = ordered_features(input, prints, 4);
+    const auto ordered = ordered_features(input, 4);
     EXPECT_EQ(ordered.records, (std::vector<Ids>{{1, 2, 0}, {3, 0}, {}}));
     EXPECT_EQ(ordered.feature_count, 4u);
 }
@@ -50,11 +51,11 @@ TEST(SimilarityFingerprints, ThreeListsOfLetters) {
 TEST(SimilarityFingerprints, HigherMinimumLeavesOnlyTheLongestList) {
     const auto input = numbered_lists(lists({"a b a b a b", "a b a b d", "d c a"}));
     const auto prints = fingerprints(input);
-    const auto ids = feature_ids(input, prints, 6);
+    const auto ids = feature_ids(input, 6);
     EXPECT_EQ(all_features(ids),
               (std::vector<OccurrenceFeature>{{{0, 1, 0, 1}, 0}, {{0, 1, 0, 1}, 1}, {{1, 0, 1, 0}, 0}}));
     EXPECT_EQ(ids.frequencies, (Ids{1, 1, 1}));
-    const auto ordered = ordered_features(input, prints, 6);
+    const auto ordered = ordered_features(input, 6);
     EXPECT_EQ(ordered.records, (std::vector<Ids>{{0, 1, 2}, {}, {}}));
     EXPECT_EQ(ordered.feature_count, 3u);
     // The fingerprints themselves never depend on the minimum.
@@ -66,25 +67,25 @@ TEST(SimilarityFingerprints, RepeatedShinglesBecomeOccurrences) {
     const auto prints = fingerprints(input);
     EXPECT_EQ(prints[0], (Fingerprint{{{{0, 0, 0, 0}, 3}}, 3}));
     EXPECT_EQ(prints[1], (Fingerprint{{{{0, 0, 0, 0}, 1}, {{0, 0, 0, 1}, 1}}, 2}));
-    const auto ids = feature_ids(input, prints, 4);
+    const auto ids = feature_ids(input, 4);
     EXPECT_EQ(all_features(ids), (std::vector<OccurrenceFeature>{
                                      {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 1}, {{0, 0, 0, 0}, 2}, {{0, 0, 0, 1}, 0}}));
     EXPECT_EQ(ids.frequencies, (Ids{2, 1, 1, 1}));
-    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{1, 2, 0}, {3, 0}}));
+    EXPECT_EQ(ordered_features(input, 4).records, (std::vector<Ids>{{1, 2, 0}, {3, 0}}));
 }
 
 TEST(SimilarityFingerprints, FrequenciesFallWithTheOccurrenceNumber) {
     // Counts 3, 1 and 2 of one shingle: (s,0) in all three lists, (s,1) in two, (s,2) in one.
     const auto input = numbered_lists(lists({"x x x x x x", "x x x x", "x x x x x"}));
     const auto prints = fingerprints(input);
-    const auto ids = feature_ids(input, prints, 4);
+    const auto ids = feature_ids(input, 4);
     EXPECT_EQ(ids.frequencies, (Ids{3, 2, 1}));
-    EXPECT_EQ(ordered_features(input, prints, 4).records, (std::vector<Ids>{{2, 1, 0}, {0}, {1, 0}}));
+    EXPECT_EQ(ordered_features(input, 4).records, (std::vector<Ids>{{2, 1, 0}, {0}, {1, 0}}));
 }
 
 TEST(SimilarityFingerprints, ShortAndEmptyLists) {
     EXPECT_TRUE(fingerprints(std::vector<TokenIds>{}).empty());
-    const auto none = ordered_features(std::vector<TokenIds>{}, std::vector<Fingerprint>{}, 4);
+    const auto none = ordered_features(std::vector<TokenIds>{}, 4);
     EXPECT_TRUE(none.records.empty());
     EXPECT_EQ(none.feature_count, 0u);
 
@@ -96,7 +97,7 @@ TEST(SimilarityFingerprints, ShortAndEmptyLists) {
     EXPECT_EQ(prints[0], (Fingerprint{{}, 0}));
     EXPECT_EQ(prints[1], (Fingerprint{{{{3, 4, 5, 6}, 1}}, 1}));
     EXPECT_EQ(prints[2], (Fingerprint{{}, 0}));
-    const auto ordered = ordered_features(input, prints, 4);
+    const auto ordered = ordered_features(input, 4);
     EXPECT_EQ(ordered.records, (std::vector<Ids>{{}, {0}, {}}));
     EXPECT_EQ(ordered.feature_count, 1u);
 }
@@ -105,13 +106,13 @@ TEST(SimilarityFingerprints, QualifyingOnlyByTheMinimum) {
     const auto input = numbered_lists(lists({"a b c", "a b c d e", "a b c d"}));
     const auto prints = fingerprints(input);
     // Minimum 2: the three-token list qualifies but has no window, so it adds nothing.
-    const auto low = ordered_features(input, prints, 2);
+    const auto low = ordered_features(input, 2);
     EXPECT_EQ(low.records, (std::vector<Ids>{{}, {1, 0}, {0}}));
-    EXPECT_EQ(feature_ids(input, prints, 2).frequencies, (Ids{2, 1}));
+    EXPECT_EQ(feature_ids(input, 2).frequencies, (Ids{2, 1}));
     // Minimum 5: the four-token list is one short, keeps its fingerprint and adds to no frequency.
-    const auto high = ordered_features(input, prints, 5);
+    const auto high = ordered_features(input, 5);
     EXPECT_EQ(high.records, (std::vector<Ids>{{}, {0, 1}, {}}));
-    EXPECT_EQ(feature_ids(input, prints, 5).frequencies, (Ids{1, 1}));
+    EXPECT_EQ(feature_ids(input, 5).frequencies, (Ids{1, 1}));
     EXPECT_EQ(prints[2].size, 1u);
 }
 
@@ -124,13 +125,13 @@ TEST(SimilarityFingerprints, TextsCompareAsBytes) {
 TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
     const auto input = numbered_lists(lists({"p q r s p q r s t", "u v w x y", "p q r s p q r s t", "q r s t u v"}));
     const auto prints = fingerprints(input);
-    const auto ordered = ordered_features(input, prints, 4);
+    const auto ordered = ordered_features(input, 4);
     EXPECT_EQ(prints[0], prints[2]);
     EXPECT_EQ(ordered.records[0], ordered.records[2]);
 
     const std::vector<TokenIds> reversed(input.rbegin(), input.rend());
     const auto reversed_prints = fingerprints(reversed);
-    const auto reversed_ordered = ordered_features(reversed, reversed_prints, 4);
+    const auto reversed_ordered = ordered_features(reversed, 4);
     EXPECT_EQ(reversed_ordered.feature_count, ordered.feature_count);
     for (std::size_t i = 0; i < input.size(); ++i) {
         EXPECT_EQ(reversed_prints[input.size() - 1 - i], prints[i]);
@@ -138,8 +139,8 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
     }
 }
 
-// Enough lists over a small alphabet that the numbering is cut into many key ranges, with shingles repeated within
-// lists and across range edges; compared with features spelled out one by one.
+// Enough lists over a small alphabet that the numbering is split into many chunks of lists, with shingles repeated
+// within lists and across chunks; compared with features spelled out one by one.
 TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
     std::mt19937 random(7);
     std::vector<TokenIds> input(3000);
@@ -167,8 +168,8 @@ TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
     for (std::size_t threads : {1u, 8u}) {
         parallel::set_thread_limit(threads);
         const auto prints = fingerprints(input);
-        const auto ids = feature_ids(input, prints, minimum);
-        const auto ordered = ordered_features(input, prints, minimum);
+        const auto ids = feature_ids(input, minimum);
+        const auto ordered = ordered_features(input, minimum);
         parallel::set_thread_limit(0);
         EXPECT_EQ(all_features(ids), expected_features);
         EXPECT_EQ(ids.frequencies, expected_frequencies);
@@ -187,6 +188,50 @@ TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
                 });
             }
             ASSERT_EQ(ordered.records[index], expected) << index << " on " << threads << " threads";
+        }
+    }
+}
+
+// Ids of every width a window key packs (8, 16 and 32 bits an id), each list against runs counted by a map.
+TEST(SimilarityFingerprints, RunsAgreeWhateverTheWidthOfTheIds) {
+    const std::uint32_t top = ~std::uint32_t{0};
+    const std::vector<TokenIds> input = {{3, 255, 3, 255, 3, 255, 0, 1},
+                                         {256, 1, 256, 1, 256, 1, 255, 2},
+                                         {65536, 65535, 65536, 65535, 65536, 65535, 7},
+                                         {top, 0, top, 0, top, 0, top - 1, 5, top}};
+    const auto prints = fingerprints(input);
+    for (std::size_t index = 0; index < input.size(); ++index) {
+        std::map<Shingle, std::uint32_t> counts;
+        for (std::size_t p = 0; p + SHINGLE_WIDTH <= input[index].size(); ++p) {
+            const auto& list = input[index];
+            ++counts[{list[p], list[p + 1], list[p + 2], list[p + 3]}];
+        }
+        Fingerprint expected;
+        for (const auto& [shingle, count] : counts) expected.runs.push_back({shingle, count});
+        expected.size = input[index].size() - (SHINGLE_WIDTH - 1);
+        EXPECT_EQ(prints[index], expected) << index;
+    }
+}
+
+// A join reads only the leading features of each record: those kept are exactly the start of the whole order.
+TEST(SimilarityFingerprints, JoinedFeaturesAreTheLeadingOnes) {
+    std::mt19937 random(11);
+    std::vector<TokenIds> input(400);
+    for (auto& list : input) {
+        list.resize(random() % 120);
+        for (auto& id : list) id = static_cast<std::uint32_t>(random() % 4);
+    }
+    const auto prints = fingerprints(input);
+    const auto whole = ordered_features(input, 10);
+    for (std::uint64_t similarity : {1u, 5000u, 8200u, 10000u}) {
+        const auto joined = joined_features(input, 10, similarity);
+        EXPECT_EQ(joined.feature_count, whole.feature_count);
+        EXPECT_EQ(joined.sizes, whole.sizes);
+        for (std::size_t index = 0; index < input.size(); ++index) {
+            const auto& all = whole.records[index];
+            EXPECT_EQ(all.size(), whole.sizes[index]);
+            const auto kept = static_cast<std::ptrdiff_t>(joined_prefix_length(all.size(), similarity));
+            EXPECT_EQ(joined.records[index], Ids(all.begin(), all.begin() + kept)) << index << " at " << similarity;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "scan/location.hpp"
+#include "sys/internal_error.hpp"
 #include "text/quote.hpp"
 
 namespace varkle::scan {
@@ -79,6 +80,39 @@ LiteralClass literal_class(const rust::TokenTree& literal) {
     return {std::nullopt, (read->type == rust::LiteralType::Int ? "int:" : "float:") + read->suffix};
 }
 
+// The keyword's index in BODY_KEYWORDS, or nothing for any other identifier. Most identifiers are not
+// keywords: the first byte and the length leave at most two keywords to compare, often none.
+class KeywordIndex {
+public:
+    KeywordIndex() {
+        for (std::size_t keyword = 0; keyword < BODY_KEYWORDS.size(); ++keyword) {
+            auto& slot = slots_[bucket(BODY_KEYWORDS[keyword])];
+            if (slot[1] != 0) internal_error("three body keywords share a first byte and a length");
+            (slot[0] == 0 ? slot[0] : slot[1]) = static_cast<std::uint8_t>(keyword + 1);
+        }
+    }
+
+    std::optional<std::uint32_t> find(std::string_view name) const {
+        if (name.empty() || name.size() > LONGEST) return std::nullopt;
+        for (std::uint8_t held : slots_[bucket(name)])
+            if (held != 0 && BODY_KEYWORDS[held - 1U] == name) return held - 1U;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t LONGEST = 8;  // "continue"
+    static std::size_t bucket(std::string_view name) {
+        return static_cast<unsigned char>(name[0]) * (LONGEST + 1) + name.size();
+    }
+
+    std::array<std::array<std::uint8_t, 2>, 256 * (LONGEST + 1)> slots_{};
+};
+
+const KeywordIndex& keyword_index() {
+    static const KeywordIndex index;
+    return index;
+}
+
 std::uint32_t delimiter_code(std::uint32_t first, rust::Delimiter delimiter) {
     return first + static_cast<std::uint32_t>(delimiter);
 }
@@ -91,9 +125,7 @@ std::string_view token_text(std::uint32_t code, const std::vector<std::string>& 
     return literal_tags[code - FIRST_LITERAL_TAG];
 }
 
-bool rust_keyword(std::string_view name) {
-    return std::binary_search(BODY_KEYWORDS.begin(), BODY_KEYWORDS.end(), name);
-}
+bool rust_keyword(std::string_view name) { return keyword_index().find(name).has_value(); }
 
 std::string literal_tag(const rust::TokenTree& literal) {
     LiteralClass found = literal_class(literal);
@@ -103,6 +135,8 @@ std::string literal_tag(const rust::TokenTree& literal) {
 
 std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, const rust::Node& body) {
     std::vector<std::uint32_t> out;
+    // Close to the count in most bodies: the source tokens between the braces.
+    out.reserve(body.last - body.first);
     // Inner attributes at the head of the body belong to the callable, not to a statement.
     for (const rust::Child& child : body.children) {
         if (child.role != rust::Role::Stmt) continue;
@@ -117,11 +151,8 @@ void BodyTokenizer::leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>
             out.push_back(FIRST_PUNCT_CODE + static_cast<unsigned char>(tree.punct));
             break;
         case rust::TokenTree::Type::Ident: {
-            const auto* found = std::lower_bound(BODY_KEYWORDS.begin(), BODY_KEYWORDS.end(), tree.text);
-            if (found == BODY_KEYWORDS.end() || *found != tree.text)
-                out.push_back(IDENTIFIER_CODE);
-            else
-                out.push_back(FIRST_KEYWORD_CODE + static_cast<std::uint32_t>(found - BODY_KEYWORDS.begin()));
+            const auto keyword = keyword_index().find(tree.text);
+            out.push_back(keyword ? FIRST_KEYWORD_CODE + *keyword : IDENTIFIER_CODE);
             break;
         }
         case rust::TokenTree::Type::Literal: out.push_back(literal(tree)); break;
@@ -145,12 +176,9 @@ void BodyTokenizer::tree(const rust::TokenTree& tree, std::vector<std::uint32_t>
         leaf(tree, out);
         return;
     }
-    // Groups nest as deep as the input does, so the walk keeps its own stack.
-    struct Frame {
-        const rust::TokenTree* group;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&tree, 0}};
+    // Groups nest as deep as the input does, so the walk keeps its own stack, one for every body.
+    std::vector<Frame>& stack = stack_;
+    stack.assign(1, Frame{&tree, 0});
     out.push_back(delimiter_code(FIRST_OPEN_CODE, tree.delimiter));
     while (!stack.empty()) {
         Frame& top = stack.back();

@@ -41,8 +41,14 @@ private:
     void leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>& out);
     std::uint32_t literal(const rust::TokenTree& tree);
 
+    struct Frame {
+        const rust::TokenTree* group;
+        std::size_t next;
+    };
+
     std::map<std::string, std::uint32_t, std::less<>> codes_;
     std::vector<std::string> tags_;
+    std::vector<Frame> stack_;
 };
 
 bool rust_keyword(std::string_view name);

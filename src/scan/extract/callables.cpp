@@ -314,6 +314,12 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
         pending, [] { return 0; },
         [&facts](int, const Pending& module) { return resolve(facts, *module.key, *module.found, module.shared); });
+    // Functions are large records: room for all of them at once spares the moves of repeated growth.
+    std::size_t callables = 0;
+    for (const ModuleSteps& module : found)
+        for (const CallableStep& step : module.steps) callables += step.callable ? 1 : 0;
+    facts.functions.reserve(facts.functions.size() + callables);
+    facts.slots.reserve(facts.slots.size() + callables);
     LiteralTagNumbering numbering(facts.literal_tags);
     for (ModuleSteps& module : found) {
         numbering.translate(module);

@@ -162,7 +162,9 @@ TEST(BodyTokens, KeywordListIsExactAndCaseSensitive) {
                              "return", "self", "Self", "static", "struct", "super", "trait", "true", "type",
                              "unsafe", "use", "where", "while", "yield"})
         EXPECT_TRUE(scan::rust_keyword(word)) << word;
-    for (const char* word : {"crate", "dyn", "extern", "union", "_", "r#match", "SELF", "Match", "x"})
+    // Words that share a keyword's first byte and length, or are one byte off one.
+    for (const char* word : {"crate", "dyn", "extern", "union", "_", "r#match", "SELF", "Match", "x", "", "awai",
+                             "asynk", "whilf", "where_", "continu", "continues", "tru", "typo", "e", "stati"})
         EXPECT_FALSE(scan::rust_keyword(word)) << word;
 }
 
