@@ -275,6 +275,10 @@ std::vector<TokenTree> token_trees(const File& file, const Node& node) {
     return out;
 }
 
+void visit_token_trees(const File& file, const Node& node, TokenVisitor& visitor) {
+    Renderer<TokenVisitor>(file, true, visitor).node(node);
+}
+
 std::vector<TokenTree> raw_token_trees(const File& file, std::uint32_t begin, std::uint32_t end) {
     std::vector<TokenTree> out;
     TreeOut trees(out);

@@ -39,6 +39,22 @@ struct TokenTree {
 
 std::vector<TokenTree> token_trees(const File& file, const Node& node);
 
+// The trees of token_trees(file, node) handed over one by one, in the same order, without being built: a group
+// as open(delimiter), its trees, then close().
+class TokenVisitor {
+public:
+    virtual void ident(std::string_view text) = 0;
+    virtual void literal(std::string_view text, LiteralKind kind) = 0;
+    virtual void punct(char c, bool joint) = 0;
+    virtual void open(Delimiter delimiter) = 0;
+    virtual void close() = 0;
+
+protected:
+    ~TokenVisitor() = default;
+};
+
+void visit_token_trees(const File& file, const Node& node, TokenVisitor& visitor);
+
 // The token trees of the source tokens [begin, end), spacing as in the source (macro bodies, attribute lists).
 // For a group token `g` (an Open token), the trees inside it are raw_token_trees(file, g + 1, partner).
 std::vector<TokenTree> raw_token_trees(const File& file, std::uint32_t begin, std::uint32_t end);

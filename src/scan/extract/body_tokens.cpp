@@ -73,8 +73,8 @@ struct LiteralClass {
     std::string numeric_tag;
 };
 
-LiteralClass literal_class(const rust::TokenTree& literal) {
-    auto read = rust::read_literal(literal.text);
+LiteralClass literal_class(std::string_view text) {
+    auto read = rust::read_literal(text);
     if (!read.ok()) return {OTHER_LITERAL_CODE, {}};
     if (auto code = simple_literal_code(*read)) return {code, {}};
     return {std::nullopt, (read->type == rust::LiteralType::Int ? "int:" : "float:") + read->suffix};
@@ -128,7 +128,7 @@ std::string_view token_text(std::uint32_t code, const std::vector<std::string>& 
 bool rust_keyword(std::string_view name) { return keyword_index().find(name).has_value(); }
 
 std::string literal_tag(const rust::TokenTree& literal) {
-    LiteralClass found = literal_class(literal);
+    LiteralClass found = literal_class(literal.text);
     if (found.code) return std::string(SIMPLE_LITERAL_TAGS[*found.code - FIRST_SIMPLE_LITERAL_CODE]);
     return std::move(found.numeric_tag);
 }
@@ -137,64 +137,49 @@ std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, cons
     std::vector<std::uint32_t> out;
     // Close to the count in most bodies: the source tokens between the braces.
     out.reserve(body.last - body.first);
+    out_ = &out;
+    groups_.clear();
     // Inner attributes at the head of the body belong to the callable, not to a statement.
     for (const rust::Child& child : body.children) {
         if (child.role != rust::Role::Stmt) continue;
-        for (const rust::TokenTree& trees : rust::token_trees(file, *child.node)) tree(trees, out);
+        rust::visit_token_trees(file, *child.node, *this);
     }
+    out_ = nullptr;
     return out;
 }
 
-void BodyTokenizer::leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>& out) {
-    switch (tree.type) {
-        case rust::TokenTree::Type::Punct:
-            out.push_back(FIRST_PUNCT_CODE + static_cast<unsigned char>(tree.punct));
-            break;
-        case rust::TokenTree::Type::Ident: {
-            const auto keyword = keyword_index().find(tree.text);
-            out.push_back(keyword ? FIRST_KEYWORD_CODE + *keyword : IDENTIFIER_CODE);
-            break;
-        }
-        case rust::TokenTree::Type::Literal: out.push_back(literal(tree)); break;
-        case rust::TokenTree::Type::Group: break;
-    }
+void BodyTokenizer::ident(std::string_view text) {
+    const auto keyword = keyword_index().find(text);
+    out_->push_back(keyword ? FIRST_KEYWORD_CODE + *keyword : IDENTIFIER_CODE);
 }
 
-std::uint32_t BodyTokenizer::literal(const rust::TokenTree& tree) {
-    LiteralClass found_class = literal_class(tree);
-    if (found_class.code) return *found_class.code;
+void BodyTokenizer::literal(std::string_view text, rust::LiteralKind) {
+    LiteralClass found_class = literal_class(text);
+    if (found_class.code) {
+        out_->push_back(*found_class.code);
+        return;
+    }
     std::string tag = "literal:" + found_class.numeric_tag;
-    if (auto found = codes_.find(tag); found != codes_.end()) return found->second;
+    if (auto found = codes_.find(tag); found != codes_.end()) {
+        out_->push_back(found->second);
+        return;
+    }
     const auto code = FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size());
     tags_.push_back(tag);
     codes_.emplace(std::move(tag), code);
-    return code;
+    out_->push_back(code);
 }
 
-void BodyTokenizer::tree(const rust::TokenTree& tree, std::vector<std::uint32_t>& out) {
-    if (tree.type != rust::TokenTree::Type::Group) {
-        leaf(tree, out);
-        return;
-    }
-    // Groups nest as deep as the input does, so the walk keeps its own stack, one for every body.
-    std::vector<Frame>& stack = stack_;
-    stack.assign(1, Frame{&tree, 0});
-    out.push_back(delimiter_code(FIRST_OPEN_CODE, tree.delimiter));
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.group->inner.size()) {
-            out.push_back(delimiter_code(FIRST_CLOSE_CODE, top.group->delimiter));
-            stack.pop_back();
-            continue;
-        }
-        const rust::TokenTree& inner = top.group->inner[top.next++];
-        if (inner.type == rust::TokenTree::Type::Group) {
-            out.push_back(delimiter_code(FIRST_OPEN_CODE, inner.delimiter));
-            stack.push_back({&inner, 0});
-        } else {
-            leaf(inner, out);
-        }
-    }
+void BodyTokenizer::punct(char c, bool) { out_->push_back(FIRST_PUNCT_CODE + static_cast<unsigned char>(c)); }
+
+void BodyTokenizer::open(rust::Delimiter delimiter) {
+    out_->push_back(delimiter_code(FIRST_OPEN_CODE, delimiter));
+    groups_.push_back(delimiter);
+}
+
+void BodyTokenizer::close() {
+    out_->push_back(delimiter_code(FIRST_CLOSE_CODE, groups_.back()));
+    groups_.pop_back();
 }
 
 std::string interface(const rust::File& file, const rust::Node& sig) {

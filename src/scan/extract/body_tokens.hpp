@@ -29,7 +29,7 @@ inline constexpr std::uint32_t FIRST_LITERAL_TAG = 1 + KEYWORD_COUNT + 4 + 4 + 6
 std::string_view token_text(std::uint32_t code, const std::vector<std::string>& literal_tags);
 
 // Normalises bodies, numbering the suffixed number literal tags it meets from FIRST_LITERAL_TAG.
-class BodyTokenizer {
+class BodyTokenizer : private rust::TokenVisitor {
 public:
     // The body's statements rendered as token trees and normalised in order.
     std::vector<std::uint32_t> normalize(const rust::File& file, const rust::Node& body);
@@ -37,18 +37,17 @@ public:
     const std::vector<std::string>& literal_tags() const { return tags_; }
 
 private:
-    void tree(const rust::TokenTree& tree, std::vector<std::uint32_t>& out);
-    void leaf(const rust::TokenTree& tree, std::vector<std::uint32_t>& out);
-    std::uint32_t literal(const rust::TokenTree& tree);
-
-    struct Frame {
-        const rust::TokenTree* group;
-        std::size_t next;
-    };
+    // The trees arrive one by one from the printer, never built.
+    void ident(std::string_view text) override;
+    void literal(std::string_view text, rust::LiteralKind kind) override;
+    void punct(char c, bool joint) override;
+    void open(rust::Delimiter delimiter) override;
+    void close() override;
 
     std::map<std::string, std::uint32_t, std::less<>> codes_;
     std::vector<std::string> tags_;
-    std::vector<Frame> stack_;
+    std::vector<rust::Delimiter> groups_;  // the open groups, innermost last
+    std::vector<std::uint32_t>* out_ = nullptr;
 };
 
 bool rust_keyword(std::string_view name);
