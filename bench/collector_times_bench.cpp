@@ -9,7 +9,8 @@
 // named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS), and a few crates of the Rust corpus
 // (below /usr/share/cargo/registry, or below VARKLE_RUST_CORPUS), timed together. Each is captured as a working tree
 // with the pack's reference policy; a tree outside a Git work tree has no history, so its history rules show their
-// error. A missing tree is skipped with a line saying so.
+// error. A missing tree is skipped with a line saying so. VARKLE_COLLECTOR_TREE times that one directory alone,
+// with the policy named by VARKLE_COLLECTOR_POLICY (a file of policies/; rust-v1.json when unset).
 //
 //     build-bench/collector_times_bench
 
@@ -162,7 +163,12 @@ void print(const Tree& tree, const TreeTimes& times) {
 }  // namespace
 
 int main() {
-    for (const Tree& tree : TREES) {
+    std::vector<Tree> trees = TREES;
+    if (const char* only = std::getenv("VARKLE_COLLECTOR_TREE"); only != nullptr) {
+        const char* policy = std::getenv("VARKLE_COLLECTOR_POLICY");
+        trees = {{only, "VARKLE_COLLECTOR_TREE", only, {}, policy != nullptr ? policy : "rust-v1.json"}};
+    }
+    for (const Tree& tree : trees) {
         const std::string policy = (fs::path(VARKLE_SOURCE_DIR) / "policies" / tree.policy).string();
         TreeTimes times;
         bool captured_any = false;

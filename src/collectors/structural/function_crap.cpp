@@ -7,10 +7,12 @@
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/common/rule_language.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "collectors/structural/structural.hpp"
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "text/regex.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
@@ -21,12 +23,45 @@ std::uint64_t count_arrows(std::string_view body) {
     return count;
 }
 
+bool decision_word(std::string_view word) {
+    switch (word.size()) {
+        case 2: return word == "if";
+        case 3: return word == "for";
+        case 4: return word == "elif" || word == "case";
+        case 5: return word == "while" || word == "catch";
+        default: return false;
+    }
+}
+
+// The matches of the decision expression in ASCII text: its words are whole runs of word characters, and "&&"
+// and "||" are taken two by two from each run of '&' or '|', as successive searches take them.
+std::uint64_t ascii_decisions(std::string_view body) {
+    std::uint64_t decisions = 0;
+    (void)common::for_each_word_run(body, [&](std::string_view word) { decisions += decision_word(word) ? 1 : 0; });
+    for (std::size_t at = 0; at < body.size();) {
+        const char c = body[at];
+        if (c != '&' && c != '|') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < body.size() && body[end] == c) ++end;
+        decisions += (end - at) / 2;
+        at = end;
+    }
+    return decisions;
+}
+
 // Decision points of the body plus one; a Rust match arm ("=>") is a decision as well.
 std::uint64_t complexity(std::string_view body, std::string_view language) {
     static const text::Regex DECISION(R"(\b(?:if|elif|for|while|case|catch)\b|&&|\|\|)", "decision expression");
     std::uint64_t decisions = 0;
-    // A search that cannot finish leaves the count of the matches found before it.
-    (void)DECISION.for_each_match(body, [&](const text::RegexMatch&) { ++decisions; });
+    if (text::is_ascii(body)) {
+        decisions = ascii_decisions(body);
+    } else {
+        // A search that cannot finish leaves the count of the matches found before it.
+        (void)DECISION.for_each_match(body, [&](const text::RegexMatch&) { ++decisions; });
+    }
     if (policy::language_named(language) == policy::Language::Rust) decisions += count_arrows(body);
     return 1 + decisions;
 }

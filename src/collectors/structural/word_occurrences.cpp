@@ -2,16 +2,12 @@
 
 #include <utility>
 
+#include "collectors/common/word_runs.hpp"
 #include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
-
-const text::Regex& word_run() {
-    static const text::Regex WORD(R"(\w+)", "word run expression");
-    return WORD;
-}
 
 // A run of word characters between two boundaries is exactly a maximal run, so such a name's matches are the
 // indexed runs equal to it.
@@ -26,10 +22,7 @@ bool is_word(std::string_view name) {
 WordOccurrences::Shards WordOccurrences::words_of(std::string_view text) {
     Shards words;
     // A search that cannot finish leaves the runs found before it.
-    (void)word_run().for_each_match(text, [&](const text::RegexMatch& match) {
-        const std::string_view word = match.text(text, 0);
-        ++words[shard_of(word)][word];
-    });
+    (void)common::for_each_word_run(text, [&](std::string_view word) { ++words[shard_of(word)][word]; });
     return words;
 }
 

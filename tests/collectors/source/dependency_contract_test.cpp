@@ -66,6 +66,21 @@ TEST(DependencyContract, RustReceiverWithNonAsciiLettersIsAWholeWord) {
               std::vector<std::string>{rust("src/lib.rs", "2:43", 1, R"([["größe","levels"]])")});
 }
 
+TEST(DependencyContract, RustPairsMatchOnTheirOwnAndNeverOverlapThemselves) {
+    // node.node.node is one access of (node, node), then node.next.node one of (node, next); list.node.next
+    // holds (list, node) and, apart from it, (node, next). ASCII code is searched without the expressions, so a
+    // twin holding other characters must agree.
+    const std::string types = "struct Node { node: u8, next: u8 }\nstruct List { node: u8 }\n";
+    const std::string uses = "fn f() {\n    node.node.node;\n    node\t.\r\nnext.node;\n    list.node.next;\n"
+                             "    node..next; node.next_; xnode.next;\n}\n";
+    const std::string pairs = R"([["list","node"],["node","next"],["node","node"]])";
+    for (const std::string& extra : {std::string(), std::string("fn ñ() {}\n")}) {
+        SCOPED_TRACE(extra);
+        EXPECT_EQ(contract("rust.dependency_contract", {{"src/types.rs", types}, {"src/uses.rs", extra + uses}}),
+                  std::vector<std::string>{rust("src/uses.rs", extra.empty() ? "2:5" : "3:5", 4, pairs)});
+    }
+}
+
 TEST(DependencyContract, RustWithoutPrivateNamedFieldsObservesNothing) {
     EXPECT_EQ(contract("rust.dependency_contract",
                        {{"src/lib.rs", "pub struct P(u8);\npub struct Q { pub a: u8 }\nfn f() { q.a; p.0; }\n"}}),
