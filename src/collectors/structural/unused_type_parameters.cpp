@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
@@ -14,7 +15,8 @@ namespace {
 template <typename Fact>
 std::optional<evidence::Observation> unused_parameters_of(const Fact& declaration) {
     if (declaration.type_parameters.empty() || !declaration.source) return std::nullopt;
-    WordOccurrences occurrences;
+    WordOccurrences occurrences(
+        std::vector<std::string_view>(declaration.type_parameters.begin(), declaration.type_parameters.end()));
     occurrences.add(*declaration.source);
     json::Value unused = json::Value::array();
     std::uint64_t findings = 0;
