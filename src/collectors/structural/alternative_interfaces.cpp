@@ -15,6 +15,7 @@
 #include "collectors/common/collector_names.hpp"
 #include "collectors/structural/alternative_interfaces_join.hpp"
 #include "collectors/structural/structural.hpp"
+#include "parallel/ordered_map.hpp"
 #include "similarity/join_state.hpp"
 #include "sys/internal_error.hpp"
 
@@ -66,10 +67,10 @@ json::Value interface_evidence() {
 }
 
 std::optional<evidence::Observation> interface_observation(const model::SourceModel& model,
-                                                           const std::vector<TokenMap>& maps,
+                                                           const std::vector<NumberedTokens>& tokens,
                                                            const std::vector<std::uint64_t>& counts, std::size_t left,
                                                            std::size_t right) {
-    const TokenSimilarity similarity = token_similarity(maps[left], maps[right]);
+    const TokenSimilarity similarity = token_similarity(tokens[left], tokens[right]);
     if (similarity.union_size == 0) return std::nullopt;
     const model::ClassFact& first = model.classes[left];
     const model::ClassFact& second = model.classes[right];
@@ -121,11 +122,17 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     if (charged.size() > maximum_pairs) return fail(similarity::pair_budget_error(charged.size(), maximum_pairs));
     std::sort(charged.begin(), charged.end());
 
+    // The pairs are measured on every core; observations follow in pair order.
+    const std::vector<NumberedTokens> tokens = numbered_tokens(maps);
+    std::vector<std::optional<evidence::Observation>> made = parallel::ordered_map<std::optional<evidence::Observation>>(
+        charged, [] { return 0; },
+        [&](int, const std::pair<std::size_t, std::size_t>& pair) {
+            return interface_observation(model, tokens, counts, pair.first, pair.second);
+        });
     Observations observations;
-    observations.reserve(charged.size());
-    for (const auto& [left, right] : charged)
-        if (auto made = interface_observation(model, maps, counts, left, right))
-            observations.push_back(std::move(*made));
+    observations.reserve(made.size());
+    for (std::optional<evidence::Observation>& observation : made)
+        if (observation) observations.push_back(std::move(*observation));
     return observations;
 }
 

@@ -121,7 +121,11 @@ TokenMap normalized_tokens(std::string_view text) {
     return tokens;
 }
 
-TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) {
+namespace {
+
+// Both ranges ascend by token (`first`) with counts in `second`.
+template <typename Counts>
+TokenSimilarity similarity_of(const Counts& left, const Counts& right) {
     TokenSimilarity similarity;
     auto l = left.begin();
     auto r = right.begin();
@@ -138,6 +142,28 @@ TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) {
         }
     }
     return similarity;
+}
+
+}  // namespace
+
+TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) { return similarity_of(left, right); }
+
+TokenSimilarity token_similarity(const NumberedTokens& left, const NumberedTokens& right) {
+    return similarity_of(left, right);
+}
+
+std::vector<NumberedTokens> numbered_tokens(const std::vector<TokenMap>& maps) {
+    std::map<std::string_view, std::uint32_t> table;
+    for (const TokenMap& tokens : maps)
+        for (const auto& entry : tokens) table.emplace(entry.first, 0);
+    std::uint32_t next = 0;
+    for (auto& entry : table) entry.second = next++;
+    std::vector<NumberedTokens> numbered(maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        numbered[i].reserve(maps[i].size());
+        for (const auto& [token, count] : maps[i]) numbered[i].emplace_back(table.find(token)->second, count);
+    }
+    return numbered;
 }
 
 }  // namespace varkle::collectors::structural
