@@ -26,6 +26,50 @@ const text::Regex& navigation_expression() {
     return PATTERN;
 }
 
+bool name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool name_character(char c) { return name_start(c) || (c >= '0' && c <= '9'); }
+
+std::size_t name_end(std::string_view code, std::size_t at) {
+    while (at < code.size() && name_character(code[at])) ++at;
+    return at;
+}
+
+// The end of the links ("?.name" or ".name", each with an optional argument list without parentheses or line
+// feeds inside) that follow `at`, or `at` itself when none does.
+std::size_t links_end(std::string_view code, std::size_t at) {
+    while (true) {
+        std::size_t next = at;
+        if (next < code.size() && code[next] == '?') ++next;
+        if (next >= code.size() || code[next] != '.') return at;
+        ++next;
+        if (next >= code.size() || !name_start(code[next])) return at;
+        next = name_end(code, next + 1);
+        if (next < code.size() && code[next] == '(') {
+            const std::size_t close = code.find_first_of("()\n", next + 1);
+            if (close != std::string_view::npos && code[close] == ')') next = close + 1;
+        }
+        at = next;
+    }
+}
+
+// The matches of the navigation expression in ASCII code, found by hand: every alternative of the expression
+// is taken greedily and nothing follows its repetition, so the greedy reading is the match, and a name that
+// starts none leaves no match starting inside it either.
+template <typename Visit>
+void for_each_ascii_navigation(std::string_view code, Visit&& visit) {
+    std::size_t at = 0;
+    while (at < code.size()) {
+        if (!name_start(code[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t name = name_end(code, at + 1);
+        const std::size_t end = links_end(code, name);
+        if (end != name) visit(at, end);
+        at = end;
+    }
+}
+
 // Line and character column of ascending byte offsets of one file, each found from the previous one, so a file
 // is walked once however many expressions it holds. Columns count the characters of the file's own text: a
 // masked character of several bytes is several spaces in the code-only text.
@@ -67,9 +111,9 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
     if (!code.ok()) return fail(code.error());
     common::Observations found;
     Positions positions(text);
-    auto searched = navigation_expression().for_each_match(*code, [&](const text::RegexMatch& match) {
-        const std::string_view expression = match.text(*code, 0);
-        positions.advance(match.start());
+    auto observe = [&](std::size_t start, std::size_t end) {
+        const std::string_view expression = code->substr(start, end - start);
+        positions.advance(start);
         json::Value evidence = json::Value::object();
         evidence.set("collector", "source_navigation_chain_v1");
         evidence.set("expression", expression);
@@ -77,7 +121,13 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
         found.push_back(common::observation(path + "::navigation@" + std::to_string(positions.line()),
                                             report::Location{path, positions.line(), positions.column()},
                                             {{"transitions", transitions}}, std::move(evidence)));
-    });
+    };
+    if (text::is_ascii(*code)) {
+        for_each_ascii_navigation(*code, observe);
+        return found;
+    }
+    auto searched = navigation_expression().for_each_match(
+        *code, [&](const text::RegexMatch& match) { observe(match.start(), match.end()); });
     if (!searched.ok()) return fail(searched.error());
     return found;
 }
