@@ -33,6 +33,12 @@ inline const text::Regex& word_run() {
 
 }  // namespace word_runs_detail
 
+// An ASCII word character, and one that may start a name (a letter or underscore).
+inline bool ascii_word(char c) {
+    return static_cast<unsigned char>(c) < 0x80 && word_runs_detail::ascii_word_byte(static_cast<unsigned char>(c));
+}
+inline bool ascii_name_start(char c) { return ascii_word(c) && (c < '0' || c > '9'); }
+
 // Calls `visit` with each run, a view into `text`, left to right. Fails only when a search cannot finish.
 template <typename Visit>
 Result<void> for_each_word_run(std::string_view text, Visit&& visit) {

@@ -11,6 +11,7 @@
 
 #include "collectors/common/file_entries.hpp"
 #include "collectors/common/observation.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
 #include "collectors/source/source.hpp"
 #include "parallel/ordered_map.hpp"
@@ -26,11 +27,10 @@ const text::Regex& navigation_expression() {
     return PATTERN;
 }
 
-bool name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool name_character(char c) { return name_start(c) || (c >= '0' && c <= '9'); }
+using common::ascii_name_start;
 
 std::size_t name_end(std::string_view code, std::size_t at) {
-    while (at < code.size() && name_character(code[at])) ++at;
+    while (at < code.size() && common::ascii_word(code[at])) ++at;
     return at;
 }
 
@@ -42,7 +42,7 @@ std::size_t links_end(std::string_view code, std::size_t at) {
         if (next < code.size() && code[next] == '?') ++next;
         if (next >= code.size() || code[next] != '.') return at;
         ++next;
-        if (next >= code.size() || !name_start(code[next])) return at;
+        if (next >= code.size() || !ascii_name_start(code[next])) return at;
         next = name_end(code, next + 1);
         if (next < code.size() && code[next] == '(') {
             const std::size_t close = code.find_first_of("()\n", next + 1);
@@ -59,7 +59,7 @@ template <typename Visit>
 void for_each_ascii_navigation(std::string_view code, Visit&& visit) {
     std::size_t at = 0;
     while (at < code.size()) {
-        if (!name_start(code[at])) {
+        if (!ascii_name_start(code[at])) {
             ++at;
             continue;
         }

@@ -145,10 +145,7 @@ private:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
     static bool ascii_word(std::string_view name) {
-        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80 &&
-                   common::word_runs_detail::ascii_word_byte(static_cast<unsigned char>(c));
-        });
+        return !name.empty() && std::all_of(name.begin(), name.end(), common::ascii_word);
     }
 
     // White space, one dot, white space.

@@ -36,6 +36,15 @@ TEST(DependencyContract, PrivateNamesThroughForeignReceivers) {
               std::vector<std::string>{portable("a.ts", "2:1", 1)});
 }
 
+TEST(DependencyContract, PortableAsciiCodeIsReadAsTheExpressionReadsIt) {
+    // ASCII code is scanned without the expression; a twin holding other characters is searched with it.
+    // Counted: a._b, b?.#c, d._e_, f.__g and n._o; not h._9, i.j_k, this._own, or _o._p inside n._o._p.
+    const std::string lines = "x = a._b + b?.#c + d._e_ + f.__g\ny = h._9 + i.j_k + n._o._p + this._own\n";
+    const std::vector<std::string> ascii = contract("typescript.dependency_contract", {{"a.ts", lines}});
+    EXPECT_EQ(ascii, std::vector<std::string>{portable("a.ts", "1:5", 5)});
+    EXPECT_EQ(contract("typescript.dependency_contract", {{"a.ts", lines + "const é = 0;\n"}}), ascii);
+}
+
 std::string rust(const std::string& path, const std::string& at, int forbidden, const std::string& pairs) {
     return path + "::foreign-private-field-accesses " + path + ":" + at +
            " forbidden_accesses=" + std::to_string(forbidden) +
