@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
-#include "collectors/common/file_entries.hpp"
 #include "collectors/common/location_at.hpp"
+#include "collectors/common/observe_files.hpp"
 #include "collectors/common/simple_names.hpp"
 #include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
-#include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
 #include "text/utf8.hpp"
 
@@ -223,23 +222,13 @@ Result<std::optional<evidence::Observation>> file_private_field_accesses(const m
 }  // namespace
 
 Result<Observations> rust_dependency_contract(const model::SourceModel& model, const input::Input& input) {
-    using common::FileEntry;
     const std::set<Pair> pairs = private_owner_fields(model);
     const std::vector<PairSearch> searches(pairs.begin(), pairs.end());
     const AsciiPairs ascii_pairs(pairs);
     const json::Value evidence = evidence_of(pairs);
-    const std::vector<const FileEntry*> files = common::file_entries(input.files);
-    // Files are searched on every core; the first failure in path order wins.
-    using Found = std::optional<Result<std::optional<evidence::Observation>>>;
-    std::vector<Found> found = parallel::ordered_map<Found>(files, [] { return 0; }, [&](int, const FileEntry* file) {
-        return Found(file_private_field_accesses(model, file->first, file->second, searches, ascii_pairs, evidence));
+    return common::observe_files(input.files, [&](const std::string& path, const std::string& text) {
+        return file_private_field_accesses(model, path, text, searches, ascii_pairs, evidence);
     });
-    Observations made;
-    for (Found& file : found) {
-        if (!file->ok()) return fail(file->error());
-        if (file->value()) made.push_back(std::move(*file->value()));
-    }
-    return made;
 }
 
 }  // namespace varkle::collectors::source
