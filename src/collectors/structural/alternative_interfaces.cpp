@@ -50,12 +50,16 @@ Interfaces class_interfaces(const model::SourceModel& model) {
 
 // The tokens of a class's method bodies. No token spans white space, so tokenising each body on its own counts
 // what the bodies joined by line feeds would.
+// Classes are read on every core.
 std::vector<TokenMap> class_token_maps(const model::SourceModel& model) {
-    std::vector<TokenMap> maps(model.classes.size());
-    for (std::size_t i = 0; i < model.classes.size(); ++i)
-        for (const model::FunctionFact& method : model.classes[i].methods)
-            if (method.body) add_normalized_tokens(**method.body, maps[i]);
-    return maps;
+    return parallel::ordered_map<TokenMap>(model.classes, [] { return 0; }, [](int, const model::ClassFact& type) {
+        std::vector<std::string_view> bodies;
+        for (const model::FunctionFact& method : type.methods)
+            if (method.body) bodies.emplace_back(**method.body);
+        TokenMap tokens;
+        add_normalized_tokens(bodies, tokens);
+        return tokens;
+    });
 }
 
 json::Value interface_evidence() {
@@ -104,11 +108,11 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     const Interfaces interfaces = class_interfaces(model);
     // Classes left out of the join still count in the frequencies that order every prefix.
     const FeatureFrequencies frequencies = feature_frequencies(maps);
-    std::vector<Prefix> prefixes(maps.size());
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-        if (interfaces.empty[i] || counts[i] < minimum) continue;
-        prefixes[i] = similarity_prefix(maps[i], counts[i], frequencies, similarity);
-    }
+    const std::vector<Prefix> prefixes =
+        parallel::ordered_map<Prefix>(parallel::Positions{maps.size()}, [] { return 0; }, [&](int, std::size_t i) {
+            if (interfaces.empty[i] || counts[i] < minimum) return Prefix();
+            return similarity_prefix(maps[i], counts[i], frequencies, similarity);
+        });
 
     // Only the number of charged comparisons decides the budget, so the pairs may be charged in the join's
     // order and reported in ascending order afterwards.

@@ -28,8 +28,9 @@ struct TokenSimilarity {
 // UTF-8 is matched by nothing.
 void for_each_token(std::string_view text, const std::function<void(std::string_view)>& visit);
 
-// Adds the normalised tokens of `text` to `tokens`.
+// Adds the normalised tokens of `text`, or of every one of `texts`, to `tokens`.
 void add_normalized_tokens(std::string_view text, TokenMap& tokens);
+void add_normalized_tokens(const std::vector<std::string_view>& texts, TokenMap& tokens);
 TokenMap normalized_tokens(std::string_view text);
 
 // Multiset intersection and union: per token the smaller and the larger of the two counts, summed.

@@ -12,7 +12,6 @@
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "text/regex.hpp"
-#include "text/utf8.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
@@ -33,20 +32,22 @@ bool decision_word(std::string_view word) {
     }
 }
 
-// The matches of the decision expression in ASCII text: its words are whole runs of word characters, and "&&"
-// and "||" are taken two by two from each run of '&' or '|', as successive searches take them.
-std::uint64_t ascii_decisions(std::string_view body) {
+// The matches of the decision expression in ASCII text, in one pass: its words are whole runs of word
+// characters, and "&&" and "||" are taken two by two from each run of '&' or '|', as successive searches take
+// them. Nothing when the text is not ASCII.
+std::optional<std::uint64_t> ascii_decisions(std::string_view body) {
     std::uint64_t decisions = 0;
-    (void)common::for_each_word_run(body, [&](std::string_view word) { decisions += decision_word(word) ? 1 : 0; });
     for (std::size_t at = 0; at < body.size();) {
         const char c = body[at];
-        if (c != '&' && c != '|') {
-            ++at;
-            continue;
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        std::size_t end = at + 1;
+        if (common::ascii_word(c)) {
+            while (end < body.size() && common::ascii_word(body[end])) ++end;
+            if (decision_word(body.substr(at, end - at))) ++decisions;
+        } else if (c == '&' || c == '|') {
+            while (end < body.size() && body[end] == c) ++end;
+            decisions += (end - at) / 2;
         }
-        std::size_t end = at;
-        while (end < body.size() && body[end] == c) ++end;
-        decisions += (end - at) / 2;
         at = end;
     }
     return decisions;
@@ -56,8 +57,8 @@ std::uint64_t ascii_decisions(std::string_view body) {
 std::uint64_t complexity(std::string_view body, std::string_view language) {
     static const text::Regex DECISION(R"(\b(?:if|elif|for|while|case|catch)\b|&&|\|\|)", "decision expression");
     std::uint64_t decisions = 0;
-    if (text::is_ascii(body)) {
-        decisions = ascii_decisions(body);
+    if (const std::optional<std::uint64_t> ascii = ascii_decisions(body)) {
+        decisions = *ascii;
     } else {
         // A search that cannot finish leaves the count of the matches found before it.
         (void)DECISION.for_each_match(body, [&](const text::RegexMatch&) { ++decisions; });
