@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/observe_each.hpp"
 #include "collectors/structural/alternative_interfaces_join.hpp"
 #include "collectors/structural/structural.hpp"
 #include "parallel/ordered_map.hpp"
@@ -128,16 +129,9 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
 
     // The pairs are measured on every core; observations follow in pair order.
     const std::vector<NumberedTokens> tokens = numbered_tokens(maps);
-    std::vector<std::optional<evidence::Observation>> made = parallel::ordered_map<std::optional<evidence::Observation>>(
-        charged, [] { return 0; },
-        [&](int, const std::pair<std::size_t, std::size_t>& pair) {
-            return interface_observation(model, tokens, counts, pair.first, pair.second);
-        });
-    Observations observations;
-    observations.reserve(made.size());
-    for (std::optional<evidence::Observation>& observation : made)
-        if (observation) observations.push_back(std::move(*observation));
-    return observations;
+    return common::observe_each(charged, [&](const std::pair<std::size_t, std::size_t>& pair) {
+        return interface_observation(model, tokens, counts, pair.first, pair.second);
+    });
 }
 
 }  // namespace varkle::collectors::structural

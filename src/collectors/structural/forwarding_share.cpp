@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/observe_each.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/structural/receiver_word.hpp"
 #include "collectors/structural/structural.hpp"
-#include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
 #include "text/whitespace.hpp"
 
@@ -61,9 +61,8 @@ Observations forwarding_share(const policy::Rule& rule, const model::SourceModel
     const text::Regex forwarding = forwarding_expression(receiver);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::ForwardingShare, "").name;
     // Classes are read on every core; observations follow in class order.
-    std::vector<std::optional<evidence::Observation>> made = parallel::ordered_map<std::optional<evidence::Observation>>(
-        model.classes, [] { return 0; },
-        [&](int, const model::ClassFact& type) -> std::optional<evidence::Observation> {
+    return common::observe_each(
+        model.classes, [&](const model::ClassFact& type) -> std::optional<evidence::Observation> {
             std::uint64_t methods = 0;
             std::uint64_t forwarders = 0;
             for (const model::FunctionFact& method : type.methods) {
@@ -77,10 +76,6 @@ Observations forwarding_share(const policy::Rule& rule, const model::SourceModel
             return common::observation(type.symbol, type.location,
                                        {{"methods", methods}, {"forwarders", forwarders}}, std::move(evidence));
         });
-    Observations observations;
-    for (std::optional<evidence::Observation>& observation : made)
-        if (observation) observations.push_back(std::move(*observation));
-    return observations;
 }
 
 }  // namespace varkle::collectors::structural

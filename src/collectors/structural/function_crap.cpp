@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/observe_each.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/common/word_runs.hpp"
 #include "collectors/structural/structural.hpp"
-#include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "text/regex.hpp"
 
@@ -73,26 +73,18 @@ Observations function_crap(const policy::Rule& rule, const model::SourceModel& m
     const std::string_view language = common::rule_language(rule);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
     // Functions are measured on every core; observations follow in function order.
-    std::vector<std::optional<evidence::Observation>> measured =
-        parallel::ordered_map<std::optional<evidence::Observation>>(
-            model.functions, [] { return 0; },
-            [&](int, const model::FunctionFact& function) -> std::optional<evidence::Observation> {
-                if (!function.body) return std::nullopt;
-                const std::uint64_t k = complexity(**function.body, language);
-                json::Value evidence = json::Value::object();
-                evidence.set("collector", collector);
-                evidence.set("coverage_assumption_percent", std::uint64_t{0});
-                evidence.set("cyclomatic_complexity", k);
-                evidence.set("interpretation",
-                             "conservative upper bound when no complete coverage artifact is supplied");
-                return common::observation(function.symbol, function.location,
-                                           {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
-            });
-    Observations observations;
-    observations.reserve(measured.size());
-    for (std::optional<evidence::Observation>& observation : measured)
-        if (observation) observations.push_back(std::move(*observation));
-    return observations;
+    return common::observe_each(
+        model.functions, [&](const model::FunctionFact& function) -> std::optional<evidence::Observation> {
+            if (!function.body) return std::nullopt;
+            const std::uint64_t k = complexity(**function.body, language);
+            json::Value evidence = json::Value::object();
+            evidence.set("collector", collector);
+            evidence.set("coverage_assumption_percent", std::uint64_t{0});
+            evidence.set("cyclomatic_complexity", k);
+            evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
+            return common::observation(function.symbol, function.location,
+                                       {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
+        });
 }
 
 }  // namespace varkle::collectors::structural
