@@ -111,6 +111,7 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
     if (!code.ok()) return fail(code.error());
     common::Observations found;
     Positions positions(text);
+    const std::string symbol_prefix = path + "::navigation@";
     auto observe = [&](std::size_t start, std::size_t end) {
         const std::string_view expression = code->substr(start, end - start);
         positions.advance(start);
@@ -118,7 +119,10 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
         evidence.set("collector", "source_navigation_chain_v1");
         evidence.set("expression", expression);
         const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
-        found.push_back(common::observation(path + "::navigation@" + std::to_string(positions.line()),
+        std::string symbol;
+        symbol.reserve(symbol_prefix.size() + 20);  // room for any line number
+        symbol.append(symbol_prefix).append(std::to_string(positions.line()));
+        found.push_back(common::observation(std::move(symbol),
                                             report::Location{path, positions.line(), positions.column()},
                                             {{"transitions", transitions}}, std::move(evidence)));
     };
