@@ -1,5 +1,6 @@
 #pragma once
-// At most one observation per item of a list, the items read on every core.
+// At most one observation per item of a list, the items read on every core: for lists where most items make
+// one.
 
 #include <cstddef>
 #include <optional>

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
-#include "collectors/common/observe_each.hpp"
 #include "collectors/structural/structural.hpp"
 #include "collectors/structural/word_occurrences.hpp"
+#include "parallel/ordered_map.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
@@ -32,16 +32,23 @@ std::optional<evidence::Observation> unused_parameters_of(const Fact& declaratio
     return common::observation(declaration.symbol, declaration.location, {{"findings", findings}}, std::move(evidence));
 }
 
+// The declarations are read on every core; their observations are kept in declaration order. Few declarations
+// make one, so optional results cost less here than the in-place building of common::observe_each.
+template <typename Facts>
+void add_each_unused(const Facts& declarations, Observations& observations) {
+    std::vector<std::optional<evidence::Observation>> found = parallel::ordered_map<std::optional<evidence::Observation>>(
+        declarations, [] { return 0; }, [](int, const auto& declaration) { return unused_parameters_of(declaration); });
+    for (auto& observation : found) {
+        if (observation) observations.push_back(std::move(*observation));
+    }
+}
+
 }  // namespace
 
 Observations unused_type_parameters(const model::SourceModel& model) {
     Observations observations;
-    // The declarations are read on every core; their observations are kept in declaration order.
-    common::observe_each(
-        model.functions, [](const model::FunctionFact& function) { return unused_parameters_of(function); },
-        observations);
-    common::observe_each(
-        model.classes, [](const model::ClassFact& type) { return unused_parameters_of(type); }, observations);
+    add_each_unused(model.functions, observations);
+    add_each_unused(model.classes, observations);
     return observations;
 }
 
