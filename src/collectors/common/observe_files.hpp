@@ -19,7 +19,8 @@ Result<Observations> observe_files(const input::FileMap& files, Observe observe)
     using Found = std::optional<Result<std::optional<evidence::Observation>>>;
     const std::vector<const FileEntry*> entries = file_entries(files);
     std::vector<Found> found = parallel::ordered_map<Found>(
-        entries, [] { return 0; }, [&](int, const FileEntry* file) { return Found(observe(file->first, file->second)); });
+        entries, [] { return 0; },
+        [&](int, const FileEntry* file) { return Found(observe(file->first, file->second)); });
     Observations made;
     for (Found& file : found) {
         if (!file->ok()) return fail(file->error());

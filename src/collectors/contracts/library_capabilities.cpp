@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "collectors/common/collector_names.hpp"
-#include "collectors/common/observe_files.hpp"
 #include "collectors/common/location_at.hpp"
+#include "collectors/common/observe_files.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/contracts/contracts.hpp"
 #include "collectors/contracts/library_workarounds.hpp"
@@ -56,10 +56,11 @@ Result<std::optional<evidence::Observation>> workaround_file(std::string_view co
     if (found->count == 0) return std::optional<evidence::Observation>();
     json::Value evidence = json::Value::object();
     evidence.set("collector", collector);
-    evidence.set("scope", "prototype or foreign attribute mutation; optional capability tests may replace this evidence");
-    return std::optional<evidence::Observation>(common::observation(
-        path + "::library-extension-workarounds", common::location_at(path, text, *found->first),
-        {{"failures", found->count}}, std::move(evidence)));
+    evidence.set("scope",
+                 "prototype or foreign attribute mutation; optional capability tests may replace this evidence");
+    return std::optional<evidence::Observation>(common::observation(path + "::library-extension-workarounds",
+                                                                    common::location_at(path, text, *found->first),
+                                                                    {{"failures", found->count}}, std::move(evidence)));
 }
 
 Result<Observations> workaround_files(std::string_view language, const model::SourceModel& model,

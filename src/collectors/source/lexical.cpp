@@ -48,7 +48,8 @@ ReceiverTally ascii_tally(std::string_view code, const ReceiverAccess& access) {
         std::size_t dot = end;
         if (dot < code.size() && code[dot] == '?') ++dot;
         std::optional<std::size_t> matched;
-        if (common::ascii_name_start(code[at]) && dot < code.size() && code[dot] == '.') matched = access.member_end(code, dot + 1);
+        if (common::ascii_name_start(code[at]) && dot < code.size() && code[dot] == '.')
+            matched = access.member_end(code, dot + 1);
         if (matched) count(at, code.substr(at, end - at), tally);
         at = matched ? *matched : end;
     }

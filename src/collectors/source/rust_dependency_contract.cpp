@@ -190,12 +190,9 @@ json::Value evidence_of(const std::set<Pair>& pairs) {
 }
 
 // The file's observation, when any of the pairs is accessed in it.
-Result<std::optional<evidence::Observation>> file_private_field_accesses(const model::SourceModel& model,
-                                                                        const std::string& path,
-                                                                        const std::string& text,
-                                                                        const std::vector<PairSearch>& searches,
-                                                                        const AsciiPairs& ascii_pairs,
-                                                                        const json::Value& evidence) {
+Result<std::optional<evidence::Observation>> file_private_field_accesses(
+    const model::SourceModel& model, const std::string& path, const std::string& text,
+    const std::vector<PairSearch>& searches, const AsciiPairs& ascii_pairs, const json::Value& evidence) {
     auto code = authored_code(model, path);
     if (!code.ok()) return fail(code.error());
     if (searches.empty()) return std::optional<evidence::Observation>();

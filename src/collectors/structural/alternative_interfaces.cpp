@@ -53,14 +53,16 @@ Interfaces class_interfaces(const model::SourceModel& model) {
 // what the bodies joined by line feeds would.
 // Classes are read on every core.
 std::vector<TokenMap> class_token_maps(const model::SourceModel& model) {
-    return parallel::ordered_map<TokenMap>(model.classes, [] { return 0; }, [](int, const model::ClassFact& type) {
-        std::vector<std::string_view> bodies;
-        for (const model::FunctionFact& method : type.methods)
-            if (method.body) bodies.emplace_back(**method.body);
-        TokenMap tokens;
-        add_normalized_tokens(bodies, tokens);
-        return tokens;
-    });
+    return parallel::ordered_map<TokenMap>(
+        model.classes, [] { return 0; },
+        [](int, const model::ClassFact& type) {
+            std::vector<std::string_view> bodies;
+            for (const model::FunctionFact& method : type.methods)
+                if (method.body) bodies.emplace_back(**method.body);
+            TokenMap tokens;
+            add_normalized_tokens(bodies, tokens);
+            return tokens;
+        });
 }
 
 json::Value interface_evidence() {
@@ -109,8 +111,9 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     const Interfaces interfaces = class_interfaces(model);
     // Classes left out of the join still count in the frequencies that order every prefix.
     const FeatureFrequencies frequencies = feature_frequencies(maps);
-    const std::vector<Prefix> prefixes =
-        parallel::ordered_map<Prefix>(parallel::Positions{maps.size()}, [] { return 0; }, [&](int, std::size_t i) {
+    const std::vector<Prefix> prefixes = parallel::ordered_map<Prefix>(
+        parallel::Positions{maps.size()}, [] { return 0; },
+        [&](int, std::size_t i) {
             if (interfaces.empty[i] || counts[i] < minimum) return Prefix();
             return similarity_prefix(maps[i], counts[i], frequencies, similarity);
         });

@@ -73,8 +73,8 @@ Observations forwarding_share(const policy::Rule& rule, const model::SourceModel
             if (methods == 0) return std::nullopt;
             json::Value evidence = json::Value::object();
             evidence.set("collector", collector);
-            return common::observation(type.symbol, type.location,
-                                       {{"methods", methods}, {"forwarders", forwarders}}, std::move(evidence));
+            return common::observation(type.symbol, type.location, {{"methods", methods}, {"forwarders", forwarders}},
+                                       std::move(evidence));
         });
 }
 

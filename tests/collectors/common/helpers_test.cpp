@@ -10,9 +10,9 @@
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/observation.hpp"
 #include "collectors/common/observe_each.hpp"
-#include "collectors/common/word_runs.hpp"
 #include "collectors/common/primitive_type.hpp"
 #include "collectors/common/simple_names.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "evidence/evidence_fixture.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "json/writer.hpp"
@@ -119,9 +119,8 @@ TEST(ObserveEach, ItemOrderWithGapsAfterWhatIsAlreadyThere) {
 TEST(WordRuns, MaximalRunsOfUnicodeWordCharacters) {
     // ASCII pieces are cut by hand and the others searched: either way the runs of the word expression.
     std::vector<std::string> runs;
-    auto visited = for_each_word_run("a_1 b.c(é9 xé) \xFF z-\xC3\xA9", [&](std::string_view run) {
-        runs.emplace_back(run);
-    });
+    auto visited =
+        for_each_word_run("a_1 b.c(é9 xé) \xFF z-\xC3\xA9", [&](std::string_view run) { runs.emplace_back(run); });
     ASSERT_TRUE(visited.ok());
     EXPECT_EQ(runs, (std::vector<std::string>{"a_1", "b", "c", "é9", "xé", "z", "é"}));
 }

@@ -80,8 +80,9 @@ TEST(DependencyContract, RustPairsMatchOnTheirOwnAndNeverOverlapThemselves) {
     // holds (list, node) and, apart from it, (node, next). ASCII code is searched without the expressions, so a
     // twin holding other characters must agree.
     const std::string types = "struct Node { node: u8, next: u8 }\nstruct List { node: u8 }\n";
-    const std::string uses = "fn f() {\n    node.node.node;\n    node\t.\r\nnext.node;\n    list.node.next;\n"
-                             "    node..next; node.next_; xnode.next;\n}\n";
+    const std::string uses =
+        "fn f() {\n    node.node.node;\n    node\t.\r\nnext.node;\n    list.node.next;\n"
+        "    node..next; node.next_; xnode.next;\n}\n";
     const std::string pairs = R"([["list","node"],["node","next"],["node","node"]])";
     for (const std::string& extra : {std::string(), std::string("fn ñ() {}\n")}) {
         SCOPED_TRACE(extra);

@@ -84,12 +84,13 @@ TEST(NavigationChains, ExpressionsTransitionsAndPositions) {
 TEST(NavigationChains, AsciiCodeIsReadAsTheExpressionReadsIt) {
     // ASCII code is scanned without the expression; code holding other characters is searched with it. The
     // same lines must give the same chains either way.
-    const std::string lines = "u = a?.b(c)(d).e;\n"
-                              "w = x1.y2 ? p.q : r;\n"
-                              "z = f(a.b\n, c).d;\n"
-                              "k = 1.5 + n.m(o(p)).q + s.t(u\n);\n"
-                              "g = c.x9 + _x._y.$z + h?.(i) + v?.w;\n"
-                              "y = m?.n ?? t.u?.[0];\n";
+    const std::string lines =
+        "u = a?.b(c)(d).e;\n"
+        "w = x1.y2 ? p.q : r;\n"
+        "z = f(a.b\n, c).d;\n"
+        "k = 1.5 + n.m(o(p)).q + s.t(u\n);\n"
+        "g = c.x9 + _x._y.$z + h?.(i) + v?.w;\n"
+        "y = m?.n ?? t.u?.[0];\n";
     const std::vector<std::string> ascii = chains("typescript.navigation_chains", {{"a.ts", lines}});
     EXPECT_EQ(ascii.size(), 11u);
     EXPECT_EQ(chains("typescript.navigation_chains", {{"a.ts", lines + "const é = 0;\n"}}), ascii);
