@@ -9,7 +9,9 @@
 // named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS), and a few crates of the Rust corpus
 // (below /usr/share/cargo/registry, or below VARKLE_RUST_CORPUS), timed together. Each is captured as a working tree
 // with the pack's reference policy; a tree outside a Git work tree has no history, so its history rules show their
-// error. A missing tree is skipped with a line saying so.
+// error. A missing tree is skipped with a line saying so. VARKLE_COLLECTOR_TREE times that one directory alone,
+// with the policy named by VARKLE_COLLECTOR_POLICY (a file of policies/; rust-v1.json when unset). Times are
+// wall times unless VARKLE_BENCH_CPU is set (see `Clock`).
 //
 //     build-bench/collector_times_bench
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,7 +36,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// Wall time; with VARKLE_BENCH_CPU set, the CPU time of the whole process instead, which other work on a busy
+// machine does not inflate (pin the bench to one core so that it is the time of that core).
+struct Clock {
+    using time_point = double;  // seconds
+    static time_point now() {
+        static const bool cpu = std::getenv("VARKLE_BENCH_CPU") != nullptr;
+        if (!cpu) return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        timespec spent{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+        return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
+    }
+};
 
 constexpr int RUNS = 3;
 
@@ -59,7 +73,7 @@ const std::vector<Tree> TREES = {
      "rust-v1.json"},
 };
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
 std::vector<fs::path> roots(const Tree& tree) {
     const char* env = std::getenv(tree.variable);
@@ -162,7 +176,12 @@ void print(const Tree& tree, const TreeTimes& times) {
 }  // namespace
 
 int main() {
-    for (const Tree& tree : TREES) {
+    std::vector<Tree> trees = TREES;
+    if (const char* only = std::getenv("VARKLE_COLLECTOR_TREE"); only != nullptr) {
+        const char* policy = std::getenv("VARKLE_COLLECTOR_POLICY");
+        trees = {{only, "VARKLE_COLLECTOR_TREE", only, {}, policy != nullptr ? policy : "rust-v1.json"}};
+    }
+    for (const Tree& tree : trees) {
         const std::string policy = (fs::path(VARKLE_SOURCE_DIR) / "policies" / tree.policy).string();
         TreeTimes times;
         bool captured_any = false;

@@ -12,6 +12,9 @@ namespace varkle::text {
 
 bool valid_utf8(std::string_view bytes);
 
+// True when no byte has its high bit set: the text is ASCII, and so valid UTF-8.
+bool is_ascii(std::string_view bytes);
+
 // True for a byte that continues a multi-byte sequence; every other byte starts a character.
 constexpr bool continues_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 

@@ -37,8 +37,16 @@ TEST(Utf8, StrictValidation) {
         {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
         {"\xFF", false},
         {"a\x80", false},             // lone continuation byte
+        // Long ASCII runs are read eight bytes at a time: a fault just inside, at or after such a block.
+        {"0123456\xFFxyzabcdef", false},
+        {"01234567\xFF", false},
+        {"0123456789abcdef\xE2\x82", false},
+        {"0123456789abcdef\xC3\xA9xyz0123456789", true},
     };
     for (const auto& c : cases) EXPECT_EQ(text::valid_utf8(c.bytes), c.valid) << c.bytes;
+    for (std::string_view ascii : {"", "plain ascii", "0123456789abcdef\x7F"}) EXPECT_TRUE(text::is_ascii(ascii));
+    for (std::string_view other : {"\xC3\xA9", "0123456\x80", "0123456789abcdef\xFF"})
+        EXPECT_FALSE(text::is_ascii(other));
     auto ok = input::text("caf\xC3\xA9", "a.rs");
     ASSERT_TRUE(ok.ok());
     EXPECT_EQ(*ok, "caf\xC3\xA9");

@@ -1,10 +1,12 @@
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/common/location_at.hpp"
+#include "collectors/common/observe_files.hpp"
 #include "collectors/common/rule_language.hpp"
 #include "collectors/contracts/contracts.hpp"
 #include "collectors/contracts/library_workarounds.hpp"
@@ -43,25 +45,30 @@ Result<model::SharedText> code_of(const model::SourceModel& model, const std::st
     return std::make_shared<const std::string>(std::move(*code));
 }
 
+// The file's observation, when it holds a workaround.
+Result<std::optional<evidence::Observation>> workaround_file(std::string_view collector,
+                                                             const model::SourceModel& model, const std::string& path,
+                                                             const std::string& text) {
+    auto code = code_of(model, path, text);
+    if (!code.ok()) return fail(code.error());
+    auto found = library_workarounds(**code);
+    if (!found.ok()) return fail("library workaround search failed in " + path + ": " + found.error());
+    if (found->count == 0) return std::optional<evidence::Observation>();
+    json::Value evidence = json::Value::object();
+    evidence.set("collector", collector);
+    evidence.set("scope",
+                 "prototype or foreign attribute mutation; optional capability tests may replace this evidence");
+    return std::optional<evidence::Observation>(common::observation(path + "::library-extension-workarounds",
+                                                                    common::location_at(path, text, *found->first),
+                                                                    {{"failures", found->count}}, std::move(evidence)));
+}
+
 Result<Observations> workaround_files(std::string_view language, const model::SourceModel& model,
                                       const input::Input& input) {
     const std::string_view collector = common::collector_name(RuleKind::LibraryCapabilities, language).name;
-    Observations observations;
-    for (const auto& [path, text] : input.files) {
-        auto code = code_of(model, path, text);
-        if (!code.ok()) return fail(code.error());
-        auto found = library_workarounds(**code);
-        if (!found.ok()) return fail("library workaround search failed in " + path + ": " + found.error());
-        if (found->count == 0) continue;
-        json::Value evidence = json::Value::object();
-        evidence.set("collector", collector);
-        evidence.set("scope",
-                     "prototype or foreign attribute mutation; optional capability tests may replace this evidence");
-        observations.push_back(common::observation(path + "::library-extension-workarounds",
-                                                   common::location_at(path, text, *found->first),
-                                                   {{"failures", found->count}}, std::move(evidence)));
-    }
-    return observations;
+    return common::observe_files(input.files, [&](const std::string& path, const std::string& text) {
+        return workaround_file(collector, model, path, text);
+    });
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Per file, the accesses to members that the language's naming or syntax marks private, through a receiver
 // other than the class's own.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/rule_language.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
 #include "collectors/source/rust_dependency_contract.hpp"
 #include "collectors/source/source.hpp"
@@ -20,9 +23,19 @@ const text::Regex& private_member_access() {
     return PATTERN;
 }
 
+// A '#' or '_' and then a name that starts with a letter or underscore.
+std::optional<std::size_t> private_member_end(std::string_view code, std::size_t after_dot) {
+    if (after_dot + 1 >= code.size() || (code[after_dot] != '#' && code[after_dot] != '_') ||
+        !common::ascii_name_start(code[after_dot + 1]))
+        return std::nullopt;
+    std::size_t end = after_dot + 2;
+    while (end < code.size() && common::ascii_word(code[end])) ++end;
+    return end;
+}
+
 Result<Observations> private_naming_contract(const model::SourceModel& model, const input::Input& input) {
     return observe_receivers(
-        model, input, private_member_access(),
+        model, input, ReceiverAccess{private_member_access(), private_member_end},
         [](const std::string& path, std::string_view text, const ReceiverTally& tally, Observations& made) {
             if (tally.foreign == 0) return;
             json::Value evidence = json::Value::object();

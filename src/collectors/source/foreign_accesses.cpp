@@ -1,6 +1,8 @@
 // Per file, how many member accesses go through a receiver other than the class's own.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "collectors/common/location_at.hpp"
 #include "collectors/source/lexical.hpp"
@@ -18,11 +20,14 @@ const text::Regex& member_access() {
     return PATTERN;
 }
 
+// The match ends at the dot.
+std::optional<std::size_t> after_the_dot(std::string_view, std::size_t after_dot) { return after_dot; }
+
 }  // namespace
 
 Result<Observations> foreign_accesses(const model::SourceModel& model, const input::Input& input) {
     return observe_receivers(
-        model, input, member_access(),
+        model, input, ReceiverAccess{member_access(), after_the_dot},
         [](const std::string& path, std::string_view text, const ReceiverTally& tally, Observations& made) {
             if (tally.total == 0) return;
             json::Value owned = json::Value::array();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,19 @@ struct ReceiverTally {
     std::size_t first_foreign = 0;
 };
 
-// For every captured file in path order, the tally of `access` over the file's code-only text, handed to
+// An access pattern whose group 1 is a receiver name that no word character precedes, followed by an optional
+// '?' and a dot, then by what `member_end` accepts. `member_end` reads ASCII code from just after the dot and
+// answers where the match ends, or nothing when it does not match there; ASCII code is read with it alone.
+struct ReceiverAccess {
+    const text::Regex& pattern;
+    std::optional<std::size_t> (*member_end)(std::string_view code, std::size_t after_dot);
+};
+
+// For every captured file in path order, the tally of the access over the file's code-only text, handed to
 // `observe` with the path and the file's own text; `observe` appends the file's observation, if it has one.
 using ObserveTally =
     std::function<void(const std::string& path, std::string_view text, const ReceiverTally&, Observations&)>;
 Result<Observations> observe_receivers(const model::SourceModel& model, const input::Input& input,
-                                       const text::Regex& access, const ObserveTally& observe);
+                                       const ReceiverAccess& access, const ObserveTally& observe);
 
 }  // namespace varkle::collectors::source

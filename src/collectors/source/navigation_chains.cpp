@@ -11,6 +11,7 @@
 
 #include "collectors/common/file_entries.hpp"
 #include "collectors/common/observation.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
 #include "collectors/source/source.hpp"
 #include "parallel/ordered_map.hpp"
@@ -24,6 +25,49 @@ const text::Regex& navigation_expression() {
     static const text::Regex PATTERN(R"([A-Za-z_][A-Za-z0-9_]*(?:\??\.[A-Za-z_][A-Za-z0-9_]*(?:\([^()\n]*\))?){1,})",
                                      "valid built-in navigation expression");
     return PATTERN;
+}
+
+using common::ascii_name_start;
+
+std::size_t name_end(std::string_view code, std::size_t at) {
+    while (at < code.size() && common::ascii_word(code[at])) ++at;
+    return at;
+}
+
+// The end of the links ("?.name" or ".name", each with an optional argument list without parentheses or line
+// feeds inside) that follow `at`, or `at` itself when none does.
+std::size_t links_end(std::string_view code, std::size_t at) {
+    while (true) {
+        std::size_t next = at;
+        if (next < code.size() && code[next] == '?') ++next;
+        if (next >= code.size() || code[next] != '.') return at;
+        ++next;
+        if (next >= code.size() || !ascii_name_start(code[next])) return at;
+        next = name_end(code, next + 1);
+        if (next < code.size() && code[next] == '(') {
+            const std::size_t close = code.find_first_of("()\n", next + 1);
+            if (close != std::string_view::npos && code[close] == ')') next = close + 1;
+        }
+        at = next;
+    }
+}
+
+// The matches of the navigation expression in ASCII code, found by hand: every alternative of the expression
+// is taken greedily and nothing follows its repetition, so the greedy reading is the match, and a name that
+// starts none leaves no match starting inside it either.
+template <typename Visit>
+void for_each_ascii_navigation(std::string_view code, Visit&& visit) {
+    std::size_t at = 0;
+    while (at < code.size()) {
+        if (!ascii_name_start(code[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t name = name_end(code, at + 1);
+        const std::size_t end = links_end(code, name);
+        if (end != name) visit(at, end);
+        at = end;
+    }
 }
 
 // Line and character column of ascending byte offsets of one file, each found from the previous one, so a file
@@ -67,17 +111,27 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
     if (!code.ok()) return fail(code.error());
     common::Observations found;
     Positions positions(text);
-    auto searched = navigation_expression().for_each_match(*code, [&](const text::RegexMatch& match) {
-        const std::string_view expression = match.text(*code, 0);
-        positions.advance(match.start());
+    const std::string symbol_prefix = path + "::navigation@";
+    auto observe = [&](std::size_t start, std::size_t end) {
+        const std::string_view expression = code->substr(start, end - start);
+        positions.advance(start);
         json::Value evidence = json::Value::object();
         evidence.set("collector", "source_navigation_chain_v1");
         evidence.set("expression", expression);
         const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
-        found.push_back(common::observation(path + "::navigation@" + std::to_string(positions.line()),
+        std::string symbol;
+        symbol.reserve(symbol_prefix.size() + 20);  // room for any line number
+        symbol.append(symbol_prefix).append(std::to_string(positions.line()));
+        found.push_back(common::observation(std::move(symbol),
                                             report::Location{path, positions.line(), positions.column()},
                                             {{"transitions", transitions}}, std::move(evidence)));
-    });
+    };
+    if (text::is_ascii(*code)) {
+        for_each_ascii_navigation(*code, observe);
+        return found;
+    }
+    auto searched = navigation_expression().for_each_match(
+        *code, [&](const text::RegexMatch& match) { observe(match.start(), match.end()); });
     if (!searched.ok()) return fail(searched.error());
     return found;
 }

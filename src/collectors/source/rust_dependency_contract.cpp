@@ -6,17 +6,19 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
-#include "collectors/common/file_entries.hpp"
 #include "collectors/common/location_at.hpp"
+#include "collectors/common/observe_files.hpp"
 #include "collectors/common/simple_names.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
-#include "parallel/ordered_map.hpp"
 #include "text/regex.hpp"
+#include "text/utf8.hpp"
 
 namespace varkle::collectors::source {
 namespace {
@@ -45,43 +47,11 @@ std::set<Pair> private_owner_fields(const model::SourceModel& model) {
     return pairs;
 }
 
-const text::Regex& word_run() {
-    static const text::Regex PATTERN(R"(\w+)", "valid word-run expression");
-    return PATTERN;
-}
-
-bool ascii_word_byte(unsigned char byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_';
-}
-
-// Every maximal run of word characters of a text. The text is cut at ASCII characters that are not word
-// characters, which end every run; only pieces holding other characters need the Unicode classes of the regular
-// expression, so the common all-ASCII piece costs no search.
+// Every maximal run of word characters of a text.
 Result<std::unordered_set<std::string_view>> word_runs(std::string_view text) {
     std::unordered_set<std::string_view> runs;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80 && !ascii_word_byte(byte)) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        bool ascii = true;
-        for (; i < text.size(); ++i) {
-            const auto next = static_cast<unsigned char>(text[i]);
-            if (next < 0x80 && !ascii_word_byte(next)) break;
-            ascii = ascii && next < 0x80;
-        }
-        const std::string_view piece = text.substr(start, i - start);
-        if (ascii) {
-            runs.insert(piece);
-            continue;
-        }
-        auto searched =
-            word_run().for_each_match(piece, [&](const text::RegexMatch& match) { runs.insert(match.text(piece, 0)); });
-        if (!searched.ok()) return fail(searched.error());
-    }
+    auto searched = common::for_each_word_run(text, [&](std::string_view run) { runs.insert(run); });
+    if (!searched.ok()) return fail(searched.error());
     return runs;
 }
 
@@ -129,6 +99,85 @@ private:
     std::unique_ptr<Compiled> compiled_;
 };
 
+// The pairs whose receiver and field are both made of ASCII word characters, by receiver and then field: in
+// ASCII text such a pair's pattern matches exactly where a run of word characters equal to the receiver is
+// followed by white space, one dot, white space and a run equal to the field.
+class AsciiPairs {
+public:
+    explicit AsciiPairs(const std::set<Pair>& pairs) {
+        std::size_t index = 0;
+        for (const auto& [receiver, field] : pairs) {
+            if (ascii_word(receiver) && ascii_word(field)) by_receiver_[receiver].emplace(field, index);
+            ++index;
+        }
+        covers_all_ = index == count();
+    }
+
+    // Whether every pair is one of these, so that ASCII text needs no other search.
+    bool covers_all() const { return covers_all_; }
+
+    // The starts of the matches of every pair in ASCII `code`, in ascending order. Matches of one pair do not
+    // overlap: a run that ended the pair's previous match does not start another.
+    std::vector<std::size_t> match_starts(std::string_view code) const {
+        std::vector<std::size_t> starts;
+        std::string_view previous;
+        std::size_t previous_end = 0;
+        std::size_t last_pair = NONE;  // the pair matched at the previous run, if it was matched there
+        (void)common::for_each_word_run(code, [&](std::string_view run) {
+            const auto start = static_cast<std::size_t>(run.data() - code.data());
+            std::size_t matched = NONE;
+            if (!previous.empty() && dotted_gap(code.substr(previous_end, start - previous_end)))
+                matched = pair_of(previous, run);
+            if (matched != NONE && matched != last_pair) {
+                starts.push_back(static_cast<std::size_t>(previous.data() - code.data()));
+                last_pair = matched;
+            } else {
+                last_pair = NONE;
+            }
+            previous = run;
+            previous_end = start + run.size();
+        });
+        return starts;
+    }
+
+private:
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    static bool ascii_word(std::string_view name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), common::ascii_word);
+    }
+
+    // White space, one dot, white space.
+    static bool dotted_gap(std::string_view gap) {
+        std::size_t dots = 0;
+        for (char c : gap) {
+            if (c == '.') {
+                ++dots;
+            } else if (c != ' ' && (c < '\t' || c > '\r')) {
+                return false;
+            }
+        }
+        return dots == 1;
+    }
+
+    std::size_t pair_of(std::string_view receiver, std::string_view field) const {
+        auto owner = by_receiver_.find(receiver);
+        if (owner == by_receiver_.end()) return NONE;
+        auto found = owner->second.find(field);
+        return found == owner->second.end() ? NONE : found->second;
+    }
+
+    std::size_t count() const {
+        std::size_t total = 0;
+        for (const auto& [receiver, fields] : by_receiver_) total += fields.size();
+        return total;
+    }
+
+    // Views into the pairs; each field maps to its pair's index.
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, std::size_t>> by_receiver_;
+    bool covers_all_ = false;
+};
+
 json::Value evidence_of(const std::set<Pair>& pairs) {
     json::Value listed = json::Value::array();
     for (const auto& [receiver, field] : pairs)
@@ -141,22 +190,24 @@ json::Value evidence_of(const std::set<Pair>& pairs) {
 }
 
 // The file's observation, when any of the pairs is accessed in it.
-Result<std::optional<evidence::Observation>> file_private_field_accesses(const model::SourceModel& model,
-                                                                        const std::string& path,
-                                                                        const std::string& text,
-                                                                        const std::vector<PairSearch>& searches,
-                                                                        const json::Value& evidence) {
+Result<std::optional<evidence::Observation>> file_private_field_accesses(
+    const model::SourceModel& model, const std::string& path, const std::string& text,
+    const std::vector<PairSearch>& searches, const AsciiPairs& ascii_pairs, const json::Value& evidence) {
     auto code = authored_code(model, path);
     if (!code.ok()) return fail(code.error());
     if (searches.empty()) return std::optional<evidence::Observation>();
-    auto runs = word_runs(*code);
-    if (!runs.ok()) return fail(runs.error());
     std::vector<std::size_t> offsets;
-    for (const PairSearch& search : searches) {
-        if (!search.may_match(*runs)) continue;
-        auto searched = search.pattern().for_each_match(
-            *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
-        if (!searched.ok()) return fail(searched.error());
+    if (ascii_pairs.covers_all() && text::is_ascii(*code)) {
+        offsets = ascii_pairs.match_starts(*code);
+    } else {
+        auto runs = word_runs(*code);
+        if (!runs.ok()) return fail(runs.error());
+        for (const PairSearch& search : searches) {
+            if (!search.may_match(*runs)) continue;
+            auto searched = search.pattern().for_each_match(
+                *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
+            if (!searched.ok()) return fail(searched.error());
+        }
     }
     if (offsets.empty()) return std::optional<evidence::Observation>();
     const std::size_t first = *std::min_element(offsets.begin(), offsets.end());
@@ -168,22 +219,13 @@ Result<std::optional<evidence::Observation>> file_private_field_accesses(const m
 }  // namespace
 
 Result<Observations> rust_dependency_contract(const model::SourceModel& model, const input::Input& input) {
-    using common::FileEntry;
     const std::set<Pair> pairs = private_owner_fields(model);
     const std::vector<PairSearch> searches(pairs.begin(), pairs.end());
+    const AsciiPairs ascii_pairs(pairs);
     const json::Value evidence = evidence_of(pairs);
-    const std::vector<const FileEntry*> files = common::file_entries(input.files);
-    // Files are searched on every core; the first failure in path order wins.
-    using Found = std::optional<Result<std::optional<evidence::Observation>>>;
-    std::vector<Found> found = parallel::ordered_map<Found>(files, [] { return 0; }, [&](int, const FileEntry* file) {
-        return Found(file_private_field_accesses(model, file->first, file->second, searches, evidence));
+    return common::observe_files(input.files, [&](const std::string& path, const std::string& text) {
+        return file_private_field_accesses(model, path, text, searches, ascii_pairs, evidence);
     });
-    Observations made;
-    for (Found& file : found) {
-        if (!file->ok()) return fail(file->error());
-        if (file->value()) made.push_back(std::move(*file->value()));
-    }
-    return made;
 }
 
 }  // namespace varkle::collectors::source

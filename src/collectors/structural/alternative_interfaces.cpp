@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
+#include "collectors/common/observe_each.hpp"
 #include "collectors/structural/alternative_interfaces_join.hpp"
 #include "collectors/structural/structural.hpp"
+#include "parallel/ordered_map.hpp"
 #include "similarity/join_state.hpp"
 #include "sys/internal_error.hpp"
 
@@ -49,12 +51,18 @@ Interfaces class_interfaces(const model::SourceModel& model) {
 
 // The tokens of a class's method bodies. No token spans white space, so tokenising each body on its own counts
 // what the bodies joined by line feeds would.
+// Classes are read on every core.
 std::vector<TokenMap> class_token_maps(const model::SourceModel& model) {
-    std::vector<TokenMap> maps(model.classes.size());
-    for (std::size_t i = 0; i < model.classes.size(); ++i)
-        for (const model::FunctionFact& method : model.classes[i].methods)
-            if (method.body) add_normalized_tokens(**method.body, maps[i]);
-    return maps;
+    return parallel::ordered_map<TokenMap>(
+        model.classes, [] { return 0; },
+        [](int, const model::ClassFact& type) {
+            std::vector<std::string_view> bodies;
+            for (const model::FunctionFact& method : type.methods)
+                if (method.body) bodies.emplace_back(**method.body);
+            TokenMap tokens;
+            add_normalized_tokens(bodies, tokens);
+            return tokens;
+        });
 }
 
 json::Value interface_evidence() {
@@ -66,10 +74,10 @@ json::Value interface_evidence() {
 }
 
 std::optional<evidence::Observation> interface_observation(const model::SourceModel& model,
-                                                           const std::vector<TokenMap>& maps,
+                                                           const std::vector<NumberedTokens>& tokens,
                                                            const std::vector<std::uint64_t>& counts, std::size_t left,
                                                            std::size_t right) {
-    const TokenSimilarity similarity = token_similarity(maps[left], maps[right]);
+    const TokenSimilarity similarity = token_similarity(tokens[left], tokens[right]);
     if (similarity.union_size == 0) return std::nullopt;
     const model::ClassFact& first = model.classes[left];
     const model::ClassFact& second = model.classes[right];
@@ -103,11 +111,12 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     const Interfaces interfaces = class_interfaces(model);
     // Classes left out of the join still count in the frequencies that order every prefix.
     const FeatureFrequencies frequencies = feature_frequencies(maps);
-    std::vector<Prefix> prefixes(maps.size());
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-        if (interfaces.empty[i] || counts[i] < minimum) continue;
-        prefixes[i] = similarity_prefix(maps[i], counts[i], frequencies, similarity);
-    }
+    const std::vector<Prefix> prefixes = parallel::ordered_map<Prefix>(
+        parallel::Positions{maps.size()}, [] { return 0; },
+        [&](int, std::size_t i) {
+            if (interfaces.empty[i] || counts[i] < minimum) return Prefix();
+            return similarity_prefix(maps[i], counts[i], frequencies, similarity);
+        });
 
     // Only the number of charged comparisons decides the budget, so the pairs may be charged in the join's
     // order and reported in ascending order afterwards.
@@ -121,12 +130,11 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
     if (charged.size() > maximum_pairs) return fail(similarity::pair_budget_error(charged.size(), maximum_pairs));
     std::sort(charged.begin(), charged.end());
 
-    Observations observations;
-    observations.reserve(charged.size());
-    for (const auto& [left, right] : charged)
-        if (auto made = interface_observation(model, maps, counts, left, right))
-            observations.push_back(std::move(*made));
-    return observations;
+    // The pairs are measured on every core; observations follow in pair order.
+    const std::vector<NumberedTokens> tokens = numbered_tokens(maps);
+    return common::observe_each(charged, [&](const std::pair<std::size_t, std::size_t>& pair) {
+        return interface_observation(model, tokens, counts, pair.first, pair.second);
+    });
 }
 
 }  // namespace varkle::collectors::structural

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -75,11 +77,10 @@ std::string_view normalized(std::string_view token) {
     return token;
 }
 
-}  // namespace
-
 // Scanned by hand rather than with a regular expression: a search per token from an offset would re-read the
 // rest of the text each time, which made long bodies quadratic.
-void for_each_token(std::string_view text, const std::function<void(std::string_view)>& visit) {
+template <typename Visit>
+void scan_tokens(std::string_view text, Visit&& visit) {
     std::size_t at = 0;
     while (at < text.size()) {
         const char first = text[at];
@@ -106,13 +107,26 @@ void for_each_token(std::string_view text, const std::function<void(std::string_
     }
 }
 
+}  // namespace
+
+void for_each_token(std::string_view text, const std::function<void(std::string_view)>& visit) {
+    scan_tokens(text, visit);
+}
+
 void add_normalized_tokens(std::string_view text, TokenMap& tokens) {
-    for_each_token(text, [&](std::string_view match) {
-        const std::string_view token = normalized(match);
+    add_normalized_tokens(std::vector<std::string_view>{text}, tokens);
+}
+
+void add_normalized_tokens(const std::vector<std::string_view>& texts, TokenMap& tokens) {
+    // Counted by view first (keywords, "identifier", "number" or text of the texts), so that the ordered map
+    // sees each distinct token once.
+    std::unordered_map<std::string_view, std::uint64_t> counts;
+    for (std::string_view text : texts) scan_tokens(text, [&](std::string_view match) { ++counts[normalized(match)]; });
+    for (const auto& [token, count] : counts) {
         auto found = tokens.find(token);
         if (found == tokens.end()) found = tokens.emplace(std::string(token), 0).first;
-        ++found->second;
-    });
+        found->second += count;
+    }
 }
 
 TokenMap normalized_tokens(std::string_view text) {
@@ -121,7 +135,11 @@ TokenMap normalized_tokens(std::string_view text) {
     return tokens;
 }
 
-TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) {
+namespace {
+
+// Both ranges ascend by token (`first`) with counts in `second`.
+template <typename Counts>
+TokenSimilarity similarity_of(const Counts& left, const Counts& right) {
     TokenSimilarity similarity;
     auto l = left.begin();
     auto r = right.begin();
@@ -138,6 +156,28 @@ TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) {
         }
     }
     return similarity;
+}
+
+}  // namespace
+
+TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right) { return similarity_of(left, right); }
+
+TokenSimilarity token_similarity(const NumberedTokens& left, const NumberedTokens& right) {
+    return similarity_of(left, right);
+}
+
+std::vector<NumberedTokens> numbered_tokens(const std::vector<TokenMap>& maps) {
+    std::map<std::string_view, std::uint32_t> table;
+    for (const TokenMap& tokens : maps)
+        for (const auto& entry : tokens) table.emplace(entry.first, 0);
+    std::uint32_t next = 0;
+    for (auto& entry : table) entry.second = next++;
+    std::vector<NumberedTokens> numbered(maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        numbered[i].reserve(maps[i].size());
+        for (const auto& [token, count] : maps[i]) numbered[i].emplace_back(table.find(token)->second, count);
+    }
+    return numbered;
 }
 
 }  // namespace varkle::collectors::structural

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace varkle::collectors::structural {
 
@@ -26,11 +28,22 @@ struct TokenSimilarity {
 // UTF-8 is matched by nothing.
 void for_each_token(std::string_view text, const std::function<void(std::string_view)>& visit);
 
-// Adds the normalised tokens of `text` to `tokens`.
+// Adds the normalised tokens of `text`, or of every one of `texts`, to `tokens`.
 void add_normalized_tokens(std::string_view text, TokenMap& tokens);
+void add_normalized_tokens(const std::vector<std::string_view>& texts, TokenMap& tokens);
 TokenMap normalized_tokens(std::string_view text);
 
 // Multiset intersection and union: per token the smaller and the larger of the two counts, summed.
 TokenSimilarity token_similarity(const TokenMap& left, const TokenMap& right);
+
+// A token map with every token replaced by its number in one table that numbers tokens in ascending byte order,
+// so the entries stay in the order of the map: two such lists are compared without comparing text.
+using NumberedTokens = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+
+// The maps numbered with one table.
+std::vector<NumberedTokens> numbered_tokens(const std::vector<TokenMap>& maps);
+
+// The same as `token_similarity` of the maps the lists were numbered from.
+TokenSimilarity token_similarity(const NumberedTokens& left, const NumberedTokens& right);
 
 }  // namespace varkle::collectors::structural

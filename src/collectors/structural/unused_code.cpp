@@ -16,14 +16,21 @@ struct FileEntry {
     std::vector<std::string> symbols;
 };
 
+// Private declarations, except those named with two leading underscores: the ones whose name the corpus might
+// write only in the declaration itself.
+template <typename Fact>
+bool candidate(const Fact& declaration) {
+    return declaration.is_private && !declaration.name.starts_with("__");
+}
+
 class UnusedDeclarations {
 public:
     explicit UnusedDeclarations(const model::SourceModel& model) : model_(model) {}
 
-    // A private declaration whose name the whole corpus writes only once, in the declaration itself.
+    // A candidate whose name the whole corpus writes only once, in the declaration itself.
     template <typename Fact>
     void consider(const Fact& declaration) {
-        if (!declaration.is_private || declaration.name.starts_with("__")) return;
+        if (!candidate(declaration)) return;
         if (corpus().count(declaration.name) != 1) return;
         auto [entry, added] = by_path_.try_emplace(declaration.location.path);
         if (added) entry->second.location = declaration.location;
@@ -46,13 +53,18 @@ public:
     }
 
 private:
-    // Indexed on the first candidate: a corpus without one is never read.
+    // Indexed on the first candidate, for the names of every candidate: a corpus without one is never read.
     const WordOccurrences& corpus() {
         if (!corpus_) {
+            std::vector<std::string_view> names;
+            for (const model::FunctionFact& function : model_.functions)
+                if (candidate(function)) names.emplace_back(function.name);
+            for (const model::ClassFact& type : model_.classes)
+                if (candidate(type)) names.emplace_back(type.name);
             std::vector<std::string_view> texts;
             texts.reserve(model_.code_by_path.size());
             for (const auto& [path, code] : model_.code_by_path) texts.emplace_back(*code);
-            corpus_.emplace();
+            corpus_.emplace(names);
             corpus_->add_all(texts);
         }
         return *corpus_;

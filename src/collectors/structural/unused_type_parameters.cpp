@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
@@ -14,7 +15,8 @@ namespace {
 template <typename Fact>
 std::optional<evidence::Observation> unused_parameters_of(const Fact& declaration) {
     if (declaration.type_parameters.empty() || !declaration.source) return std::nullopt;
-    WordOccurrences occurrences;
+    WordOccurrences occurrences(
+        std::vector<std::string_view>(declaration.type_parameters.begin(), declaration.type_parameters.end()));
     occurrences.add(*declaration.source);
     json::Value unused = json::Value::array();
     std::uint64_t findings = 0;
@@ -30,7 +32,8 @@ std::optional<evidence::Observation> unused_parameters_of(const Fact& declaratio
     return common::observation(declaration.symbol, declaration.location, {{"findings", findings}}, std::move(evidence));
 }
 
-// The declarations are read on every core; their observations are kept in declaration order.
+// The declarations are read on every core; their observations are kept in declaration order. Few declarations
+// make one, so optional results cost less here than the in-place building of common::observe_each.
 template <typename Facts>
 void add_each_unused(const Facts& declarations, Observations& observations) {
     std::vector<std::optional<evidence::Observation>> found = parallel::ordered_map<std::optional<evidence::Observation>>(

@@ -1,20 +1,17 @@
 #include "collectors/structural/word_occurrences.hpp"
 
-#include <utility>
+#include <string>
 
+#include "collectors/common/word_runs.hpp"
 #include "parallel/ordered_map.hpp"
+#include "sys/internal_error.hpp"
 #include "text/regex.hpp"
 
 namespace varkle::collectors::structural {
 namespace {
 
-const text::Regex& word_run() {
-    static const text::Regex WORD(R"(\w+)", "word run expression");
-    return WORD;
-}
-
 // A run of word characters between two boundaries is exactly a maximal run, so such a name's matches are the
-// indexed runs equal to it.
+// runs equal to it.
 bool is_word(std::string_view name) {
     static const text::Regex WHOLE_WORD(R"(^\w+$)", "whole word expression");
     auto found = WHOLE_WORD.search(name);
@@ -23,49 +20,41 @@ bool is_word(std::string_view name) {
 
 }  // namespace
 
-WordOccurrences::Shards WordOccurrences::words_of(std::string_view text) {
-    Shards words;
-    // A search that cannot finish leaves the runs found before it.
-    (void)word_run().for_each_match(text, [&](const text::RegexMatch& match) {
-        const std::string_view word = match.text(text, 0);
-        ++words[shard_of(word)][word];
-    });
-    return words;
+WordOccurrences::WordOccurrences(const std::vector<std::string_view>& names) {
+    for (std::string_view name : names)
+        if (!word_index_.contains(name) && is_word(name)) {
+            word_index_.emplace(name, static_cast<std::uint32_t>(counts_.size()));
+            counts_.push_back(0);
+        }
 }
 
-void WordOccurrences::merge(Words& into, Words& words) {
-    if (into.empty()) {
-        into = std::move(words);
-        return;
-    }
-    for (const auto& [word, count] : words) into[word] += count;
+std::vector<std::uint32_t> WordOccurrences::hits_of(std::string_view text) const {
+    std::vector<std::uint32_t> hits;
+    if (word_index_.empty()) return hits;
+    // A search that cannot finish leaves the runs found before it.
+    (void)common::for_each_word_run(text, [&](std::string_view run) {
+        auto found = word_index_.find(run);
+        if (found != word_index_.end()) hits.push_back(found->second);
+    });
+    return hits;
 }
 
 void WordOccurrences::add(std::string_view text) {
     texts_.push_back(text);
-    Shards words = words_of(text);
-    for (std::size_t shard = 0; shard < SHARDS; ++shard) merge(words_[shard], words[shard]);
+    for (std::uint32_t hit : hits_of(text)) ++counts_[hit];
 }
 
 void WordOccurrences::add_all(const std::vector<std::string_view>& texts) {
-    std::vector<Shards> counted = parallel::ordered_map<Shards>(
-        texts, [] { return 0; }, [](int, std::string_view text) { return words_of(text); });
-    // Each text's runs are released where they were merged, not one by one on the calling thread afterwards.
-    parallel::for_each_index(SHARDS, [&](std::size_t shard) {
-        for (Shards& words : counted) {
-            merge(words_[shard], words[shard]);
-            Words().swap(words[shard]);
-        }
-    });
+    const std::vector<std::vector<std::uint32_t>> hits = parallel::ordered_map<std::vector<std::uint32_t>>(
+        texts, [] { return 0; }, [this](int, std::string_view text) { return hits_of(text); });
+    for (const std::vector<std::uint32_t>& text_hits : hits)
+        for (std::uint32_t hit : text_hits) ++counts_[hit];
     texts_.insert(texts_.end(), texts.begin(), texts.end());
 }
 
 std::uint64_t WordOccurrences::count(std::string_view name) const {
-    if (is_word(name)) {
-        const Words& shard = words_[shard_of(name)];
-        auto found = shard.find(name);
-        return found == shard.end() ? 0 : found->second;
-    }
+    if (auto found = word_index_.find(name); found != word_index_.end()) return counts_[found->second];
+    if (is_word(name)) internal_error("word occurrences asked for a name it was not given: " + std::string(name));
     const text::Regex occurrence("\\b" + text::escaped_literal(name) + "\\b", "name occurrence expression");
     std::uint64_t matches = 0;
     for (std::string_view text : texts_)

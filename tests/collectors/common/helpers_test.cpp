@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collectors/common/collector_names.hpp"
 #include "collectors/common/location_at.hpp"
 #include "collectors/common/observation.hpp"
+#include "collectors/common/observe_each.hpp"
 #include "collectors/common/primitive_type.hpp"
 #include "collectors/common/simple_names.hpp"
+#include "collectors/common/word_runs.hpp"
 #include "evidence/evidence_fixture.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "json/writer.hpp"
+#include "parallel/ordered_map.hpp"
 #include "sys/internal_error.hpp"
 
 namespace varkle::collectors::common {
@@ -85,6 +91,40 @@ TEST(Observation, NoRelatedItemsAndKeysInByteOrder) {
 }
 
 // Each collector fills exactly the keys its rule's evaluator requires, and names itself with a version.
+TEST(ObserveEach, ItemOrderWithGapsAfterWhatIsAlreadyThere) {
+    // Observations are built in place on every core and closed up over the items that made none.
+    for (std::size_t threads : {std::size_t{1}, std::size_t{0}}) {
+        parallel::set_thread_limit(threads);
+        Observations made(1);
+        made[0].symbol = "before";
+        observe_each(
+            parallel::Positions{3000},
+            [](std::size_t i) -> std::optional<evidence::Observation> {
+                if (i % 7 != 3) return std::nullopt;
+                evidence::Observation found;
+                found.symbol = std::to_string(i);
+                return found;
+            },
+            made);
+        ASSERT_EQ(made.size(), 1u + 429u);
+        EXPECT_EQ(made[0].symbol, "before");
+        for (std::size_t k = 1; k < made.size(); ++k) EXPECT_EQ(made[k].symbol, std::to_string(7 * (k - 1) + 3));
+        EXPECT_TRUE(observe_each(parallel::Positions{5}, [](std::size_t) {
+                        return std::optional<evidence::Observation>();
+                    }).empty());
+    }
+    parallel::set_thread_limit(0);
+}
+
+TEST(WordRuns, MaximalRunsOfUnicodeWordCharacters) {
+    // ASCII pieces are cut by hand and the others searched: either way the runs of the word expression.
+    std::vector<std::string> runs;
+    auto visited =
+        for_each_word_run("a_1 b.c(é9 xé) \xFF z-\xC3\xA9", [&](std::string_view run) { runs.emplace_back(run); });
+    ASSERT_TRUE(visited.ok());
+    EXPECT_EQ(runs, (std::vector<std::string>{"a_1", "b", "c", "é9", "xé", "z", "é"}));
+}
+
 TEST(CollectorNames, KeysAreTheEvaluatorsKeys) {
     evidence_test::Scan scan = evidence_test::python_scan();
     for (const CollectorName& row : collector_names()) {

@@ -36,6 +36,15 @@ TEST(DependencyContract, PrivateNamesThroughForeignReceivers) {
               std::vector<std::string>{portable("a.ts", "2:1", 1)});
 }
 
+TEST(DependencyContract, PortableAsciiCodeIsReadAsTheExpressionReadsIt) {
+    // ASCII code is scanned without the expression; a twin holding other characters is searched with it.
+    // Counted: a._b, b?.#c, d._e_, f.__g and n._o; not h._9, i.j_k, this._own, or _o._p inside n._o._p.
+    const std::string lines = "x = a._b + b?.#c + d._e_ + f.__g\ny = h._9 + i.j_k + n._o._p + this._own\n";
+    const std::vector<std::string> ascii = contract("typescript.dependency_contract", {{"a.ts", lines}});
+    EXPECT_EQ(ascii, std::vector<std::string>{portable("a.ts", "1:5", 5)});
+    EXPECT_EQ(contract("typescript.dependency_contract", {{"a.ts", lines + "const é = 0;\n"}}), ascii);
+}
+
 std::string rust(const std::string& path, const std::string& at, int forbidden, const std::string& pairs) {
     return path + "::foreign-private-field-accesses " + path + ":" + at +
            " forbidden_accesses=" + std::to_string(forbidden) +
@@ -64,6 +73,22 @@ TEST(DependencyContract, RustReceiverWithNonAsciiLettersIsAWholeWord) {
                        {{"src/lib.rs", "struct Größe { levels: u8 }\n"
                                        "fn f() { wgröße.levels; größe_b.levels; x(größe.levels); }\n"}}),
               std::vector<std::string>{rust("src/lib.rs", "2:43", 1, R"([["größe","levels"]])")});
+}
+
+TEST(DependencyContract, RustPairsMatchOnTheirOwnAndNeverOverlapThemselves) {
+    // node.node.node is one access of (node, node), then node.next.node one of (node, next); list.node.next
+    // holds (list, node) and, apart from it, (node, next). ASCII code is searched without the expressions, so a
+    // twin holding other characters must agree.
+    const std::string types = "struct Node { node: u8, next: u8 }\nstruct List { node: u8 }\n";
+    const std::string uses =
+        "fn f() {\n    node.node.node;\n    node\t.\r\nnext.node;\n    list.node.next;\n"
+        "    node..next; node.next_; xnode.next;\n}\n";
+    const std::string pairs = R"([["list","node"],["node","next"],["node","node"]])";
+    for (const std::string& extra : {std::string(), std::string("fn ñ() {}\n")}) {
+        SCOPED_TRACE(extra);
+        EXPECT_EQ(contract("rust.dependency_contract", {{"src/types.rs", types}, {"src/uses.rs", extra + uses}}),
+                  std::vector<std::string>{rust("src/uses.rs", extra.empty() ? "2:5" : "3:5", 4, pairs)});
+    }
 }
 
 TEST(DependencyContract, RustWithoutPrivateNamedFieldsObservesNothing) {

@@ -42,6 +42,15 @@ TEST(ForeignAccesses, CountsPerFileLocatedAtTheFirstForeignReceiver) {
               std::vector<std::string>{});
 }
 
+TEST(ForeignAccesses, AsciiCodeIsReadAsTheExpressionReadsIt) {
+    // ASCII code is scanned without the expression; a twin holding other characters is searched with it. The
+    // receivers here: a (twice), b, x1, p, q, this; not 9, c9d's inner letters, r (no dot) or s (two '?').
+    const std::string lines = "u = a.b.c + a?.d\nv = 9 .e + x1.f(p.g)\nw = c9d + r + s ?? q?.h + this.k\n";
+    const std::vector<std::string> ascii = accesses("typescript.foreign_accesses", {{"a.ts", lines}});
+    EXPECT_EQ(ascii, std::vector<std::string>{line("a.ts", "1:5", 6, 7)});
+    EXPECT_EQ(accesses("typescript.foreign_accesses", {{"a.ts", lines + "const é = 0;\n"}}), ascii);
+}
+
 TEST(ForeignAccesses, MissingCodeIsTheRuleError) {
     input::Input input;
     input.files = {{"a.py", "a.b\n"}, {"b.py", "b.c\n"}};

@@ -81,6 +81,21 @@ TEST(NavigationChains, ExpressionsTransitionsAndPositions) {
     for (const Case& c : cases) EXPECT_EQ(chains(c.rule, {{c.path, c.text}}), c.expected) << c.text;
 }
 
+TEST(NavigationChains, AsciiCodeIsReadAsTheExpressionReadsIt) {
+    // ASCII code is scanned without the expression; code holding other characters is searched with it. The
+    // same lines must give the same chains either way.
+    const std::string lines =
+        "u = a?.b(c)(d).e;\n"
+        "w = x1.y2 ? p.q : r;\n"
+        "z = f(a.b\n, c).d;\n"
+        "k = 1.5 + n.m(o(p)).q + s.t(u\n);\n"
+        "g = c.x9 + _x._y.$z + h?.(i) + v?.w;\n"
+        "y = m?.n ?? t.u?.[0];\n";
+    const std::vector<std::string> ascii = chains("typescript.navigation_chains", {{"a.ts", lines}});
+    EXPECT_EQ(ascii.size(), 11u);
+    EXPECT_EQ(chains("typescript.navigation_chains", {{"a.ts", lines + "const é = 0;\n"}}), ascii);
+}
+
 TEST(NavigationChains, FilesInPathOrderAndAMissingCodeEndsTheWalkAfterEarlierFiles) {
     const input::FileMap files = {{"b.py", "b.c\n"}, {"a.py", "a.b\n"}};
     EXPECT_EQ(chains("python.navigation_chains", files),

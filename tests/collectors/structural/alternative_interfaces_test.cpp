@@ -92,7 +92,16 @@ TEST(AlternativeInterfacesTokens, MultisetSimilarity) {
     const TokenMap right = {{"identifier", 2}, {"(", 1}, {")", 1}};
     EXPECT_EQ(token_similarity(left, right), (TokenSimilarity{3, 5}));
     EXPECT_EQ(token_similarity(right, left), (TokenSimilarity{3, 5}));
-    EXPECT_EQ(token_similarity({}, {}), (TokenSimilarity{0, 0}));
+    EXPECT_EQ(token_similarity(TokenMap{}, TokenMap{}), (TokenSimilarity{0, 0}));
+    // Numbered with one table, in byte order of the tokens, the lists give the same figures; a token only one
+    // side holds ("a", "z") still counts in the union.
+    const std::vector<NumberedTokens> numbered =
+        numbered_tokens({left, right, {{"a", 1}, {"identifier", 1}}, {{"identifier", 4}, {"z", 2}}, {}});
+    EXPECT_EQ(numbered[0], (NumberedTokens{{0, 1}, {3, 3}}));  // "(" ")" "a" "identifier" "z"
+    EXPECT_EQ(numbered[1], (NumberedTokens{{0, 1}, {1, 1}, {3, 2}}));
+    EXPECT_EQ(token_similarity(numbered[0], numbered[1]), (TokenSimilarity{3, 5}));
+    EXPECT_EQ(token_similarity(numbered[2], numbered[3]), (TokenSimilarity{1, 7}));
+    EXPECT_EQ(token_similarity(numbered[4], numbered[4]), (TokenSimilarity{0, 0}));
 }
 
 TEST(AlternativeInterfacesJoin, PrefixAndLengthFilters) {

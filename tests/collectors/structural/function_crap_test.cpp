@@ -46,6 +46,23 @@ TEST(FunctionCrap, RustMatchArmsCountAndClosureBarsDoNot) {
         (std::vector<std::string>{line("src/lib.rs::f src/lib.rs:1:4", 5), line("src/lib.rs::g src/lib.rs:6:4", 3)}));
 }
 
+TEST(FunctionCrap, DecisionsAreWholeWordsAndPairedOperatorsWhateverTheCharacters) {
+    // for (twice: "r#for" holds the word), if, the "&&" of "&&&", "||" and two arms; "if_" and "fora" are other
+    // words. ASCII bodies are counted without the expression, so a twin with other characters must agree.
+    const std::string body =
+        "    let if_ = 1; let r#for = 2; let fora = a &&&*b;\n"
+        "    for x in v { if x > 0 { return a || fora; } }\n"
+        "    match a { true => a & *b, _ => a | *b }\n";
+    for (const std::string& extra : {std::string(), std::string("    let éif = 0; let ñ_for = 1;\n")}) {
+        SCOPED_TRACE(extra);
+        const auto model =
+            model_of("rust.function_crap",
+                     {{"src/lib.rs", "fn f(a: bool, b: &bool, v: Vec<u8>) -> bool {\n" + extra + body + "}\n"}});
+        EXPECT_EQ(observation_lines(function_crap(rule("rust.function_crap"), model)),
+                  std::vector<std::string>{line("src/lib.rs::f src/lib.rs:1:4", 8)});
+    }
+}
+
 TEST(FunctionCrap, DeclarationWithoutBodyYieldsNothingAndArrowsCountOnlyInRust) {
     const auto model = model_of("typescript.function_crap",
                                 {{"a.ts",

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "collectors/structural/word_occurrences.hpp"
 
@@ -11,12 +13,13 @@ namespace {
 TEST(WordOccurrences, WholeWordsAcrossTextsWithUnicodeBoundaries) {
     const std::string first = "x xx x_ éx x\n";
     const std::string second = "a _$x b _$xy c$_$x (x)";
-    WordOccurrences one_by_one;
+    const std::vector<std::string_view> names = {"x", "éx", "y", "_$x", "(x)", "x (x", "x"};
+    WordOccurrences one_by_one(names);
     one_by_one.add(first);
     one_by_one.add(second);
     one_by_one.add("");
     // Texts added together are counted on every core and merged into what the index already holds.
-    WordOccurrences together;
+    WordOccurrences together(names);
     together.add(first);
     together.add_all({second, ""});
     for (const WordOccurrences& occurrences : {std::cref(one_by_one), std::cref(together)}) {
