@@ -91,8 +91,6 @@ using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
 
 ByteRange range_of(TSNode node) { return {ts_node_start_byte(node), ts_node_end_byte(node)}; }
 
-SharedText shared(std::string_view text) { return std::make_shared<const std::string>(text); }
-
 Result<ClassFact> portable_class(TSNode node, std::string_view source, std::string_view code, std::string_view path,
                                  const PortableLanguage& language) {
     ClassFact fact;
@@ -100,7 +98,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     fact.symbol = std::string(path) + "::" + fact.name;
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
-    fact.source = shared(text_of(node, code));
+    fact.source = shared_text(text_of(node, code));
     const std::string_view header = header_before_body(node, source);
     fact.bases = class_bases(header, language, fact.name);
     fact.interface = kind_is(node, "interface_declaration") || header.find("Protocol") != std::string_view::npos ||
@@ -120,9 +118,9 @@ FunctionFact portable_function(TSNode node, std::string_view source, std::string
     fact.symbol = std::string(path) + "::" + (owner ? owner->name + "." : std::string()) + fact.name;
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
-    fact.source = shared(text_of(node, code));
+    fact.source = shared_text(text_of(node, code));
     TSNode body = field(node, "body");
-    if (!ts_node_is_null(body)) fact.body = shared(text_of(body, code));
+    if (!ts_node_is_null(body)) fact.body = shared_text(text_of(body, code));
     fact.is_private =
         fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
     return fact;
@@ -161,7 +159,7 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
         partial.functions.push_back(std::move(fact));
     }
     std::move(classes.begin(), classes.end(), std::back_inserter(partial.classes));
-    partial.code_by_path.emplace(path, shared(code));
+    partial.code_by_path.emplace(path, shared_text(code));
     return partial;
 }
 

@@ -25,8 +25,6 @@ using rust::Role;
 
 using ClassMap = std::map<std::string, ClassFact>;
 
-SharedText shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
-
 // The code-only token texts of one file's nodes, written straight from their tokens into one reused buffer, so
 // each text is allocated once and at its size.
 class CodeTexts {
@@ -113,7 +111,7 @@ ClassFact& ensure_rust_class(ClassMap& classes, const std::string& path, const s
     made.name = std::string(name);
     made.symbol = key;
     made.location = location;
-    made.source = shared("");
+    made.source = shared_text(std::string());
     return classes.emplace(key, std::move(made)).first->second;
 }
 
@@ -320,7 +318,7 @@ struct FileModel {
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
     const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
-    model.code_by_path.emplace(path, shared(syntax::rust_code_only(*parsed.file())));
+    model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace varkle::collectors::model {
 
 // Immutable text shared by every record that holds it (a method's copy shares its function's texts).
 using SharedText = std::shared_ptr<const std::string>;
+
+inline SharedText shared_text(std::string_view text) { return std::make_shared<const std::string>(text); }
+inline SharedText shared_text(std::string&& text) { return std::make_shared<const std::string>(std::move(text)); }
 
 struct FunctionFact {
     std::string name;
