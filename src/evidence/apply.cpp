@@ -1,12 +1,15 @@
 #include "evidence/apply.hpp"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "evidence/validate.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "input/digest.hpp"
+#include "json/writer.hpp"
+#include "sys/internal_error.hpp"
 #include "varkle_version.hpp"
 
 namespace varkle::evidence {
@@ -32,6 +35,61 @@ json::Value payload(const json::Value& provider, bool complete, Observation& obs
     return evidence;
 }
 
+// Records the observations of one rule, all from one producer. Most are unmatched, and their measurement keeps only
+// the stored form of the payload, which is written here straight from its parts: the provider's catalog position
+// is looked up once, and no payload object is built for them.
+class RuleRecorder {
+public:
+    RuleRecorder(const policy::Rule& rule, json::Value provider, bool complete, const input::Input& input,
+                 report::Report& report)
+        : rule_(rule), provider_(std::move(provider)), complete_(complete), input_(input), report_(report) {}
+
+    // Evaluates one observation and records its measurement (and finding when matched), or a rule error.
+    void record(Observation observation) {
+        auto evaluation = evidence_evaluators::evaluate(rule_.id, observation.measurements, input_.policy);
+        if (!evaluation.ok()) {
+            report_.rule_error(rule_.id, evaluation.error());
+            return;
+        }
+        if (evaluation->matched) {
+            report::FindingRelations relations{payload(provider_, complete_, observation),
+                                               std::move(observation.related_symbols),
+                                               std::move(observation.related_locations)};
+            report_.finding_with_relations(input_.policy, rule_.id, std::move(observation.symbol),
+                                           std::move(observation.location), evaluation->metric,
+                                           std::move(evaluation->observed), evaluation->comparison,
+                                           std::move(evaluation->threshold), true, std::move(relations));
+            return;
+        }
+        if (observation.related_symbols.size() != observation.related_locations.size()) {
+            internal_error("each related symbol must have a related location");
+        }
+        // The stored form of the payload: provider, completeness and measurements out, the provider's position in.
+        std::string evidence;
+        json::Writer writer(evidence);
+        writer.begin_object();
+        writer.key("provider_evidence").value(observation.evidence);
+        writer.key("provider_ref").u64(provider_reference());
+        writer.end_object();
+        report_.measure(rule_.id, std::move(observation.symbol), std::move(observation.location),
+                        std::move(observation.related_symbols), std::move(observation.related_locations),
+                        std::move(evaluation->observed), false, std::move(evidence));
+    }
+
+private:
+    std::uint64_t provider_reference() {
+        if (!provider_ref_) provider_ref_ = report_.provider_reference(provider_);
+        return *provider_ref_;
+    }
+
+    const policy::Rule& rule_;
+    json::Value provider_;
+    bool complete_;
+    const input::Input& input_;
+    report::Report& report_;
+    std::optional<std::uint64_t> provider_ref_;
+};
+
 }  // namespace
 
 json::Value provider_identity(const Provider& provider) {
@@ -43,40 +101,23 @@ json::Value built_in_identity(std::string_view rule_id) {
                     input::digest({"varkle-built-in-collectors-v1", rule_id}));
 }
 
-void apply_observation(const policy::Rule& rule, const json::Value& provider, bool complete, Observation observation,
-                       const input::Input& input, report::Report& report) {
-    auto evaluation = evidence_evaluators::evaluate(rule.id, observation.measurements, input.policy);
-    if (!evaluation.ok()) {
-        report.rule_error(rule.id, evaluation.error());
-        return;
-    }
-    report::FindingRelations relations{payload(provider, complete, observation),
-                                       std::move(observation.related_symbols),
-                                       std::move(observation.related_locations)};
-    report.finding_with_relations(input.policy, rule.id, std::move(observation.symbol),
-                                  std::move(observation.location),
-                                  evaluation->metric, std::move(evaluation->observed), evaluation->comparison,
-                                  std::move(evaluation->threshold), evaluation->matched, std::move(relations));
-}
-
 void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& input, const policy::Registry& registry,
            report::Report& report, Collectors& collectors) {
     std::map<std::string, const RuleEvidence*, std::less<>> supplied;
     if (bundle)
         for (const RuleEvidence& entry : bundle->providers) supplied.emplace(entry.rule_id, &entry);
     for (const policy::Rule& rule : registry.rules) {
+        // Only enabled rules of the registry get here, which are the checks `Report::measure` leaves to its caller.
         if (!collector_rule(rule) || !input.policy.enabled(rule.id)) continue;
         if (auto entry = supplied.find(rule.id); entry != supplied.end()) {
             const RuleEvidence& evidence = *entry->second;
-            json::Value provider = provider_identity(evidence.provider);
-            for (const Observation& observation : evidence.observations)
-                apply_observation(rule, provider, evidence.complete, observation, input, report);
+            RuleRecorder recorder(rule, provider_identity(evidence.provider), evidence.complete, input, report);
+            for (const Observation& observation : evidence.observations) recorder.record(observation);
             continue;
         }
-        json::Value provider = built_in_identity(rule.id);
-        auto collected = collectors.collect_with(rule, [&](Observation observation) {
-            apply_observation(rule, provider, true, std::move(observation), input, report);
-        });
+        RuleRecorder recorder(rule, built_in_identity(rule.id), true, input, report);
+        auto collected = collectors.collect_with(
+            rule, [&](Observation observation) { recorder.record(std::move(observation)); });
         if (!collected.ok()) report.rule_error(rule.id, collected.error());
     }
 }

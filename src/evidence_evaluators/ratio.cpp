@@ -26,10 +26,10 @@ Evaluation evaluation(const Measurements& m, std::initializer_list<std::string_v
                       const std::vector<std::uint64_t>& limits, std::string_view metric,
                       std::string_view comparison, bool matched) {
     Evaluation result;
-    result.metric = std::string(metric);
+    result.metric = metric;
     result.observed = json::Value::object();
     for (const auto& [key, value] : m) result.observed.set(key, json::Value(value));
-    result.comparison = std::string(comparison);
+    result.comparison = comparison;
     result.threshold = json::Value::object();
     std::size_t index = 0;
     for (std::string_view name : names) result.threshold.set(std::string(name), json::Value(limits[index++]));

@@ -45,6 +45,10 @@ constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_author
 
 }  // namespace
 
+std::uint64_t Report::provider_reference(const json::Value& identity) {
+    return provider_position(identity, evidence_provider_catalog);
+}
+
 std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
     const json::Value::Object* members = evidence.object_items();
     if (members == nullptr) return json::compact(evidence);

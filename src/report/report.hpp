@@ -139,6 +139,8 @@ struct Report {
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
+    // The position of a provider identity in `evidence_provider_catalog`, appended when new.
+    std::uint64_t provider_reference(const json::Value& identity);
     // Appends one measurement; the checks are the caller's.
     void measure(std::string_view rule_id, std::string symbol, Location location,
                  std::vector<std::string> related_symbols, std::vector<Location> related_locations,

@@ -111,5 +111,20 @@ TEST(JsonValue, KeysInByteOrder) {
     EXPECT_EQ(doc.find("q"), nullptr);
 }
 
+TEST(JsonValue, ObjectsEqualWhateverTheOrderBuilt) {
+    Value forward = Value::object();
+    for (const char* key : {"a", "b", "c"}) forward.set(key, key);
+    Value backward = Value::object();
+    for (const char* key : {"c", "a", "b", "a"}) backward.set(key, key);
+    EXPECT_EQ(forward, backward);
+    backward.set("b", 7);
+    EXPECT_EQ(compact(backward), "{\"a\":\"a\",\"b\":7,\"c\":\"c\"}");
+    EXPECT_EQ(backward.object_items()->erase("b"), 1u);
+    EXPECT_EQ(backward.object_items()->erase("b"), 0u);
+    EXPECT_EQ(compact(backward), "{\"a\":\"a\",\"c\":\"c\"}");
+    // A list of members keeps the first of a repeated key, as a map would.
+    EXPECT_EQ(compact(Value(Value::Object{{"y", 1}, {"x", 2}, {"y", 3}})), "{\"x\":2,\"y\":1}");
+}
+
 }  // namespace
 }  // namespace varkle::json
