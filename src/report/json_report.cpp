@@ -4,6 +4,7 @@
 #include "report/json_report.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,38 @@ void measurement(json::Writer& w, const Measurement& value) {
     w.end_object();
 }
 
-void finding(json::Writer& w, const Finding& value) {
+// The texts every finding of one rule carries, written once as JSON values: they are most of a finding's bytes.
+struct WrittenRuleTexts {
+    std::string signal;
+    std::string why_it_matters;
+    std::string review;
+    std::string remediation;
+    std::string contract;
+    std::string reference_url;
+    std::string reference_check;
+};
+
+using WrittenTexts = std::map<const RuleTexts*, WrittenRuleTexts>;
+
+WrittenRuleTexts written_rule_texts(const RuleTexts& rule) {
+    WrittenRuleTexts written{json::quote(rule.signal),   json::quote(rule.why_it_matters), json::quote(rule.review),
+                             json::quote(rule.remediation), json::quote(rule.contract), json::quote(rule.reference_url),
+                             {}};
+    json::Writer w(written.reference_check);
+    write_reference_check(w, rule.reference_check);
+    return written;
+}
+
+WrittenTexts written_texts(const Findings& findings) {
+    WrittenTexts written;
+    for (const Finding& finding : findings) {
+        const RuleTexts& rule = finding.diagnostic.texts();
+        if (!written.contains(&rule)) written.emplace(&rule, written_rule_texts(rule));
+    }
+    return written;
+}
+
+void finding(json::Writer& w, const Finding& value, const WrittenTexts& written) {
     w.begin_object();
     w.key("finding_id").string(value.finding_id);
     w.key("measurement_index").u64(value.measurement_index);
@@ -272,18 +304,17 @@ void finding(json::Writer& w, const Finding& value) {
     w.key("matched").boolean(value.evaluation.matched);
     w.end_object();
     const Diagnostic& diagnostic = value.diagnostic;
-    const RuleTexts& rule = diagnostic.texts();
+    const WrittenRuleTexts& rule = written.at(&diagnostic.texts());
     w.key("diagnostic").begin_object();
     w.key("headline").string(diagnostic.headline);
     w.key("explanation").string(diagnostic.explanation);
-    w.key("signal").string(rule.signal);
-    w.key("why_it_matters").string(rule.why_it_matters);
-    w.key("review").string(rule.review);
-    w.key("remediation").string(rule.remediation);
-    w.key("contract").string(rule.contract);
-    w.key("reference_url").string(rule.reference_url);
-    w.key("reference_check");
-    write_reference_check(w, rule.reference_check);
+    w.key("signal").raw(rule.signal);
+    w.key("why_it_matters").raw(rule.why_it_matters);
+    w.key("review").raw(rule.review);
+    w.key("remediation").raw(rule.remediation);
+    w.key("contract").raw(rule.contract);
+    w.key("reference_url").raw(rule.reference_url);
+    w.key("reference_check").raw(rule.reference_check);
     w.end_object();
     w.key("status").string(value.status);
     w.key("blocking").boolean(value.blocking);
@@ -392,7 +423,11 @@ void document(Stream& stream, const Report& report) {
     w.key("measurements");
     if (!parallel_list(stream, report.measurements, measurement)) return;
     w.key("findings");
-    if (!parallel_list(stream, report.findings, finding)) return;
+    const WrittenTexts written = written_texts(report.findings);
+    if (!parallel_list(stream, report.findings,
+                       [&written](json::Writer& o, const Finding& f) { finding(o, f, written); })) {
+        return;
+    }
     w.key("errors");
     if (!list(stream, report.errors, [](json::Writer& o, const ReportError& e) { o.string(e.message); })) return;
     w.end_object();
