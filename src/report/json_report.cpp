@@ -339,27 +339,29 @@ bool list(Stream& stream, const Values& values, F&& element) {
     return stream.drain();
 }
 
-// Elements of one run written together on one core, and runs written at once before they are handed over: the
-// long lists of a large report are most of its bytes.
-constexpr std::size_t ELEMENTS_PER_RUN = 256;
-constexpr std::size_t RUNS_AT_ONCE = 32;
+// Elements of one run are written together on one core; the long lists of a large report are most of its bytes.
+// A run of measurements, or of findings (ten times the bytes each), is some 100 KB of text.
+constexpr std::size_t MEASUREMENTS_PER_RUN = 256;
+constexpr std::size_t FINDINGS_PER_RUN = 32;
 
-// The same text as `list`, with runs of elements written on every core; only the runs at hand are held.
+// The same text as `list`, with runs of elements written on every core. Only two runs per worker are held at once:
+// the text waiting to be handed over would otherwise be the peak of the whole check.
 template <typename Values, typename F>
-bool parallel_list(Stream& stream, const Values& values, F&& element) {
-    if (values.size() <= ELEMENTS_PER_RUN) return list(stream, values, element);
+bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&& element) {
+    if (values.size() <= per_run) return list(stream, values, element);
+    const std::size_t at_once = per_run * 2 * parallel::worker_count();
     stream.out().begin_array();
-    for (std::size_t start = 0; start < values.size(); start += ELEMENTS_PER_RUN * RUNS_AT_ONCE) {
-        const std::size_t end = std::min(values.size(), start + ELEMENTS_PER_RUN * RUNS_AT_ONCE);
-        const std::size_t runs = (end - start + ELEMENTS_PER_RUN - 1) / ELEMENTS_PER_RUN;
+    for (std::size_t start = 0; start < values.size(); start += at_once) {
+        const std::size_t end = std::min(values.size(), start + at_once);
+        const std::size_t runs = (end - start + per_run - 1) / per_run;
         const std::vector<std::string> texts = parallel::ordered_map<std::string>(
             parallel::Positions{runs}, [] { return 0; },
             [&](int, std::size_t run) {
                 std::string text;
                 json::Writer w(text);
                 w.begin_array();
-                const std::size_t first = start + run * ELEMENTS_PER_RUN;
-                for (std::size_t i = first; i < std::min(end, first + ELEMENTS_PER_RUN); ++i) element(w, values[i]);
+                const std::size_t first = start + run * per_run;
+                for (std::size_t i = first; i < std::min(end, first + per_run); ++i) element(w, values[i]);
                 w.end_array();
                 // The elements without the brackets: several values of the enclosing list as one piece of text.
                 text.pop_back();
@@ -421,10 +423,10 @@ void document(Stream& stream, const Report& report) {
     w.key("suppressions");
     if (!list(stream, report.suppressions, suppression)) return;
     w.key("measurements");
-    if (!parallel_list(stream, report.measurements, measurement)) return;
+    if (!parallel_list(stream, report.measurements, MEASUREMENTS_PER_RUN, measurement)) return;
     w.key("findings");
     const WrittenTexts written = written_texts(report.findings);
-    if (!parallel_list(stream, report.findings,
+    if (!parallel_list(stream, report.findings, FINDINGS_PER_RUN,
                        [&written](json::Writer& o, const Finding& f) { finding(o, f, written); })) {
         return;
     }
