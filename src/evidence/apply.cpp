@@ -9,7 +9,6 @@
 #include "evidence_evaluators/evaluate.hpp"
 #include "input/digest.hpp"
 #include "json/writer.hpp"
-#include "sys/internal_error.hpp"
 #include "varkle_version.hpp"
 
 namespace varkle::evidence {
@@ -23,26 +22,19 @@ json::Value identity(std::string_view name, std::string_view version, std::strin
     return value;
 }
 
-// Takes the observation's evidence: the caller is done with it.
-json::Value payload(const json::Value& provider, bool complete, Observation& observation) {
-    json::Value measurements = json::Value::object();
-    for (const auto& [key, value] : observation.measurements) measurements.set(key, json::Value(value));
-    json::Value evidence = json::Value::object();
-    evidence.set("complete", complete);
-    evidence.set("measurements", std::move(measurements));
-    evidence.set("provider", provider);
-    evidence.set("provider_evidence", std::move(observation.evidence));
-    return evidence;
-}
+// Records the observations of one rule, all from one producer. Their evidence is kept as texts, written here
+// straight from the observation's parts: the payload (completeness, measurements, provider, the producer's evidence)
+// for a finding, and the measurement's stored form (the producer's evidence and the provider's catalog position,
+// looked up once). No payload object is built.
+// The bytes the stored form adds around the producer's evidence, for a catalog position of up to two digits.
+constexpr std::size_t STORED_FORM_FRAME = 40;
 
-// Records the observations of one rule, all from one producer. Most are unmatched, and their measurement keeps only
-// the stored form of the payload, which is written here straight from its parts: the provider's catalog position
-// is looked up once, and no payload object is built for them.
 class RuleRecorder {
 public:
-    RuleRecorder(const policy::Rule& rule, json::Value provider, bool complete, const input::Input& input,
+    RuleRecorder(const policy::Rule& rule, const json::Value& provider, bool complete, const input::Input& input,
                  report::Report& report)
-        : rule_(rule), provider_(std::move(provider)), complete_(complete), input_(input), report_(report) {}
+        : rule_(rule), provider_(provider), provider_text_(json::compact(provider)), complete_(complete),
+          input_(input), report_(report) {}
 
     // Evaluates one observation and records its measurement (and finding when matched), or a rule error.
     void record(Observation observation) {
@@ -51,29 +43,33 @@ public:
             report_.rule_error(rule_.id, evaluation.error());
             return;
         }
+        const std::string producer = json::compact(observation.evidence);
+        report::EvidenceTexts evidence;
+        evidence.measurement.reserve(producer.size() + STORED_FORM_FRAME);
+        {
+            json::Writer w(evidence.measurement);
+            w.begin_object();
+            w.key("provider_evidence").raw(producer);
+            w.key("provider_ref").u64(provider_reference());
+            w.end_object();
+        }
         if (evaluation->matched) {
-            report::FindingRelations relations{payload(provider_, complete_, observation),
-                                               std::move(observation.related_symbols),
-                                               std::move(observation.related_locations)};
-            report_.finding_with_relations(input_.policy, rule_.id, std::move(observation.symbol),
-                                           std::move(observation.location), evaluation->metric,
-                                           std::move(evaluation->observed), evaluation->comparison,
-                                           std::move(evaluation->threshold), true, std::move(relations));
-            return;
+            json::Writer w(evidence.finding);
+            w.begin_object();
+            w.key("complete").boolean(complete_);
+            w.key("measurements").begin_object();
+            for (const auto& [key, value] : observation.measurements) w.key(key).u64(value);
+            w.end_object();
+            w.key("provider").raw(provider_text_);
+            w.key("provider_evidence").raw(producer);
+            w.end_object();
         }
-        if (observation.related_symbols.size() != observation.related_locations.size()) {
-            internal_error("each related symbol must have a related location");
-        }
-        // The stored form of the payload: provider, completeness and measurements out, the provider's position in.
-        std::string evidence;
-        json::Writer writer(evidence);
-        writer.begin_object();
-        writer.key("provider_evidence").value(observation.evidence);
-        writer.key("provider_ref").u64(provider_reference());
-        writer.end_object();
-        report_.measure(rule_.id, std::move(observation.symbol), std::move(observation.location),
-                        std::move(observation.related_symbols), std::move(observation.related_locations),
-                        std::move(evaluation->observed), false, std::move(evidence));
+        report_.finding_with_texts(input_.policy, rule_.id, std::move(observation.symbol),
+                                   std::move(observation.location), evaluation->metric,
+                                   std::move(evaluation->observed), evaluation->comparison,
+                                   std::move(evaluation->threshold), evaluation->matched,
+                                   std::move(observation.related_symbols), std::move(observation.related_locations),
+                                   std::move(evidence));
     }
 
 private:
@@ -83,7 +79,8 @@ private:
     }
 
     const policy::Rule& rule_;
-    json::Value provider_;
+    const json::Value& provider_;
+    std::string provider_text_;
     bool complete_;
     const input::Input& input_;
     report::Report& report_;
@@ -107,15 +104,16 @@ void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& inpu
     if (bundle)
         for (const RuleEvidence& entry : bundle->providers) supplied.emplace(entry.rule_id, &entry);
     for (const policy::Rule& rule : registry.rules) {
-        // Only enabled rules of the registry get here, which are the checks `Report::measure` leaves to its caller.
         if (!collector_rule(rule) || !input.policy.enabled(rule.id)) continue;
         if (auto entry = supplied.find(rule.id); entry != supplied.end()) {
             const RuleEvidence& evidence = *entry->second;
-            RuleRecorder recorder(rule, provider_identity(evidence.provider), evidence.complete, input, report);
+            const json::Value provider = provider_identity(evidence.provider);
+            RuleRecorder recorder(rule, provider, evidence.complete, input, report);
             for (const Observation& observation : evidence.observations) recorder.record(observation);
             continue;
         }
-        RuleRecorder recorder(rule, built_in_identity(rule.id), true, input, report);
+        const json::Value provider = built_in_identity(rule.id);
+        RuleRecorder recorder(rule, provider, true, input, report);
         auto collected = collectors.collect_with(
             rule, [&](Observation observation) { recorder.record(std::move(observation)); });
         if (!collected.ok()) report.rule_error(rule.id, collected.error());

@@ -38,6 +38,10 @@ std::uint64_t provider_position(const json::Value& identity, std::vector<json::V
     return position;
 }
 
+void check_related(const std::vector<std::string>& symbols, const std::vector<Location>& locations) {
+    if (symbols.size() != locations.size()) internal_error("each related symbol must have a related location");
+}
+
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
 // The text of every unmatched `maximum` measurement's evidence, which never changes.
@@ -100,9 +104,21 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
                                     Location location, std::string_view metric, json::Value value,
                                     std::string_view comparison, json::Value threshold, bool matched,
                                     FindingRelations relations) {
-    if (relations.symbols.size() != relations.locations.size()) {
-        internal_error("each related symbol must have a related location");
-    }
+    check_related(relations.symbols, relations.locations);
+    if (!policy.enabled(rule_id)) return;
+    EvidenceTexts evidence{normalized_measurement_evidence(relations.evidence, evidence_provider_catalog),
+                           matched ? json::compact(relations.evidence) : std::string()};
+    finding_with_texts(policy, rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
+                       std::move(threshold), matched, std::move(relations.symbols), std::move(relations.locations),
+                       std::move(evidence));
+}
+
+void Report::finding_with_texts(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                                Location location, std::string_view metric, json::Value value,
+                                std::string_view comparison, json::Value threshold, bool matched,
+                                std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                                EvidenceTexts evidence) {
+    check_related(related_symbols, related_locations);
     if (!policy.enabled(rule_id)) return;
     auto found = rule_metadata.find(rule_id);
     if (found == rule_metadata.end()) internal_error("registered rule");
@@ -111,13 +127,12 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     std::uint64_t measurement_index = measurements.size();
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
-        measure(rule_id, std::move(symbol), std::move(location), std::move(relations.symbols),
-                std::move(relations.locations), std::move(value), false,
-                normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
+        measure(rule_id, std::move(symbol), std::move(location), std::move(related_symbols),
+                std::move(related_locations), std::move(value), false, std::move(evidence.measurement));
         return;
     }
-    measure(rule_id, symbol, location, relations.symbols, relations.locations, value, true,
-            normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
+    measure(rule_id, symbol, location, related_symbols, related_locations, value, true,
+            std::move(evidence.measurement));
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
@@ -151,9 +166,9 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
 
     finding.symbol = std::move(symbol);
     finding.location = std::move(location);
-    finding.related_symbols = std::move(relations.symbols);
-    finding.related_locations = std::move(relations.locations);
-    finding.evidence = std::move(relations.evidence);
+    finding.related_symbols = std::move(related_symbols);
+    finding.related_locations = std::move(related_locations);
+    finding.evidence = std::move(evidence.finding);
 }
 
 void Report::measure(std::string_view rule_id, std::string symbol, Location location,

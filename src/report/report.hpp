@@ -78,6 +78,12 @@ struct RuleMetadata {
     std::shared_ptr<const RuleTexts> texts;
 };
 
+// The evidence of one record as it is kept: the measurement's stored form, and the finding's compact JSON.
+struct EvidenceTexts {
+    std::string measurement;
+    std::string finding;  // unused unless matched
+};
+
 struct Report {
     ReportMetadata metadata;
     std::vector<std::string> scanned_files;
@@ -136,6 +142,13 @@ struct Report {
                                 Location location, std::string_view metric, json::Value value,
                                 std::string_view comparison, json::Value threshold, bool matched,
                                 FindingRelations relations);
+    // The same with the evidence already as finished texts: the measurement's stored form and, when matched, the
+    // finding's whole evidence as compact JSON.
+    void finding_with_texts(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                            Location location, std::string_view metric, json::Value value,
+                            std::string_view comparison, json::Value threshold, bool matched,
+                            std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                            EvidenceTexts evidence);
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);

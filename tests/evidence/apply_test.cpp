@@ -85,7 +85,7 @@ TEST_F(EvidenceApply, SuppliedObservationsAreEvaluatedAndRecordedWithTheirProvid
     EXPECT_TRUE(finding.blocking);
     EXPECT_EQ(finding.evaluation.metric, "CRAP score");
     EXPECT_EQ(finding.evaluation.match_condition, ">");
-    EXPECT_EQ(json::compact(finding.evidence),
+    EXPECT_EQ(finding.evidence,
               R"({"complete":true,"measurements":{"denominator":1,"numerator":6},"provider":)"
               R"({"configuration_sha256":")" + evidence_test::CONFIGURATION +
                   R"(","name":"cov","version":"1"},"provider_evidence":{"tool":"t"}})");

@@ -125,7 +125,7 @@ struct Finding : FindingIdentity {
     std::string status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
     bool blocking = false;
     std::optional<Suppression> suppression;
-    json::Value evidence;  // as the rule handed it in; not written to the JSON report
+    std::string evidence = "null";  // as the rule handed it in, as compact JSON text; not written to the JSON report
 };
 
 // One completed evaluation of an enabled rule, matched or not.
