@@ -1,6 +1,9 @@
 // Recording what rules see: measurements, findings and errors.
 
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "json/writer.hpp"
@@ -48,6 +51,19 @@ constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
+
+std::string_view kept_rule_id(std::string_view rule_id) {
+    // A rule records its measurements together: the last id asked for is usually the one asked for again.
+    thread_local std::string_view last;
+    if (!last.empty() && last == rule_id) return last;
+    static std::mutex guard;
+    static std::set<std::string, std::less<>> kept;
+    std::lock_guard lock(guard);
+    auto found = kept.find(rule_id);
+    if (found == kept.end()) found = kept.emplace(rule_id).first;
+    last = *found;
+    return last;
+}
 
 std::uint64_t Report::provider_reference(const json::Value& identity) {
     return provider_position(identity, evidence_provider_catalog);
@@ -175,7 +191,7 @@ void Report::measure(std::string_view rule_id, std::string symbol, Location loca
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                      json::Value observed, bool matched, std::string evidence) {
     Measurement& measurement = measurements.emplace_back();
-    measurement.rule_id = std::string(rule_id);
+    measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
     measurement.location = std::move(location);
     measurement.related_symbols = std::move(related_symbols);

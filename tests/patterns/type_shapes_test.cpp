@@ -19,7 +19,7 @@ std::vector<std::string> shape_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (std::find(SHAPE_RULES.begin(), SHAPE_RULES.end(), m.rule_id) != SHAPE_RULES.end())
-            lines.push_back(m.rule_id + " " + m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
+            lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
                             (m.matched ? " matched " : " unmatched ") + m.evidence);
     return lines;
 }

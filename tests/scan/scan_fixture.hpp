@@ -105,7 +105,7 @@ inline std::vector<std::string> measurement_lines(const report::Report& report,
         for (const auto& rule : rules) wanted = wanted || rule == m.rule_id;
         if (!wanted) continue;
         std::string observed = m.observed.unsigned_integer() ? std::to_string(*m.observed.unsigned_integer()) : "?";
-        lines.push_back(m.rule_id + " " + m.symbol + " " + where(m.location) + " " + observed);
+        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + observed);
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/value.hpp"
@@ -130,7 +131,8 @@ struct Finding : FindingIdentity {
 
 // One completed evaluation of an enabled rule, matched or not.
 struct Measurement {
-    std::string rule_id;
+    // Kept once for the life of the program (`kept_rule_id`): a large scan records hundreds of thousands.
+    std::string_view rule_id;
     std::string symbol;
     Location location;
     std::vector<std::string> related_symbols;
@@ -139,5 +141,8 @@ struct Measurement {
     bool matched = false;
     std::string evidence;  // normalised evidence as finished compact JSON text
 };
+
+// The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.
+std::string_view kept_rule_id(std::string_view rule_id);
 
 }  // namespace varkle::report
