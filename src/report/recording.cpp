@@ -198,7 +198,7 @@ void Report::measure(std::string_view rule_id, std::string symbol, Location loca
     measurement.related_locations = std::move(related_locations);
     measurement.observed = std::move(observed);
     measurement.matched = matched;
-    measurement.evidence = std::move(evidence);
+    measurement.evidence = evidence_texts.keep(std::move(evidence));
 }
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,

@@ -12,6 +12,7 @@
 #include "json/value.hpp"
 #include "policy/policy.hpp"
 #include "report/model/location.hpp"
+#include "report/model/shared_text.hpp"
 
 namespace varkle::report {
 
@@ -139,7 +140,7 @@ struct Measurement {
     std::vector<Location> related_locations;
     json::Value observed;
     bool matched = false;
-    std::string evidence;  // normalised evidence as finished compact JSON text
+    SharedText evidence;  // normalised evidence as finished compact JSON text, shared by the measurements it repeats in
 };
 
 // The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.
