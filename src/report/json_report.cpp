@@ -238,7 +238,7 @@ void measurement(json::Writer& w, const Measurement& value) {
     w.key("related_locations");
     locations(w, value.related_locations);
     w.key("evaluation").begin_object();
-    w.key("observed").value(value.observed);
+    w.key("observed").raw(value.observed);
     w.key("matched").boolean(value.matched);
     w.end_object();
     w.key("evidence").raw(value.evidence);

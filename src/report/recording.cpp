@@ -196,9 +196,9 @@ void Report::measure(std::string_view rule_id, std::string symbol, Location loca
     measurement.location = std::move(location);
     measurement.related_symbols = std::move(related_symbols);
     measurement.related_locations = std::move(related_locations);
-    measurement.observed = std::move(observed);
+    measurement.observed = measurement_texts.keep(json::compact(observed));
     measurement.matched = matched;
-    measurement.evidence = evidence_texts.keep(std::move(evidence));
+    measurement.evidence = measurement_texts.keep(std::move(evidence));
 }
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,

@@ -105,7 +105,7 @@ struct Report {
     std::set<std::string, std::less<>> incomplete_rule_ids;
     std::vector<input::Implementation> implementation_scopes;
     std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
-    TextPool evidence_texts;  // the measurements' evidence
+    TextPool measurement_texts;  // the measurements' observed values and evidence
 
     // ---- construction ----
 

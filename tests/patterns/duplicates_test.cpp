@@ -22,7 +22,7 @@ std::vector<std::string> duplicate_lines(const report::Report& report) {
         std::string line = std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " ->";
         for (std::size_t i = 0; i < m.related_symbols.size(); ++i)
             line += " " + m.related_symbols[i] + " " + where(m.related_locations[i]);
-        line += " " + json::compact(m.observed) + " " + std::string(m.evidence.view()) + (m.matched ? "" : " unmatched");
+        line += " " + std::string(m.observed.view()) + " " + std::string(m.evidence.view()) + (m.matched ? "" : " unmatched");
         lines.push_back(line);
     }
     return lines;

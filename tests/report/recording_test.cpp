@@ -60,7 +60,7 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
     ASSERT_EQ(report.measurements.size(), 3u);
     EXPECT_FALSE(report.measurements[0].matched);
     EXPECT_EQ(report.measurements[0].evidence, R"({"scope":"source_authored"})");
-    EXPECT_EQ(json::compact(report.measurements[0].observed), "60");
+    EXPECT_EQ(report.measurements[0].observed, "60");
     ASSERT_EQ(report.findings.size(), 2u);
 
     const report::Finding& required = report.findings[0];

@@ -138,7 +138,7 @@ struct Measurement {
     Location location;
     std::vector<std::string> related_symbols;
     std::vector<Location> related_locations;
-    json::Value observed;
+    SharedText observed;  // compact JSON text, shared like the evidence
     bool matched = false;
     SharedText evidence;  // normalised evidence as finished compact JSON text, shared by the measurements it repeats in
 };
