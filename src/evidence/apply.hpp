@@ -21,11 +21,6 @@ namespace varkle::evidence {
 void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& input, const policy::Registry& registry,
            report::Report& report, Collectors& collectors);
 
-// Evaluates one observation and records its measurement (and finding when matched), or a rule error. The
-// observation's parts move into the report.
-void apply_observation(const policy::Rule& rule, const json::Value& provider, bool complete, Observation observation,
-                       const input::Input& input, report::Report& report);
-
 // {"configuration_sha256", "name", "version"} of a supplied provider, values unchanged.
 json::Value provider_identity(const Provider& provider);
 // The identity recorded with built-in observations; its configuration digest differs per rule.

@@ -14,7 +14,7 @@ Result<Evaluation> count(std::string_view id, const Measurements& m, const polic
     std::uint64_t value = (*read)[0];
     std::uint64_t limit = p.parameter(id, threshold_key);
     Evaluation evaluation;
-    evaluation.metric = std::string(metric);
+    evaluation.metric = metric;
     evaluation.observed = json::Value(value);
     evaluation.comparison = minimum ? ">=" : ">";
     evaluation.threshold = json::Value(limit);

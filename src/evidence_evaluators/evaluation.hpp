@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "json/value.hpp"
 
@@ -13,10 +14,11 @@ namespace varkle::evidence_evaluators {
 // Measurement key to value, keys in ascending byte order.
 using Measurements = std::map<std::string, std::uint64_t>;
 
+// The metric and comparison texts are the evaluators' own constants.
 struct Evaluation {
-    std::string metric;
+    std::string_view metric;
     json::Value observed;
-    std::string comparison;
+    std::string_view comparison;
     json::Value threshold;
     bool matched = false;
 };

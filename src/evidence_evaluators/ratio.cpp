@@ -13,9 +13,8 @@ namespace {
 std::string invalid(std::string_view text, std::string_view id) { return std::string(text) + std::string(id); }
 
 // The policy's values of the rule's parameters, in the order given.
-std::vector<std::uint64_t> parameters(std::string_view id, const policy::Policy& p,
-                                      std::initializer_list<std::string_view> names) {
-    std::vector<std::uint64_t> read;
+Numbers parameters(std::string_view id, const policy::Policy& p, std::initializer_list<std::string_view> names) {
+    Numbers read;
     for (std::string_view name : names) read.push_back(p.parameter(id, name));
     return read;
 }
@@ -23,13 +22,13 @@ std::vector<std::uint64_t> parameters(std::string_view id, const policy::Policy&
 // Observed: every measurement by key (the key set has been checked to be the kind's); threshold: every
 // parameter by name.
 Evaluation evaluation(const Measurements& m, std::initializer_list<std::string_view> names,
-                      const std::vector<std::uint64_t>& limits, std::string_view metric,
+                      const Numbers& limits, std::string_view metric,
                       std::string_view comparison, bool matched) {
     Evaluation result;
-    result.metric = std::string(metric);
+    result.metric = metric;
     result.observed = json::Value::object();
     for (const auto& [key, value] : m) result.observed.set(key, json::Value(value));
-    result.comparison = std::string(comparison);
+    result.comparison = comparison;
     result.threshold = json::Value::object();
     std::size_t index = 0;
     for (std::string_view name : names) result.threshold.set(std::string(name), json::Value(limits[index++]));

@@ -792,17 +792,18 @@ Value Reader::read_value() {
             return Value(std::move(items));
         }
         case '{': {
-            Value::Object members;
+            Value::Object::Members members;
             enclosed(
                 [&] {
                     bool first = true;
                     while (std::optional<std::string> key = next_key(first)) {
                         object_colon();
-                        members.insert_or_assign(std::move(*key), read_value());
+                        std::string name = std::move(*key);
+                        members.emplace_back(std::move(name), read_value());
                     }
                 },
                 &Reader::end_object);
-            return Value(std::move(members));
+            return Value(Value::Object::from_unordered(std::move(members)));
         }
         default: break;
     }

@@ -1,5 +1,7 @@
 #include "json/value.hpp"
 
+#include <algorithm>
+
 #include "sys/internal_error.hpp"
 
 namespace varkle::json {
@@ -11,6 +13,62 @@ namespace {
 }
 
 }  // namespace
+
+ObjectMembers::ObjectMembers(std::initializer_list<value_type> members) {
+    for (const value_type& member : members) {
+        iterator at = lower_bound(member.first);
+        if (at == members_.end() || at->first != member.first) members_.insert(at, member);
+    }
+}
+
+ObjectMembers ObjectMembers::from_unordered(Members members) {
+    std::stable_sort(members.begin(), members.end(),
+                     [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    ObjectMembers object;
+    object.members_.reserve(members.size());
+    for (value_type& member : members) {
+        if (!object.members_.empty() && object.members_.back().first == member.first) {
+            object.members_.back().second = std::move(member.second);
+        } else {
+            object.members_.push_back(std::move(member));
+        }
+    }
+    return object;
+}
+
+ObjectMembers::iterator ObjectMembers::lower_bound(std::string_view key) {
+    // Objects are built in key order more often than not: a new last key skips the search.
+    if (members_.empty() || members_.back().first < key) return members_.end();
+    return std::lower_bound(members_.begin(), members_.end(), key,
+                            [](const value_type& member, std::string_view k) { return member.first < k; });
+}
+
+ObjectMembers::iterator ObjectMembers::find(std::string_view key) {
+    iterator at = lower_bound(key);
+    return at != members_.end() && at->first == key ? at : members_.end();
+}
+
+ObjectMembers::const_iterator ObjectMembers::find(std::string_view key) const {
+    return const_cast<ObjectMembers*>(this)->find(key);
+}
+
+void ObjectMembers::insert_or_assign(std::string key, Value value) {
+    iterator at = lower_bound(key);
+    if (at != members_.end() && at->first == key) {
+        at->second = std::move(value);
+    } else {
+        members_.emplace(at, std::move(key), std::move(value));
+    }
+}
+
+std::size_t ObjectMembers::erase(std::string_view key) {
+    iterator at = find(key);
+    if (at == members_.end()) return 0;
+    members_.erase(at);
+    return 1;
+}
+
+bool operator==(const ObjectMembers& a, const ObjectMembers& b) { return a.members_ == b.members_; }
 
 void Value::set_signed(std::int64_t value) {
     // Non-negative integers have one form only, so that equal numbers compare equal however they were made.
@@ -31,7 +89,7 @@ const Value* Value::find(std::string_view key) const {
 Value& Value::set(std::string key, Value value) {
     Object* members = object_items();
     if (members == nullptr) misuse("set");
-    (*members)[std::move(key)] = std::move(value);
+    members->insert_or_assign(std::move(key), std::move(value));
     return *this;
 }
 

@@ -4,7 +4,8 @@
 // Integers keep their exact value and sign: non-negative ones are held unsigned, negative ones signed, so 5 read
 // as text and Value(5) built in code are equal. Integer 1 and floating 1.0 are different values. Objects hold their
 // keys in ascending byte order, which is also the order in which the writers put them out; inserting a key that is
-// already present replaces its value (a document that repeats a key keeps the last one).
+// already present replaces its value (a document that repeats a key keeps the last one). An object is one sorted
+// vector of members: most are small and built once, and a tree node per member cost more than the lookups it saves.
 //
 //     json::Value row = json::Value::object();
 //     row.set("smell_id", "long-method");
@@ -15,19 +16,60 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace varkle::json {
 
+class Value;
+
+// The members of an object, keys unique and in ascending byte order. Its functions are defined after `Value`,
+// which its members need whole.
+class ObjectMembers {
+public:
+    using value_type = std::pair<std::string, Value>;
+    using Members = std::vector<value_type>;
+    using iterator = Members::iterator;
+    using const_iterator = Members::const_iterator;
+
+    ObjectMembers() = default;
+    // Like a map's: of repeated keys the first is kept.
+    ObjectMembers(std::initializer_list<value_type> members);
+    // Members in any order; of repeated keys the last is kept. Sorting once keeps a huge hostile object linear
+    // logarithmic where inserting one member at a time would be quadratic.
+    static ObjectMembers from_unordered(Members members);
+
+    iterator begin() { return members_.begin(); }
+    iterator end() { return members_.end(); }
+    const_iterator begin() const { return members_.begin(); }
+    const_iterator end() const { return members_.end(); }
+    std::size_t size() const { return members_.size(); }
+    bool empty() const { return members_.empty(); }
+
+    iterator find(std::string_view key);
+    const_iterator find(std::string_view key) const;
+    // Sets a member, replacing the value of one with the same key.
+    void insert_or_assign(std::string key, Value value);
+    // Removes the member `key`; the number removed.
+    std::size_t erase(std::string_view key);
+
+    friend bool operator==(const ObjectMembers&, const ObjectMembers&);
+
+private:
+    iterator lower_bound(std::string_view key);
+
+    Members members_;
+};
+
 class Value {
 public:
     using Array = std::vector<Value>;
-    using Object = std::map<std::string, Value, std::less<>>;
+    using Object = ObjectMembers;
 
     enum class Kind { null, boolean, unsigned_integer, signed_integer, floating, string, array, object };
 

@@ -1,5 +1,9 @@
 #include "json/writer.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "json/float_text.hpp"
@@ -12,14 +16,45 @@ namespace {
 
 [[noreturn]] void writer_misuse(const char* what) { internal_error(std::string("json::Writer: ") + what); }
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// Whether any of the eight bytes is a control character, a quotation mark or a reverse solidus. Exact: a byte at
+// or above 0x80 has its high bit set and is never taken for one.
+bool needs_escape(std::uint64_t bytes) {
+    auto below = [bytes](std::uint64_t limit) { return (bytes - EVERY_BYTE * limit) & ~bytes & HIGH_BITS; };
+    auto equal = [](std::uint64_t x) { return (x - EVERY_BYTE) & ~x & HIGH_BITS; };
+    return (below(0x20) | equal(bytes ^ (EVERY_BYTE * '"')) | equal(bytes ^ (EVERY_BYTE * '\\'))) != 0;
+}
+
+bool must_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The position of the first byte from `from` on that must be escaped, or the text's size. Eight bytes at a time:
+// most texts hold none.
+std::size_t next_escape(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size()) {
+        std::uint64_t bytes = EVERY_BYTE * 'a';  // a short last run is padded with bytes that need no escape
+        const std::size_t count = std::min<std::size_t>(8, text.size() - i);
+        std::memcpy(&bytes, text.data() + i, count);
+        if (!needs_escape(bytes)) {
+            i += count;
+            continue;
+        }
+        for (const std::size_t end = i + count; i < end; ++i) {
+            if (must_escape(static_cast<unsigned char>(text[i]))) return i;
+        }
+    }
+    return text.size();
+}
+
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
     out += '"';
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, start)) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(start, i - start));
         start = i + 1;
         switch (c) {
@@ -94,10 +129,34 @@ void Writer::before_value() {
 
 Writer& Writer::key(std::string_view name) {
     if (frames_.empty() || !frames_.back().object || after_key_) writer_misuse("key outside an object");
+    after_key_ = true;
+    if (string_ != nullptr && style_ == Style::compact) {
+        // The common case, written straight into the string: a report writes a key for most of its values.
+        Frame& frame = frames_.back();
+        const bool first = frame.empty;
+        frame.empty = false;
+        constexpr std::size_t SHORT = 60;
+        if (name.size() <= SHORT && next_escape(name, 0) == name.size()) {
+            // One append for the separator, the quoted name and the colon.
+            char piece[SHORT + 4];
+            std::size_t length = 0;
+            if (!first) piece[length++] = ',';
+            piece[length++] = '"';
+            std::memcpy(piece + length, name.data(), name.size());
+            length += name.size();
+            piece[length++] = '"';
+            piece[length++] = ':';
+            string_->append(piece, length);
+            return *this;
+        }
+        if (!first) string_->push_back(',');
+        append_quoted(*string_, name);
+        string_->push_back(':');
+        return *this;
+    }
     separate();
     put_quoted(name);
     put(style_ == Style::pretty ? ": " : ":");
-    after_key_ = true;
     return *this;
 }
 
@@ -147,14 +206,21 @@ Writer& Writer::boolean(bool value) {
 
 Writer& Writer::u64(std::uint64_t value) {
     before_value();
-    put(std::to_string(value));
+    put_integer(value);
     return *this;
 }
 
 Writer& Writer::i64(std::int64_t value) {
     before_value();
-    put(std::to_string(value));
+    put_integer(value);
     return *this;
+}
+
+template <typename Integer>
+void Writer::put_integer(Integer value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 Writer& Writer::f64(double value) {

@@ -68,6 +68,8 @@ private:
 
     void put(std::string_view bytes);
     void put_quoted(std::string_view text);
+    template <typename Integer>
+    void put_integer(Integer value);
     void before_value();
     void separate();
     void newline_indent(std::size_t depth);

@@ -72,7 +72,9 @@ Result<LoadedEvidence> load_evidence(const std::optional<std::string>& bytes, co
     return loaded;
 }
 
-Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes) {
+// Source excerpts are shown by the text outputs only (the table and the finding log), never by the JSON report.
+Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes,
+                                    bool with_excerpts) {
     auto loaded = load_evidence(bytes, captured);
     if (!loaded.ok()) return fail(loaded.error());
     report::Report report = scan(captured.input, captured.registry);
@@ -80,7 +82,7 @@ Result<report::Report> build_report(const input::CapturedInput& captured, const 
     collectors::BuiltInCollectors collectors(captured.input);
     evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
-    report::attach_sources(report, captured.input.files);
+    if (with_excerpts) report::attach_sources(report, captured.input.files);
     report.finish();
     return report;
 }
@@ -161,7 +163,8 @@ Result<int> check(const CheckOptions& options) {
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
-    auto report = build_report(captured->captured, captured->evidence);
+    const bool text_output = options.log_path || options.format != "json";
+    auto report = build_report(captured->captured, captured->evidence, text_output);
     if (!report.ok()) return fail(report.error());
     auto json_bytes = emit_report(*report, options);
     if (!json_bytes.ok()) return fail(json_bytes.error());

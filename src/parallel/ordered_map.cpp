@@ -14,4 +14,10 @@ void set_thread_limit(std::size_t threads) { limit.store(threads, std::memory_or
 
 std::size_t thread_limit() { return limit.load(std::memory_order_relaxed); }
 
+std::size_t worker_count() {
+    const auto cores = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    const std::size_t capped = thread_limit();
+    return capped == 0 ? cores : std::min(capped, cores);
+}
+
 }  // namespace varkle::parallel

@@ -24,6 +24,8 @@ namespace varkle::parallel {
 // tests set it to show that.
 void set_thread_limit(std::size_t threads);
 std::size_t thread_limit();
+// How many threads a map may use: the limit, or every core this process may run on.
+std::size_t worker_count();
 
 namespace detail {
 

@@ -40,15 +40,27 @@ bool Policy::enabled(std::string_view rule_id) const { return sorted_contains(re
 
 bool Policy::required(std::string_view rule_id) const { return selection(rule_id).mode == Mode::Required; }
 
+namespace {
+
+// The maps are keyed by std::string: a key is looked up through a buffer each thread keeps, so the lookups that
+// every recorded measurement makes allocate nothing.
+const std::string& policy_lookup_key(std::string_view text, std::size_t slot) {
+    thread_local std::string keys[2];
+    keys[slot].assign(text);
+    return keys[slot];
+}
+
+}  // namespace
+
 const Selection& Policy::selection(std::string_view rule_id) const {
-    auto entry = rules.find(std::string(rule_id));
+    auto entry = rules.find(policy_lookup_key(rule_id, 0));
     if (entry == rules.end()) internal_error("validated policy has no entry for rule " + std::string(rule_id));
     return entry->second;
 }
 
 std::uint64_t Policy::parameter(std::string_view rule_id, std::string_view name) const {
     const Selection& entry = selection(rule_id);
-    auto value = entry.parameters.find(std::string(name));
+    auto value = entry.parameters.find(policy_lookup_key(name, 1));
     if (value == entry.parameters.end()) {
         internal_error("validated policy has no parameter " + std::string(rule_id) + "." + std::string(name));
     }

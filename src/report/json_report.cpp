@@ -4,6 +4,7 @@
 #include "report/json_report.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,14 +238,45 @@ void measurement(json::Writer& w, const Measurement& value) {
     w.key("related_locations");
     locations(w, value.related_locations);
     w.key("evaluation").begin_object();
-    w.key("observed").value(value.observed);
+    w.key("observed").raw(value.observed);
     w.key("matched").boolean(value.matched);
     w.end_object();
     w.key("evidence").raw(value.evidence);
     w.end_object();
 }
 
-void finding(json::Writer& w, const Finding& value) {
+// The texts every finding of one rule carries, written once as JSON values: they are most of a finding's bytes.
+struct WrittenRuleTexts {
+    std::string signal;
+    std::string why_it_matters;
+    std::string review;
+    std::string remediation;
+    std::string contract;
+    std::string reference_url;
+    std::string reference_check;
+};
+
+using WrittenTexts = std::map<const RuleTexts*, WrittenRuleTexts>;
+
+WrittenRuleTexts written_rule_texts(const RuleTexts& rule) {
+    WrittenRuleTexts written{json::quote(rule.signal),   json::quote(rule.why_it_matters), json::quote(rule.review),
+                             json::quote(rule.remediation), json::quote(rule.contract), json::quote(rule.reference_url),
+                             {}};
+    json::Writer w(written.reference_check);
+    write_reference_check(w, rule.reference_check);
+    return written;
+}
+
+WrittenTexts written_texts(const Findings& findings) {
+    WrittenTexts written;
+    for (const Finding& finding : findings) {
+        const RuleTexts& rule = finding.diagnostic.texts();
+        if (!written.contains(&rule)) written.emplace(&rule, written_rule_texts(rule));
+    }
+    return written;
+}
+
+void finding(json::Writer& w, const Finding& value, const WrittenTexts& written) {
     w.begin_object();
     w.key("finding_id").string(value.finding_id);
     w.key("measurement_index").u64(value.measurement_index);
@@ -272,18 +304,17 @@ void finding(json::Writer& w, const Finding& value) {
     w.key("matched").boolean(value.evaluation.matched);
     w.end_object();
     const Diagnostic& diagnostic = value.diagnostic;
-    const RuleTexts& rule = diagnostic.texts();
+    const WrittenRuleTexts& rule = written.at(&diagnostic.texts());
     w.key("diagnostic").begin_object();
     w.key("headline").string(diagnostic.headline);
     w.key("explanation").string(diagnostic.explanation);
-    w.key("signal").string(rule.signal);
-    w.key("why_it_matters").string(rule.why_it_matters);
-    w.key("review").string(rule.review);
-    w.key("remediation").string(rule.remediation);
-    w.key("contract").string(rule.contract);
-    w.key("reference_url").string(rule.reference_url);
-    w.key("reference_check");
-    write_reference_check(w, rule.reference_check);
+    w.key("signal").raw(rule.signal);
+    w.key("why_it_matters").raw(rule.why_it_matters);
+    w.key("review").raw(rule.review);
+    w.key("remediation").raw(rule.remediation);
+    w.key("contract").raw(rule.contract);
+    w.key("reference_url").raw(rule.reference_url);
+    w.key("reference_check").raw(rule.reference_check);
     w.end_object();
     w.key("status").string(value.status);
     w.key("blocking").boolean(value.blocking);
@@ -308,27 +339,29 @@ bool list(Stream& stream, const Values& values, F&& element) {
     return stream.drain();
 }
 
-// Elements of one run written together on one core, and runs written at once before they are handed over: the
-// long lists of a large report are most of its bytes.
-constexpr std::size_t ELEMENTS_PER_RUN = 256;
-constexpr std::size_t RUNS_AT_ONCE = 32;
+// Elements of one run are written together on one core; the long lists of a large report are most of its bytes.
+// A run of measurements, or of findings (ten times the bytes each), is some 100 KB of text.
+constexpr std::size_t MEASUREMENTS_PER_RUN = 256;
+constexpr std::size_t FINDINGS_PER_RUN = 32;
 
-// The same text as `list`, with runs of elements written on every core; only the runs at hand are held.
+// The same text as `list`, with runs of elements written on every core. Only two runs per worker are held at once:
+// the text waiting to be handed over would otherwise be the peak of the whole check.
 template <typename Values, typename F>
-bool parallel_list(Stream& stream, const Values& values, F&& element) {
-    if (values.size() <= ELEMENTS_PER_RUN) return list(stream, values, element);
+bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&& element) {
+    if (values.size() <= per_run) return list(stream, values, element);
+    const std::size_t at_once = per_run * 2 * parallel::worker_count();
     stream.out().begin_array();
-    for (std::size_t start = 0; start < values.size(); start += ELEMENTS_PER_RUN * RUNS_AT_ONCE) {
-        const std::size_t end = std::min(values.size(), start + ELEMENTS_PER_RUN * RUNS_AT_ONCE);
-        const std::size_t runs = (end - start + ELEMENTS_PER_RUN - 1) / ELEMENTS_PER_RUN;
+    for (std::size_t start = 0; start < values.size(); start += at_once) {
+        const std::size_t end = std::min(values.size(), start + at_once);
+        const std::size_t runs = (end - start + per_run - 1) / per_run;
         const std::vector<std::string> texts = parallel::ordered_map<std::string>(
             parallel::Positions{runs}, [] { return 0; },
             [&](int, std::size_t run) {
                 std::string text;
                 json::Writer w(text);
                 w.begin_array();
-                const std::size_t first = start + run * ELEMENTS_PER_RUN;
-                for (std::size_t i = first; i < std::min(end, first + ELEMENTS_PER_RUN); ++i) element(w, values[i]);
+                const std::size_t first = start + run * per_run;
+                for (std::size_t i = first; i < std::min(end, first + per_run); ++i) element(w, values[i]);
                 w.end_array();
                 // The elements without the brackets: several values of the enclosing list as one piece of text.
                 text.pop_back();
@@ -390,9 +423,13 @@ void document(Stream& stream, const Report& report) {
     w.key("suppressions");
     if (!list(stream, report.suppressions, suppression)) return;
     w.key("measurements");
-    if (!parallel_list(stream, report.measurements, measurement)) return;
+    if (!parallel_list(stream, report.measurements, MEASUREMENTS_PER_RUN, measurement)) return;
     w.key("findings");
-    if (!parallel_list(stream, report.findings, finding)) return;
+    const WrittenTexts written = written_texts(report.findings);
+    if (!parallel_list(stream, report.findings, FINDINGS_PER_RUN,
+                       [&written](json::Writer& o, const Finding& f) { finding(o, f, written); })) {
+        return;
+    }
     w.key("errors");
     if (!list(stream, report.errors, [](json::Writer& o, const ReportError& e) { o.string(e.message); })) return;
     w.end_object();

@@ -1,6 +1,9 @@
 // Recording what rules see: measurements, findings and errors.
 
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "json/writer.hpp"
@@ -38,12 +41,33 @@ std::uint64_t provider_position(const json::Value& identity, std::vector<json::V
     return position;
 }
 
+void check_related(const std::vector<std::string>& symbols, const std::vector<Location>& locations) {
+    if (symbols.size() != locations.size()) internal_error("each related symbol must have a related location");
+}
+
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
 // The text of every unmatched `maximum` measurement's evidence, which never changes.
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
+
+std::string_view kept_rule_id(std::string_view rule_id) {
+    // A rule records its measurements together: the last id asked for is usually the one asked for again.
+    thread_local std::string_view last;
+    if (!last.empty() && last == rule_id) return last;
+    static std::mutex guard;
+    static std::set<std::string, std::less<>> kept;
+    std::lock_guard lock(guard);
+    auto found = kept.find(rule_id);
+    if (found == kept.end()) found = kept.emplace(rule_id).first;
+    last = *found;
+    return last;
+}
+
+std::uint64_t Report::provider_reference(const json::Value& identity) {
+    return provider_position(identity, evidence_provider_catalog);
+}
 
 std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
     const json::Value::Object* members = evidence.object_items();
@@ -96,9 +120,21 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
                                     Location location, std::string_view metric, json::Value value,
                                     std::string_view comparison, json::Value threshold, bool matched,
                                     FindingRelations relations) {
-    if (relations.symbols.size() != relations.locations.size()) {
-        internal_error("each related symbol must have a related location");
-    }
+    check_related(relations.symbols, relations.locations);
+    if (!policy.enabled(rule_id)) return;
+    EvidenceTexts evidence{normalized_measurement_evidence(relations.evidence, evidence_provider_catalog),
+                           matched ? json::compact(relations.evidence) : std::string()};
+    finding_with_texts(policy, rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
+                       std::move(threshold), matched, std::move(relations.symbols), std::move(relations.locations),
+                       std::move(evidence));
+}
+
+void Report::finding_with_texts(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                                Location location, std::string_view metric, json::Value value,
+                                std::string_view comparison, json::Value threshold, bool matched,
+                                std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                                EvidenceTexts evidence) {
+    check_related(related_symbols, related_locations);
     if (!policy.enabled(rule_id)) return;
     auto found = rule_metadata.find(rule_id);
     if (found == rule_metadata.end()) internal_error("registered rule");
@@ -107,13 +143,12 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
     std::uint64_t measurement_index = measurements.size();
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
-        measure(rule_id, std::move(symbol), std::move(location), std::move(relations.symbols),
-                std::move(relations.locations), std::move(value), false,
-                normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
+        measure(rule_id, std::move(symbol), std::move(location), std::move(related_symbols),
+                std::move(related_locations), std::move(value), false, std::move(evidence.measurement));
         return;
     }
-    measure(rule_id, symbol, location, relations.symbols, relations.locations, value, true,
-            normalized_measurement_evidence(relations.evidence, evidence_provider_catalog));
+    measure(rule_id, symbol, location, related_symbols, related_locations, value, true,
+            std::move(evidence.measurement));
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
@@ -147,23 +182,23 @@ void Report::finding_with_relations(const policy::Policy& policy, std::string_vi
 
     finding.symbol = std::move(symbol);
     finding.location = std::move(location);
-    finding.related_symbols = std::move(relations.symbols);
-    finding.related_locations = std::move(relations.locations);
-    finding.evidence = std::move(relations.evidence);
+    finding.related_symbols = std::move(related_symbols);
+    finding.related_locations = std::move(related_locations);
+    finding.evidence = std::move(evidence.finding);
 }
 
 void Report::measure(std::string_view rule_id, std::string symbol, Location location,
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                      json::Value observed, bool matched, std::string evidence) {
     Measurement& measurement = measurements.emplace_back();
-    measurement.rule_id = std::string(rule_id);
+    measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
     measurement.location = std::move(location);
     measurement.related_symbols = std::move(related_symbols);
     measurement.related_locations = std::move(related_locations);
-    measurement.observed = std::move(observed);
+    measurement.observed = measurement_texts.keep(json::compact(observed));
     measurement.matched = matched;
-    measurement.evidence = std::move(evidence);
+    measurement.evidence = measurement_texts.keep(std::move(evidence));
 }
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,

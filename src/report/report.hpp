@@ -78,6 +78,12 @@ struct RuleMetadata {
     std::shared_ptr<const RuleTexts> texts;
 };
 
+// The evidence of one record as it is kept: the measurement's stored form, and the finding's compact JSON.
+struct EvidenceTexts {
+    std::string measurement;
+    std::string finding;  // unused unless matched
+};
+
 struct Report {
     ReportMetadata metadata;
     std::vector<std::string> scanned_files;
@@ -99,6 +105,7 @@ struct Report {
     std::set<std::string, std::less<>> incomplete_rule_ids;
     std::vector<input::Implementation> implementation_scopes;
     std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
+    TextPool measurement_texts;  // the measurements' observed values and evidence
 
     // ---- construction ----
 
@@ -136,9 +143,18 @@ struct Report {
                                 Location location, std::string_view metric, json::Value value,
                                 std::string_view comparison, json::Value threshold, bool matched,
                                 FindingRelations relations);
+    // The same with the evidence already as finished texts: the measurement's stored form and, when matched, the
+    // finding's whole evidence as compact JSON.
+    void finding_with_texts(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                            Location location, std::string_view metric, json::Value value,
+                            std::string_view comparison, json::Value threshold, bool matched,
+                            std::vector<std::string> related_symbols, std::vector<Location> related_locations,
+                            EvidenceTexts evidence);
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
+    // The position of a provider identity in `evidence_provider_catalog`, appended when new.
+    std::uint64_t provider_reference(const json::Value& identity);
     // Appends one measurement; the checks are the caller's.
     void measure(std::string_view rule_id, std::string symbol, Location location,
                  std::vector<std::string> related_symbols, std::vector<Location> related_locations,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "report/report.hpp"
@@ -168,13 +169,13 @@ std::vector<SmellResult> build_smell_results(const Report& report,
     // One pass over the measurements and one over the findings, each record counted for the rows of its smell.
     const RowsBySmell rows(report.coverage);
     // A rule records its measurements together, so the rows of the previous measurement's rule usually serve.
-    const std::string* previous_rule = nullptr;
+    std::optional<std::string_view> previous_rule;
     const std::vector<std::size_t>* rule_rows = nullptr;
     for (const Measurement& measurement : report.measurements) {
-        if (previous_rule == nullptr || measurement.rule_id != *previous_rule) {
+        if (!previous_rule || measurement.rule_id != *previous_rule) {
             auto rule = report.rule_metadata.find(measurement.rule_id);
             if (rule == report.rule_metadata.end()) internal_error("registered rule");
-            previous_rule = &measurement.rule_id;
+            previous_rule = measurement.rule_id;
             rule_rows = &rows[rule->second.guidance.smell_id];
         }
         const std::vector<std::size_t>& served = *rule_rows;

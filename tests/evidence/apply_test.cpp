@@ -63,7 +63,7 @@ protected:
 
     std::vector<std::string> measured_rules() const {
         std::vector<std::string> ids;
-        for (const report::Measurement& m : report.measurements) ids.push_back(m.rule_id + " " + m.symbol);
+        for (const report::Measurement& m : report.measurements) ids.push_back(std::string(m.rule_id) + " " + m.symbol);
         return ids;
     }
 };
@@ -85,7 +85,7 @@ TEST_F(EvidenceApply, SuppliedObservationsAreEvaluatedAndRecordedWithTheirProvid
     EXPECT_TRUE(finding.blocking);
     EXPECT_EQ(finding.evaluation.metric, "CRAP score");
     EXPECT_EQ(finding.evaluation.match_condition, ">");
-    EXPECT_EQ(json::compact(finding.evidence),
+    EXPECT_EQ(finding.evidence,
               R"({"complete":true,"measurements":{"denominator":1,"numerator":6},"provider":)"
               R"({"configuration_sha256":")" + evidence_test::CONFIGURATION +
                   R"(","name":"cov","version":"1"},"provider_evidence":{"tool":"t"}})");

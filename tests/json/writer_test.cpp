@@ -19,6 +19,29 @@ TEST(JsonWriter, EscapesOnlyWhatMustBeEscaped) {
     EXPECT_EQ(quote(text), "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0000\\u0001\\u001f\x7f \xC3\xA9\xE2\x80\x99\"");
 }
 
+// Every byte value at every place in a text longer than the runs the escaper reads at once, beside bytes that
+// need no escape: a byte is escaped exactly when it must be, wherever it sits.
+TEST(JsonWriter, EscapesEveryByteWhereverItSits) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        std::string escaped(1, c);
+        if (c == '"' || c == '\\') escaped = std::string("\\") + c;
+        if (byte < 0x20) {
+            const char* hex = "0123456789abcdef";
+            escaped = std::string("\\u00") + hex[byte >> 4] + hex[byte & 15];
+            for (auto [control, letter] : {std::pair{'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}}) {
+                if (c == control) escaped = std::string("\\") + letter;
+            }
+        }
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text(19, '\xC3');
+            text.insert(at, 1, c);
+            std::string expected = "\"" + std::string(at, '\xC3') + escaped + std::string(19 - at, '\xC3') + "\"";
+            ASSERT_EQ(quote(text), expected) << "byte " << byte << " at " << at;
+        }
+    }
+}
+
 TEST(JsonWriter, RecordInDeclaredOrderFreeObjectInKeyOrder) {
     std::string out;
     Writer w(out);
@@ -109,6 +132,21 @@ TEST(JsonValue, KeysInByteOrder) {
     EXPECT_EQ(compact(doc), "{\"Z\":3,\"z\":2,\"\xC3\xA9\":1}");
     EXPECT_EQ(doc.find("z")->unsigned_integer() != nullptr, true);
     EXPECT_EQ(doc.find("q"), nullptr);
+}
+
+TEST(JsonValue, ObjectsEqualWhateverTheOrderBuilt) {
+    Value forward = Value::object();
+    for (const char* key : {"a", "b", "c"}) forward.set(key, key);
+    Value backward = Value::object();
+    for (const char* key : {"c", "a", "b", "a"}) backward.set(key, key);
+    EXPECT_EQ(forward, backward);
+    backward.set("b", 7);
+    EXPECT_EQ(compact(backward), "{\"a\":\"a\",\"b\":7,\"c\":\"c\"}");
+    EXPECT_EQ(backward.object_items()->erase("b"), 1u);
+    EXPECT_EQ(backward.object_items()->erase("b"), 0u);
+    EXPECT_EQ(compact(backward), "{\"a\":\"a\",\"c\":\"c\"}");
+    // A list of members keeps the first of a repeated key, as a map would.
+    EXPECT_EQ(compact(Value(Value::Object{{"y", 1}, {"x", 2}, {"y", 3}})), "{\"x\":2,\"y\":1}");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(DataClumps, EverySubsetOfEveryDeclarationWithOneDeclarationRequired) {
     };
     const std::string only_s = R"("src/lib.rs::S")";
     std::vector<std::string> evidences;
-    for (const auto& m : rule_measurements(report, RULE)) evidences.push_back(m.evidence);
+    for (const auto& m : rule_measurements(report, RULE)) evidences.emplace_back(m.evidence.view());
     EXPECT_EQ(evidences, (std::vector<std::string>{
                              evidence("a", "b", R"("src/lib.rs::S","src/lib.rs::f")"),
                              evidence("a", "c", only_s),

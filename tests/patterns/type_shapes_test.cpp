@@ -19,8 +19,8 @@ std::vector<std::string> shape_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (std::find(SHAPE_RULES.begin(), SHAPE_RULES.end(), m.rule_id) != SHAPE_RULES.end())
-            lines.push_back(m.rule_id + " " + m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
-                            (m.matched ? " matched " : " unmatched ") + m.evidence);
+            lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + std::string(m.observed.view()) +
+                            (m.matched ? " matched " : " unmatched ") + std::string(m.evidence.view()));
     return lines;
 }
 
@@ -311,10 +311,10 @@ TEST(PatternTypeShapes, TemporaryFieldUseBoundaries) {
         const auto m = std::find_if(report.measurements.begin(), report.measurements.end(),
                                     [](const report::Measurement& x) { return x.rule_id == "rust.temporary_fields"; });
         ASSERT_NE(m, report.measurements.end());
-        EXPECT_EQ(json::compact(m->observed) + (m->matched ? " matched " : " unmatched ") + m->evidence,
+        EXPECT_EQ(std::string(m->observed.view()) + (m->matched ? " matched " : " unmatched ") + std::string(m->evidence.view()),
                   c.expected)
             << c.percent << " " << c.extra_use;
-        EXPECT_EQ(*m->observed.find("methods")->unsigned_integer(), 4u);
+        EXPECT_EQ(*json::parse(m->observed.view())->find("methods")->unsigned_integer(), 4u);
     }
 }
 

@@ -32,7 +32,7 @@ void scan_real_tree(const RealTree& tree) {
         const auto rows = static_cast<std::uint64_t>(std::count(file->second.begin(), file->second.end(), '\n')) + 1;
         EXPECT_LE(m.location.line, rows) << m.symbol;
         if (m.rule_id.ends_with(".function_lines")) {
-            EXPECT_LE(*m.observed.unsigned_integer(), rows) << m.symbol;
+            EXPECT_LE(*json::parse(m.observed.view())->unsigned_integer(), rows) << m.symbol;
         }
     }
 }

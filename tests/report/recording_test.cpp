@@ -60,7 +60,7 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
     ASSERT_EQ(report.measurements.size(), 3u);
     EXPECT_FALSE(report.measurements[0].matched);
     EXPECT_EQ(report.measurements[0].evidence, R"({"scope":"source_authored"})");
-    EXPECT_EQ(json::compact(report.measurements[0].observed), "60");
+    EXPECT_EQ(report.measurements[0].observed, "60");
     ASSERT_EQ(report.findings.size(), 2u);
 
     const report::Finding& required = report.findings[0];
@@ -84,7 +84,7 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
                                               "Research {reference_url} first."));
     EXPECT_EQ(required.diagnostic.texts().reference_check, report::reference_check());
     EXPECT_FALSE(required.suppression.has_value());
-    EXPECT_EQ(json::compact(required.evidence), R"({"scope":"source_authored"})");
+    EXPECT_EQ(required.evidence, R"({"scope":"source_authored"})");
 
     const report::Finding& review = report.findings[1];
     EXPECT_EQ(review.status, "indicator");
@@ -134,7 +134,7 @@ TEST(ReportRecording, ProviderIdentitiesAreStoredOnce) {
     ASSERT_EQ(report.evidence_provider_catalog.size(), 2u);
     EXPECT_EQ(report.evidence_provider_catalog[1], provider("p", "2"));
     ASSERT_EQ(report.findings.size(), 1u);
-    EXPECT_EQ(report.findings[0].evidence, first);  // the caller's value, untouched
+    EXPECT_EQ(report.findings[0].evidence, json::compact(first));  // the caller's value, untouched
 }
 
 // The stored evidence is written from the rule's value without rebuilding it; "provider_ref" lands at its place in

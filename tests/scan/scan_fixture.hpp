@@ -91,7 +91,7 @@ inline std::vector<std::string> rule_lines(const report::Report& report, const s
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (m.rule_id == rule)
-            lines.push_back(m.symbol + " " + where(m.location) + " " + json::compact(m.observed) +
+            lines.push_back(m.symbol + " " + where(m.location) + " " + std::string(m.observed.view()) +
                             (m.matched ? " matched" : " unmatched"));
     return lines;
 }
@@ -104,8 +104,9 @@ inline std::vector<std::string> measurement_lines(const report::Report& report,
         bool wanted = rules.empty();
         for (const auto& rule : rules) wanted = wanted || rule == m.rule_id;
         if (!wanted) continue;
-        std::string observed = m.observed.unsigned_integer() ? std::to_string(*m.observed.unsigned_integer()) : "?";
-        lines.push_back(m.rule_id + " " + m.symbol + " " + where(m.location) + " " + observed);
+        const json::Value value = *json::parse(m.observed.view());
+        std::string observed = value.unsigned_integer() ? std::to_string(*value.unsigned_integer()) : "?";
+        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + observed);
     }
     return lines;
 }

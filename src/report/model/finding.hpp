@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/value.hpp"
 #include "policy/policy.hpp"
 #include "report/model/location.hpp"
+#include "report/model/shared_text.hpp"
 
 namespace varkle::report {
 
@@ -125,19 +127,23 @@ struct Finding : FindingIdentity {
     std::string status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
     bool blocking = false;
     std::optional<Suppression> suppression;
-    json::Value evidence;  // as the rule handed it in; not written to the JSON report
+    std::string evidence = "null";  // as the rule handed it in, as compact JSON text; not written to the JSON report
 };
 
 // One completed evaluation of an enabled rule, matched or not.
 struct Measurement {
-    std::string rule_id;
+    // Kept once for the life of the program (`kept_rule_id`): a large scan records hundreds of thousands.
+    std::string_view rule_id;
     std::string symbol;
     Location location;
     std::vector<std::string> related_symbols;
     std::vector<Location> related_locations;
-    json::Value observed;
+    SharedText observed;  // compact JSON text, shared like the evidence
     bool matched = false;
-    std::string evidence;  // normalised evidence as finished compact JSON text
+    SharedText evidence;  // normalised evidence as finished compact JSON text, shared by the measurements it repeats in
 };
+
+// The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.
+std::string_view kept_rule_id(std::string_view rule_id);
 
 }  // namespace varkle::report

@@ -80,7 +80,7 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
     lines.push_back("Policy evaluation: " + evaluation.metric + " = " + json_text(evaluation.observed) +
                     "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold));
     lines.push_back("Why it matched: " + diagnostic.explanation);
-    lines.push_back("Evidence: " + json_text(finding.evidence));
+    lines.push_back("Evidence: " + finding.evidence);
     lines.push_back("Signal: " + rule.signal);
     lines.push_back("Why it matters: " + rule.why_it_matters);
     lines.push_back("Remediation: " + rule.remediation);

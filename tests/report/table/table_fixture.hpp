@@ -143,9 +143,7 @@ inline Report sample_report() {
     blocking.evaluation.threshold = json::Value(std::uint64_t{60});
     blocking.status = "violation";
     blocking.blocking = true;
-    blocking.evidence = json::Value::object();
-    blocking.evidence.set("lines", std::uint64_t{61});
-    blocking.evidence.set("code", "x");
+    blocking.evidence = R"({"code":"x","lines":61})";
     blocking.source_excerpt = excerpt("src/lib.rs", 4, 2, {{3, "// parse"}, {4, "fn parse() {"}, {5, "    let a = 1;"}});
 
     Finding ignored = finding("F000002", "rust.function_lines", "long-method", "Long Method", "crate::util::run",
