@@ -145,8 +145,6 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-}  // namespace
-
 // Every report carries the digest of the program's own embedded sources: it is worked out on a thread of its
 // own while the input is captured. Without a thread the report works it out when it needs it.
 std::future<void> start_implementation_digest() {
@@ -156,6 +154,8 @@ std::future<void> start_implementation_digest() {
         return {};
     }
 }
+
+}  // namespace
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
