@@ -44,12 +44,12 @@ public:
     // logarithmic where inserting one member at a time would be quadratic.
     static ObjectMembers from_unordered(Members members);
 
-    iterator begin() { return members_.begin(); }
-    iterator end() { return members_.end(); }
-    const_iterator begin() const { return members_.begin(); }
-    const_iterator end() const { return members_.end(); }
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const;
 
     iterator find(std::string_view key);
     const_iterator find(std::string_view key) const;
@@ -125,5 +125,12 @@ private:
 
     std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object> data_;
 };
+
+inline ObjectMembers::iterator ObjectMembers::begin() { return members_.begin(); }
+inline ObjectMembers::iterator ObjectMembers::end() { return members_.end(); }
+inline ObjectMembers::const_iterator ObjectMembers::begin() const { return members_.begin(); }
+inline ObjectMembers::const_iterator ObjectMembers::end() const { return members_.end(); }
+inline std::size_t ObjectMembers::size() const { return members_.size(); }
+inline bool ObjectMembers::empty() const { return members_.empty(); }
 
 }  // namespace varkle::json
