@@ -13,6 +13,17 @@
 namespace varkle::similarity {
 namespace {
 
+// `count` lists of fewer than `longest` ids drawn from `alphabet` ids, the same for the same seed.
+std::vector<TokenIds> random_lists(unsigned seed, std::size_t count, std::uint32_t longest, std::uint32_t alphabet) {
+    std::mt19937 random(seed);
+    std::vector<TokenIds> lists(count);
+    for (auto& list : lists) {
+        list.resize(random() % longest);
+        for (auto& id : list) id = static_cast<std::uint32_t>(random() % alphabet);
+    }
+    return lists;
+}
+
 using testing::lists;
 using testing::tokens;
 using Ids = std::vector<std::uint64_t>;
@@ -142,12 +153,7 @@ TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
 // Enough lists over a small alphabet that the numbering is split into many chunks of lists, with shingles repeated
 // within lists and across chunks; compared with features spelled out one by one.
 TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
-    std::mt19937 random(7);
-    std::vector<TokenIds> input(3000);
-    for (auto& list : input) {
-        list.resize(random() % 160);
-        for (auto& id : list) id = static_cast<std::uint32_t>(random() % 3);
-    }
+    const std::vector<TokenIds> input = random_lists(7, 3000, 160, 3);
     const std::uint64_t minimum = 10;
     std::map<OccurrenceFeature, std::uint64_t> holders;
     for (const auto& list : input) {
@@ -215,12 +221,7 @@ TEST(SimilarityFingerprints, RunsAgreeWhateverTheWidthOfTheIds) {
 
 // A join reads only the leading features of each record: those kept are exactly the start of the whole order.
 TEST(SimilarityFingerprints, JoinedFeaturesAreTheLeadingOnes) {
-    std::mt19937 random(11);
-    std::vector<TokenIds> input(400);
-    for (auto& list : input) {
-        list.resize(random() % 120);
-        for (auto& id : list) id = static_cast<std::uint32_t>(random() % 4);
-    }
+    const std::vector<TokenIds> input = random_lists(11, 400, 120, 4);
     const auto prints = fingerprints(input);
     const auto whole = ordered_features(input, 10);
     for (std::uint64_t similarity : {1u, 5000u, 8200u, 10000u}) {
