@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "text/whitespace.hpp"
-
+#include "collectors/common/word_runs.hpp"
 #include "text/regex.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::collectors::contracts {
 namespace {
@@ -25,9 +25,8 @@ bool opens_identifier(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 
 bool continues_identifier(char c) { return opens_identifier(c) || (c >= '0' && c <= '9'); }
 
-bool ascii_word(char c) { return continues_identifier(c) && c != '$'; }
-
-bool ascii_name_start(char c) { return opens_identifier(c) && c != '$'; }
+using common::ascii_name_start;
+using common::ascii_word;
 
 // Where the engine may look when it tries the pattern at a position, and whether a try can succeed at all.
 // The assignment forms are a name, ".prototype." or a dot, a name, a dot, a name, white space and "="; the
