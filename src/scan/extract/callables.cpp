@@ -197,11 +197,10 @@ private:
     std::vector<FoundStep> steps_;
 };
 
-// A module's callables with their symbols, owners and dispatch sites, ready to be recorded. A `shared` extract
-// serves more than one module and is copied; the others are moved from.
-ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, bool shared) {
+// A module's callables with their symbols, owners and dispatch sites, ready to be recorded; moves from `found`.
+ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found) {
     ModuleSteps resolved;
-    resolved.literal_tags = shared ? found.literal_tags : std::move(found.literal_tags);
+    resolved.literal_tags = std::move(found.literal_tags);
     std::vector<std::string> symbols(found.steps.size());
     std::optional<std::string> owner;
     std::string target;
@@ -226,8 +225,7 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& 
                                   : found_callable.base == SymbolBase::Impl ? target
                                                                             : symbols[found_callable.enclosing];
         symbols[i] = base + found_callable.function.symbol;
-        Callable callable{shared ? found_callable.function : std::move(found_callable.function),
-                          found_callable.inputs, shared ? found_callable.slots : std::move(found_callable.slots)};
+        Callable callable{std::move(found_callable.function), found_callable.inputs, std::move(found_callable.slots)};
         Function& function = callable.function;
         function.symbol = symbols[i];
         function.module = key;
@@ -297,23 +295,11 @@ FoundCallables module_callables(const rust::File& file, const std::string& path,
 }
 
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
-    // An extract that several module keys share (a file declared twice) is copied by each, never moved from.
-    struct Pending {
-        const std::string* key;
-        FoundCallables* found;
-        bool shared;
-    };
-    std::map<const ModuleExtract*, std::size_t> uses;
-    for (const auto& [key, module] : facts.modules) ++uses[modules.at(key)];
-    std::vector<Pending> pending;
-    pending.reserve(facts.modules.size());
-    for (const auto& [key, module] : facts.modules) {
-        ModuleExtract* extract = modules.at(key);
-        pending.push_back(Pending{&key, &extract->callables, uses[extract] > 1});
-    }
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        pending, [] { return 0; },
-        [&facts](int, const Pending& module) { return resolve(facts, *module.key, *module.found, module.shared); });
+        module_uses(facts.modules, modules), [] { return 0; }, [&facts](int, const ModuleUse& use) {
+            FoundCallables callables = take(use, use.extract->callables);
+            return resolve(facts, *use.key, callables);
+        });
     // Functions are large records: room for all of them at once spares the moves of repeated growth.
     std::size_t callables = 0;
     for (const ModuleSteps& module : found)
@@ -329,6 +315,7 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
             else
                 report.error(std::move(step.error));
         }
+        module = {};
     }
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "parallel/ordered_map.hpp"
+#include "scan/extract/file_facts.hpp"
 #include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
 #include "scan/owners.hpp"
@@ -55,7 +57,7 @@ private:
             case rust::Kind::ItemType: type_alias(item); return true;
             case rust::Kind::ItemTrait: trait_declaration(item); return true;
             case rust::Kind::ItemVerbatim:
-                steps_.push_back(DeclarationStep{{}, {}, {}, "unsupported item syntax in " + path_});
+                steps_.emplace_back(DeclarationFailure{"unsupported item syntax in " + path_});
                 return false;
             default: return true;
         }
@@ -66,7 +68,7 @@ private:
         const rust::Span name = file_.token_span(item.name);
         const std::vector<const rust::Node*> fields = item.all(rust::Role::Field);
         size("rust.type_fields", key, location(path_, name), fields.size(), "declared fields");
-        steps_.push_back(DeclarationStep{{}, field_slots(key, path_, file_, name, fields), {}, {}});
+        steps_.emplace_back(field_slots(key, path_, file_, name, fields));
 
         TypeFacts type;
         type.location = location(path_, name);
@@ -97,8 +99,7 @@ private:
             const std::vector<const rust::Node*> fields = variant->all(rust::Role::Field);
             size("rust.type_fields", symbol, location(path_, variant_span), fields.size(),
                  "declared variant fields");
-            steps_.push_back(
-                DeclarationStep{{}, field_slots(symbol, path_, file_, variant_span, fields), {}, {}});
+            steps_.emplace_back(field_slots(symbol, path_, file_, variant_span, fields));
             type.field_count = std::max<std::uint64_t>(type.field_count, fields.size());
             type.variants.insert(variant_name);
         }
@@ -124,10 +125,10 @@ private:
 
     void size(std::string_view rule, std::string symbol, report::Location where, std::uint64_t value,
               std::string_view unit) {
-        steps_.push_back(DeclarationStep{DeclarationSize{rule, std::move(symbol), std::move(where), value, unit}, {}, {}, {}});
+        steps_.emplace_back(DeclarationSize{rule, std::move(symbol), std::move(where), value, unit});
     }
 
-    void declare(Declared declared) { steps_.push_back(DeclarationStep{{}, {}, std::move(declared), {}}); }
+    void declare(Declared declared) { steps_.emplace_back(std::move(declared)); }
 
     const std::string& path_;
     const rust::File& file_;
@@ -136,8 +137,39 @@ private:
 
 // Inserts or replaces the record; false when the key was already present.
 template <typename Value>
-bool insert_fresh(std::map<std::string, Value>& records, std::string key, Value value) {
-    return records.insert_or_assign(std::move(key), std::move(value)).second;
+bool insert_fresh(std::map<std::string, Value>& records, const std::string& key, Value value) {
+    return records.insert_or_assign(key, std::move(value)).second;
+}
+
+// Puts the key of the module whose items gave the step in front of its symbol or key.
+void with_module_key(DeclarationStep& step, const std::string& module) {
+    if (auto* size = std::get_if<DeclarationSize>(&step)) {
+        size->symbol.insert(0, module);
+    } else if (auto* slots = std::get_if<Slots>(&step)) {
+        slots->symbol.insert(0, module);
+    } else if (auto* declared = std::get_if<Declared>(&step)) {
+        declared->key.insert(0, module);
+        if (declared->alias) declared->alias->module = module;
+    }
+}
+
+// Records one keyed step, moving from it; a failing step or an ambiguous key ends the pass.
+Result<void> record_declaration(DeclarationStep& step, Facts& facts, const policy::Policy& policy,
+                                report::Report& report) {
+    if (auto* size = std::get_if<DeclarationSize>(&step)) {
+        report.maximum(policy, size->rule, std::move(size->symbol), std::move(size->location), size->value,
+                       size->unit);
+    } else if (auto* slots = std::get_if<Slots>(&step)) {
+        facts.slots.push_back(std::move(*slots));
+    } else if (auto* declared = std::get_if<Declared>(&step)) {
+        const bool fresh = declared->type ? insert_fresh(facts.types, declared->key, std::move(*declared->type))
+                                          : insert_fresh(facts.aliases, declared->key, std::move(*declared->alias));
+        if (!fresh)
+            return fail(std::string(declared->ambiguity_lead) + declared->key + std::string(declared->ambiguity_tail));
+    } else {
+        return fail(std::get<DeclarationFailure>(step).message);
+    }
+    return {};
 }
 
 }  // namespace
@@ -149,32 +181,19 @@ std::vector<DeclarationStep> module_declarations(const rust::File& file, const s
 
 Result<void> declarations(Facts& facts, const ModuleExtracts& modules, const policy::Policy& policy,
                           report::Report& report) {
-    for (const auto& [key, module] : facts.modules) {
-        // A file declared as two modules gives each the same steps: they are copied, never moved.
-        for (const DeclarationStep& step : modules.at(key)->declarations) {
-            if (step.size) {
-                const DeclarationSize& size = *step.size;
-                report.maximum(policy, size.rule, key + size.symbol, size.location, size.value, size.unit);
-            } else if (step.slots) {
-                Slots slots = *step.slots;
-                slots.symbol.insert(0, key);
-                facts.slots.push_back(std::move(slots));
-            } else if (step.declared) {
-                const Declared& declared = *step.declared;
-                std::string full = key + declared.key;
-                bool fresh = false;
-                if (declared.type) {
-                    fresh = insert_fresh(facts.types, full, TypeFacts(*declared.type));
-                } else {
-                    Alias alias = *declared.alias;
-                    alias.module = key;
-                    fresh = insert_fresh(facts.aliases, full, std::move(alias));
-                }
-                if (!fresh) return fail(declared.ambiguity_lead + full + declared.ambiguity_tail);
-            } else {
-                return fail(*step.failure);
-            }
+    // On every core: each module's steps with its key in their symbols and keys. They are recorded below in
+    // module key order, each module's steps freed as soon as they are in.
+    std::vector<std::vector<DeclarationStep>> keyed = parallel::ordered_map<std::vector<DeclarationStep>>(
+        module_uses(facts.modules, modules), [] { return 0; }, [](int, const ModuleUse& use) {
+            std::vector<DeclarationStep> steps = take(use, use.extract->declarations);
+            for (DeclarationStep& step : steps) with_module_key(step, *use.key);
+            return steps;
+        });
+    for (std::vector<DeclarationStep>& steps : keyed) {
+        for (DeclarationStep& step : steps) {
+            if (auto recorded = record_declaration(step, facts, policy, report); !recorded.ok()) return recorded;
         }
+        steps = {};
     }
     return {};
 }

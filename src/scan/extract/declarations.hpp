@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "policy/policy.hpp"
@@ -36,17 +37,17 @@ struct Declared {
     std::string key;
     std::optional<TypeFacts> type;  // set for a struct or an enum
     std::optional<Alias> alias;     // set for a type alias; its module is filled in when recorded
-    std::string ambiguity_lead;
-    std::string ambiguity_tail;
+    std::string_view ambiguity_lead;
+    std::string_view ambiguity_tail;
 };
 
-// One recording step, in walk order: exactly one member is set. Slot symbols, like keys, follow the module key.
-struct DeclarationStep {
-    std::optional<DeclarationSize> size;
-    std::optional<Slots> slots;
-    std::optional<Declared> declared;
-    std::optional<std::string> failure;  // ends the pass
+// A step that ends the pass.
+struct DeclarationFailure {
+    std::string message;
 };
+
+// One recording step, in walk order. Slot symbols, like keys, follow the module key.
+using DeclarationStep = std::variant<DeclarationSize, Slots, Declared, DeclarationFailure>;
 
 // The steps of one module's items, taken while the file's tree is held. They do not depend on the module's key,
 // so a file that two modules declare gives both the same steps.

@@ -15,4 +15,16 @@ FileFacts extract_file(const rust::File& file, const std::string& path, std::str
     return facts;
 }
 
+std::vector<ModuleUse> module_uses(const std::map<std::string, Module>& modules, const ModuleExtracts& extracts) {
+    std::map<const ModuleExtract*, std::size_t> uses;
+    for (const auto& [key, module] : modules) ++uses[extracts.at(key)];
+    std::vector<ModuleUse> result;
+    result.reserve(modules.size());
+    for (const auto& [key, module] : modules) {
+        ModuleExtract* extract = extracts.at(key);
+        result.push_back(ModuleUse{&key, extract, uses[extract] > 1});
+    }
+    return result;
+}
+
 }  // namespace varkle::scan

@@ -3,6 +3,7 @@
 // declaration and callable steps taken from the module's items. Taken on the worker that parsed the file, right
 // after its outline, so that no tree outlives its worker's turn.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,27 @@ struct FileFacts {
     // By index into the outline's modules; a module past the nesting limit has nothing.
     std::vector<ModuleExtract> modules;
 };
+
+// One module of the tree and the extract its steps come from. A `shared` extract serves more than one module
+// (a file declared twice) and is copied from; the others are moved from.
+struct ModuleUse {
+    const std::string* key;
+    ModuleExtract* extract;
+    bool shared = false;
+};
+
+// Every module of `modules` in key order, with its extract.
+std::vector<ModuleUse> module_uses(const std::map<std::string, Module>& modules, const ModuleExtracts& extracts);
+
+// A module's steps out of its extract: a copy of a shared extract's, else the steps themselves, whose room is
+// released.
+template <typename Steps>
+Steps take(const ModuleUse& use, Steps& steps) {
+    if (use.shared) return steps;
+    Steps taken = std::move(steps);
+    steps = Steps{};
+    return taken;
+}
 
 // The steps of every module of the file's outline; `text` is the file's text.
 FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
