@@ -69,32 +69,42 @@ struct ChunkShingles {
     std::vector<std::uint64_t> global_ids;  // per local index: the id of (shingle, 0) over all lists
 };
 
+// Reusable room for one chunk's lists: their windows, and their runs of shingles until they are numbered.
+struct ChunkBuffers {
+    WindowBuffers windows;
+    std::vector<ShingleCount> runs;
+};
+
 // The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
 // local index until the numbering is known.
 ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
-                                const Chunking& chunks, std::size_t chunk, PreparedLists& prepared) {
+                                const Chunking& chunks, std::size_t chunk, ChunkBuffers& buffers,
+                                PreparedLists& prepared) {
     ChunkShingles shingles;
     shingles.first_run = chunks.regions[chunk];
-    std::uint64_t next = shingles.first_run;
-    WindowBuffers buffers;
+    const std::uint64_t slots = chunks.regions[chunk + 1] - chunks.regions[chunk];
+    if (buffers.runs.size() < slots) buffers.runs.resize(slots);
+    std::uint64_t written_runs = 0;
     for (std::size_t index = chunks.bounds[chunk]; index < chunks.bounds[chunk + 1]; ++index) {
         PreparedList& list = prepared.lists[index];
-        list.first_run = next;
+        list.first_run = shingles.first_run + written_runs;
         if (!qualifies(lists[index], minimum_tokens)) continue;
-        const ListRuns written = write_runs(lists[index], buffers, prepared.runs.get() + next);
+        const ListRuns written = write_runs(lists[index], buffers.windows, buffers.runs.data() + written_runs);
         list.size = written.windows;
         list.run_count = written.runs;
-        next += written.runs;
+        written_runs += written.runs;
     }
-    shingles.end_run = next;
+    shingles.end_run = shingles.first_run + written_runs;
 
+    // Only the runs' local indices and counts are kept: the shingles themselves stay in the chunk's table.
     ShingleTable table;
-    for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
-        const ShingleCount& counted = prepared.runs[run];
+    for (std::uint64_t run = 0; run < written_runs; ++run) {
+        const ShingleCount& counted = buffers.runs[run];
         const std::uint32_t local = table.index(pack(counted.shingle));
         if (local == shingles.counts.size()) shingles.counts.push_back(0);
         shingles.counts[local] = std::max(shingles.counts[local], counted.count);
-        prepared.run_ids[run] = local;
+        prepared.run_ids[shingles.first_run + run] = local;
+        prepared.run_counts[shingles.first_run + run] = counted.count;
     }
     shingles.keys = table.keys();
     shingles.firsts.reserve(shingles.counts.size());
@@ -107,7 +117,7 @@ ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t m
     shingles.holders.assign(features, 0);
     for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run) {
         std::uint64_t* holders = shingles.holders.data() + shingles.firsts[prepared.run_ids[run]];
-        for (std::uint32_t k = 0; k < prepared.runs[run].count; ++k) ++holders[k];
+        for (std::uint32_t k = 0; k < prepared.run_counts[run]; ++k) ++holders[k];
     }
     return shingles;
 }
@@ -177,7 +187,7 @@ void order_chunk(std::size_t begin, std::size_t end, const OrderKeys& order, Pre
         keys.clear();
         for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
             const std::uint64_t first = prepared.run_ids[run];
-            for (std::uint64_t k = 0; k < prepared.runs[run].count; ++k) keys.push_back(order.key(first + k));
+            for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) keys.push_back(order.key(first + k));
         }
         // Only the leading features are ever read: select them, then order just those.
         const auto last = keys.begin() + static_cast<std::ptrdiff_t>(list.record_length);
@@ -194,12 +204,12 @@ PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& 
     const Chunking chunks = chunking(lists, preparation.minimum_tokens);
     PreparedLists prepared;
     prepared.lists.resize(lists.size());
-    prepared.runs = sys::LargeArray<ShingleCount>(chunks.regions.back());
     prepared.run_ids = sys::LargeArray<std::uint64_t>(chunks.regions.back());
+    prepared.run_counts = sys::LargeArray<std::uint32_t>(chunks.regions.back());
     std::vector<ChunkShingles> shingles = parallel::ordered_map<ChunkShingles>(
-        parallel::Positions{chunks.count()}, [] { return 0; },
-        [&](int, std::size_t chunk) {
-            return fingerprint_chunk(lists, preparation.minimum_tokens, chunks, chunk, prepared);
+        parallel::Positions{chunks.count()}, [] { return ChunkBuffers{}; },
+        [&](ChunkBuffers& buffers, std::size_t chunk) {
+            return fingerprint_chunk(lists, preparation.minimum_tokens, chunks, chunk, buffers, prepared);
         });
     number_features(shingles, preparation.with_map, prepared);
     shingles = {};
@@ -219,7 +229,6 @@ PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& 
     parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
         order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], order, prepared);
     });
-    if (!preparation.with_map) prepared.run_ids = {};
     return prepared;
 }
 

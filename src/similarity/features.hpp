@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "similarity/fingerprints.hpp"
+#include "similarity/verification.hpp"
 #include "sys/large_memory.hpp"
 
 namespace varkle::similarity {
@@ -35,8 +36,10 @@ struct PreparedList {
 // live in a few blocks, each sized once: a join makes a few large allocations rather than several per list.
 struct PreparedLists {
     std::vector<PreparedList> lists;   // in list order
-    sys::LargeArray<ShingleCount> runs;  // every qualifying list's, each chunk in a region with one slot per window
-    sys::LargeArray<std::uint64_t> run_ids;  // per run: the id of (run shingle, 0); kept with the map only
+    // Every qualifying list's runs, each chunk in a region with one slot per window: the id of (run shingle, 0),
+    // which ascends with the shingles, and how many windows of the list equal the shingle.
+    sys::LargeArray<std::uint64_t> run_ids;
+    sys::LargeArray<std::uint32_t> run_counts;
     sys::LargeArray<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
     std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
     // With the shingle map only: distinct shingles ascending, and the id of (shingles[i], 0) with one extra
@@ -46,8 +49,10 @@ struct PreparedLists {
 
     std::uint64_t feature_count() const { return frequencies.size(); }
     std::uint64_t size(std::size_t list) const { return lists[list].size; }
-    FingerprintView fingerprint(std::size_t list) const {
-        return {{runs.get() + lists[list].first_run, lists[list].run_count}, lists[list].size};
+    NumberedRuns fingerprint(std::size_t list) const {
+        const PreparedList& prepared = lists[list];
+        return {run_ids.get() + prepared.first_run, run_counts.get() + prepared.first_run, prepared.run_count,
+                prepared.size};
     }
     std::span<const std::uint64_t> record(std::size_t list) const {
         return {records.get() + lists[list].first_record, lists[list].record_length};

@@ -86,7 +86,7 @@ void record_filter_metrics(const JoinState& state) {
 
 Result<void> verify_candidates(JoinState& state, std::uint64_t right, const PreparedLists& prepared,
                                std::uint64_t similarity, std::uint64_t maximum_pairs) {
-    const FingerprintView right_print = prepared.fingerprint(right);
+    const NumberedRuns right_print = prepared.fingerprint(right);
     auto& lefts = state.candidates.touched;
     std::sort(lefts.begin(), lefts.end());
     // Counted locally and added once: no counter call per comparison.

@@ -7,27 +7,46 @@
 
 namespace varkle::similarity {
 
-std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity) {
-    const std::uint64_t required = required_overlap(left.size, right.size, similarity);
+namespace {
+
+// The runs of either form, by position: the key that orders them and the count.
+struct ShingleRuns {
+    FingerprintView print;
+    std::uint64_t runs() const { return print.runs.size(); }
+    const Shingle& key(std::uint64_t run) const { return print.runs[run].shingle; }
+    std::uint64_t count(std::uint64_t run) const { return print.runs[run].count; }
+};
+
+struct IdRuns {
+    NumberedRuns numbered;
+    std::uint64_t runs() const { return numbered.runs; }
+    std::uint64_t key(std::uint64_t run) const { return numbered.ids[run]; }
+    std::uint64_t count(std::uint64_t run) const { return numbered.counts[run]; }
+};
+
+template <typename Runs>
+std::optional<Overlap> merge(const Runs& left, std::uint64_t left_size, const Runs& right, std::uint64_t right_size,
+                             std::uint64_t similarity) {
+    const std::uint64_t required = required_overlap(left_size, right_size, similarity);
     std::uint64_t intersection = 0;
-    std::uint64_t left_remaining = left.size;
-    std::uint64_t right_remaining = right.size;
+    std::uint64_t left_remaining = left_size;
+    std::uint64_t right_remaining = right_size;
     std::uint64_t steps = 0;
     bool reachable = true;
-    auto l = left.runs.begin();
-    auto r = right.runs.begin();
-    while (l != left.runs.end() && r != right.runs.end()) {
+    std::uint64_t l = 0;
+    std::uint64_t r = 0;
+    while (l != left.runs() && r != right.runs()) {
         ++steps;
-        if (l->shingle < r->shingle) {
-            left_remaining -= l->count;
+        if (left.key(l) < right.key(r)) {
+            left_remaining -= left.count(l);
             ++l;
-        } else if (r->shingle < l->shingle) {
-            right_remaining -= r->count;
+        } else if (right.key(r) < left.key(l)) {
+            right_remaining -= right.count(r);
             ++r;
         } else {
-            intersection += std::min(l->count, r->count);
-            left_remaining -= l->count;
-            right_remaining -= r->count;
+            intersection += std::min(left.count(l), right.count(r));
+            left_remaining -= left.count(l);
+            right_remaining -= right.count(r);
             ++l;
             ++r;
         }
@@ -42,7 +61,17 @@ std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView ri
         metrics::add(metrics::Counter::RejectedByEarlyVerification, 1);
         return std::nullopt;
     }
-    return Overlap{intersection, left.size + right.size - intersection};
+    return Overlap{intersection, left_size + right_size - intersection};
+}
+
+}  // namespace
+
+std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity) {
+    return merge(ShingleRuns{left}, left.size, ShingleRuns{right}, right.size, similarity);
+}
+
+std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity) {
+    return merge(IdRuns{left}, left.size, IdRuns{right}, right.size, similarity);
 }
 
 }  // namespace varkle::similarity

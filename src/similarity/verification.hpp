@@ -15,7 +15,17 @@ struct Overlap {
     bool operator==(const Overlap&) const = default;
 };
 
+// A fingerprint whose runs are numbered: per run, the id of its shingle (ids ascend with the shingles) and its
+// count, held elsewhere.
+struct NumberedRuns {
+    const std::uint64_t* ids = nullptr;
+    const std::uint32_t* counts = nullptr;
+    std::uint64_t runs = 0;
+    std::uint64_t size = 0;  // number of windows
+};
+
 // The overlap when 10000 x intersection >= similarity x union, otherwise nothing.
 std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity);
+std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity);
 
 }  // namespace varkle::similarity
