@@ -1,6 +1,7 @@
 #include "scan/check.hpp"
 
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "report/start.hpp"
 #include "scan/extract/callables.hpp"
 #include "scan/extract/declarations.hpp"
@@ -45,6 +46,15 @@ bool build_source_model(const input::Input& input, Parsed& parsed, Facts& facts,
     return true;
 }
 
+// Frees what the scan kept of each file on every core: many small records each.
+void release(Parsed& parsed) {
+    std::vector<ParsedFile*> files;
+    files.reserve(parsed.size());
+    for (auto& [path, file] : parsed) files.push_back(&file);
+    parallel::for_each_index(files.size(), [&files](std::size_t index) { *files[index] = ParsedFile{}; });
+    parsed.clear();
+}
+
 }  // namespace
 
 report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
@@ -54,6 +64,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
         Parsed parsed = parse_sources(input, report);
         model.complete = build_source_model(input, parsed, model.facts, report);
+        release(parsed);
     }
     return report;
 }

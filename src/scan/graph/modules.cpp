@@ -17,6 +17,20 @@ std::size_t separators_below_root(std::string_view key, std::string_view root) {
     return count;
 }
 
+// Gives every module the bindings of its outline, copied from an outline that more than one module reads.
+void take_imports(ModuleGraph& graph, Parsed& parsed) {
+    std::map<const OutlineModule*, std::size_t> uses;
+    std::vector<std::pair<Module*, OutlineModule*>> sources;
+    sources.reserve(graph.modules.size());
+    for (auto& [key, module] : graph.modules) {
+        OutlineModule* outline = &parsed.at(module.path).outline.modules[graph.outlines.at(key)];
+        ++uses[outline];
+        sources.emplace_back(&module, outline);
+    }
+    for (auto [module, outline] : sources)
+        module->imports = uses[outline] > 1 ? outline->imports : std::move(outline->imports);
+}
+
 }  // namespace
 
 ModuleExtracts module_extracts(const ModuleGraph& graph, Parsed& parsed) {
@@ -67,19 +81,20 @@ Result<void> ModuleWalker::insert(const std::string& path, const std::string& ke
     const OutlineModule& outline = parsed_.at(path).outline.modules[module];
     if (outline.imports_failure) return fail(*outline.imports_failure);
     result_.outlines.insert_or_assign(key, module);
-    auto [at, fresh] = result_.modules.insert_or_assign(key, Module{key, root_, path, outline.imports});
+    auto [at, fresh] = result_.modules.insert_or_assign(key, Module{key, root_, path, {}});
     (void)at;
     if (!fresh) return fail("ambiguous authored module: " + key + "; active-cfg analysis is not implemented");
     return {};
 }
 
-ModuleGraph collect_modules(const std::vector<std::string>& roots, const Parsed& parsed, report::Report& report) {
+ModuleGraph collect_modules(const std::vector<std::string>& roots, Parsed& parsed, report::Report& report) {
     ModuleGraph modules;
     for (const std::string& root : roots) {
         ModuleWalker walker(root, parsed, modules);
         auto walked = walker.visit(root, root, 0);
         if (!walked.ok()) report.error(walked.error());
     }
+    take_imports(modules, parsed);
     return modules;
 }
 

@@ -44,9 +44,10 @@ private:
     ModuleGraph& result_;
 };
 
-// The modules of every root, in the given (ascending) root order. Each root's failure is recorded with
+// The modules of every root, in the given (ascending) root order. Each module's bindings are moved out of its
+// outline when no other module reads it. Each root's failure is recorded with
 // `Report::error`; the modules inserted before it stay and the other roots are still walked.
-ModuleGraph collect_modules(const std::vector<std::string>& roots, const Parsed& parsed, report::Report& report);
+ModuleGraph collect_modules(const std::vector<std::string>& roots, Parsed& parsed, report::Report& report);
 
 // Records "unreachable/cyclic module source omitted from traversal" once when some parsed file is the path of
 // no module.
