@@ -20,25 +20,15 @@ constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
 constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
 
-// The normalised token list of every body, as ids of `numbering`: each token code's text is numbered when it is
-// first met. Ranking orders ids by their texts, so the order in which the texts are met changes no ranked list.
+// The normalised token list of every body, as ids that ascend with the byte order of their texts.
 std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Function*>& population,
-                                              const std::vector<std::string>& literal_tags,
-                                              similarity::TokenNumbering& numbering) {
-    constexpr std::uint32_t UNSET = ~std::uint32_t{0};
-    std::vector<std::uint32_t> ids(scan::FIRST_LITERAL_TAG + literal_tags.size(), UNSET);  // code -> id
-    std::vector<similarity::TokenIds> lists;
-    lists.reserve(population.size());
-    for (const scan::Function* function : population) {
-        similarity::TokenIds list(function->tokens.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::uint32_t& id = ids[function->tokens[i]];
-            if (id == UNSET) id = numbering.id(scan::token_text(function->tokens[i], literal_tags));
-            list[i] = id;
-        }
-        lists.push_back(std::move(list));
-    }
-    return lists;
+                                              const std::vector<std::string>& literal_tags) {
+    std::vector<std::string_view> texts(scan::FIRST_LITERAL_TAG + literal_tags.size());
+    for (std::uint32_t code = 0; code < texts.size(); ++code) texts[code] = scan::token_text(code, literal_tags);
+    std::vector<std::span<const std::uint32_t>> codes;
+    codes.reserve(population.size());
+    for (const scan::Function* function : population) codes.emplace_back(function->tokens);
+    return similarity::ranked_lists(codes, texts);
 }
 
 // A body's bytes in its file, the file numbered. Two bodies overlap when they share bytes of one file (a nested
@@ -154,11 +144,9 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     if (!thresholds) return;
 
     std::vector<const scan::Function*> population = duplicate_functions(facts);
-    similarity::TokenNumbering numbering;
-    std::vector<similarity::TokenIds> lists = token_lists(population, facts.literal_tags, numbering);
+    std::vector<similarity::TokenIds> lists = token_lists(population, facts.literal_tags);
     std::uint64_t total = 0;
     for (const similarity::TokenIds& list : lists) total += list.size();
-    numbering.rank(lists);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 
     // The join asks about overlap at every posting it visits: paths compared once here, as numbers there.

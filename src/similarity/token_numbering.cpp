@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parallel/ordered_map.hpp"
+
 namespace varkle::similarity {
 namespace {
 
@@ -43,6 +45,37 @@ std::vector<std::string_view> TokenNumbering::ranked_texts() const {
     texts.reserve(texts_.size());
     for (std::uint32_t id : byte_order(texts_)) texts.push_back(*texts_[id]);
     return texts;
+}
+
+std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t>> lists,
+                                   std::span<const std::string_view> texts) {
+    // Which codes occur, per run of lists and then in all.
+    constexpr std::size_t RUN = 256;
+    const std::vector<std::vector<bool>> seen = parallel::ordered_map<std::vector<bool>>(
+        parallel::Positions{(lists.size() + RUN - 1) / RUN}, [] { return 0; }, [&](int, std::size_t run) {
+            std::vector<bool> codes(texts.size(), false);
+            for (std::size_t list = run * RUN; list < std::min(lists.size(), (run + 1) * RUN); ++list)
+                for (std::uint32_t code : lists[list]) codes[code] = true;
+            return codes;
+        });
+    std::vector<std::uint32_t> used;
+    for (std::uint32_t code = 0; code < texts.size(); ++code) {
+        if (std::any_of(seen.begin(), seen.end(), [code](const std::vector<bool>& run) { return run[code]; }))
+            used.push_back(code);
+    }
+    // Codes of one text share its id.
+    std::stable_sort(used.begin(), used.end(), [&texts](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<std::uint32_t> ids(texts.size(), 0);
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (i > 0 && texts[used[i]] != texts[used[i - 1]]) ++next;
+        ids[used[i]] = next;
+    }
+    return parallel::ordered_map<TokenIds>(lists, [] { return 0; }, [&ids](int, std::span<const std::uint32_t> codes) {
+        TokenIds list(codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) list[i] = ids[codes[i]];
+        return list;
+    });
 }
 
 std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists) {

@@ -34,6 +34,11 @@ private:
     std::vector<const std::string*> texts_;  // by first-seen id; the map's keys never move
 };
 
+// Lists of codes of a table of texts (`texts[code]`) as the ids that numbering their texts and ranking them
+// gives: dense, ascending with the byte order of the distinct texts the lists use. Made on every core.
+std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t>> lists,
+                                   std::span<const std::string_view> texts);
+
 // Lists of texts numbered densely in byte order of the distinct texts.
 std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists);
 

@@ -133,6 +133,26 @@ TEST(SimilarityFingerprints, TextsCompareAsBytes) {
     EXPECT_EQ(numbered_lists(std::vector<TokenList>{list}), (std::vector<TokenIds>{{3, 2, 1, 4, 0, 2}}));
 }
 
+// Codes of a text table number like their texts: two codes of one text share an id, unused codes take none.
+TEST(SimilarityFingerprints, CodeListsRankLikeTheirTexts) {
+    const std::vector<std::string_view> texts = {"b", "unused", "a", "ab", "a", "B", "zz"};
+    std::vector<TokenIds> codes = random_lists(3, 700, 12, 7);
+    std::vector<TokenList> spelled;
+    std::vector<std::span<const std::uint32_t>> views;
+    for (TokenIds& list : codes) {
+        std::erase(list, 1u);
+        views.emplace_back(list);
+        spelled.emplace_back();
+        for (std::uint32_t code : list) spelled.back().emplace_back(texts[code]);
+    }
+    for (std::size_t threads : {1u, 8u}) {
+        parallel::set_thread_limit(threads);
+        const std::vector<TokenIds> ranked = ranked_lists(views, texts);
+        parallel::set_thread_limit(0);
+        EXPECT_EQ(ranked, numbered_lists(spelled)) << threads << " threads";
+    }
+}
+
 TEST(SimilarityFingerprints, IdenticalListsAndReorderedInput) {
     const auto input = numbered_lists(lists({"p q r s p q r s t", "u v w x y", "p q r s p q r s t", "q r s t u v"}));
     const auto prints = fingerprints(input);
