@@ -28,98 +28,91 @@ PostingIndex::PostingIndex(const PreparedLists& features, std::uint64_t similari
     slots_.resize(starts_[feature_count]);
 }
 
-JoinState::JoinState(const PreparedLists& features, std::uint64_t similarity)
-    : postings(features, similarity),
-      candidates(features.lists.size()),
-      seen(features.lists.size()),
-      rejected_by_length(features.lists.size()) {}
+ProbeScratch::ProbeScratch(std::uint64_t records)
+    : candidates(records), seen(records), rejected_by_length(records) {}
+
+void ProbeCounts::add_to_metrics() const {
+    metrics::add(metrics::Counter::PrefixLookups, prefix_lookups);
+    metrics::add(metrics::Counter::PostingEntriesVisited, posting_entries);
+    metrics::add(metrics::Counter::UniqueCandidates, unique_candidates);
+    metrics::add(metrics::Counter::RejectedByLength, rejected_by_length);
+    metrics::add(metrics::Counter::RejectedByPosition, rejected_by_position);
+    metrics::add(metrics::Counter::ExactComparisons, charged);
+    metrics::add(metrics::Counter::MatchingPairs, matched);
+    metrics::add(metrics::Counter::FeatureComparisons, merges.steps);
+    metrics::add(metrics::Counter::RejectedByEarlyVerification, merges.rejected);
+}
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
     return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
            std::to_string(maximum_pairs);
 }
 
-void begin_record(JoinState& state) {
-    state.candidates.begin();
-    state.seen.begin();
-    state.rejected_by_length.begin();
+void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                  const PreparedLists& features, std::uint64_t similarity) {
+    const auto record = features.record(order[turn]);
+    const std::uint64_t indexed = indexed_length(features.size(order[turn]), similarity);
+    for (std::uint64_t position = 0; position < indexed; ++position)
+        postings.add(record[position], {static_cast<std::uint32_t>(turn), static_cast<std::uint32_t>(position)});
 }
 
-void collect_candidates(JoinState& state, std::uint64_t right, const PreparedLists& features,
-                        std::uint64_t similarity, const OverlapTest& overlaps) {
-    const auto probe = features.record(right);
+Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                         const PreparedLists& features, std::uint64_t similarity, const OverlapTest& overlaps,
+                         ProbeScratch& scratch) {
+    Probe probe;
+    probe.right = order[turn];
+    ProbeCounts& counts = probe.counts;
+    scratch.candidates.begin();
+    scratch.seen.begin();
+    scratch.rejected_by_length.begin();
+
+    const std::uint64_t right = order[turn];
+    const auto prefix = features.record(right);
     const std::uint64_t right_size = features.size(right);
-    const std::uint64_t probed = std::min(probing_prefix_length(right_size, similarity), right_size);
-    std::uint64_t visited = 0;
-    for (std::uint64_t position = 0; position < probed; ++position) {
-        for (const Posting& entry : state.postings.of(probe[position])) {
-            ++visited;
-            if (overlaps(entry.record, right)) continue;
-            state.seen.insert(entry.record);
-            const std::uint64_t left_size = features.size(entry.record);
-            switch (candidate_decision(left_size, right_size, entry.position, position, similarity)) {
+    counts.prefix_lookups = std::min(probing_prefix_length(right_size, similarity), right_size);
+    for (std::uint64_t position = 0; position < counts.prefix_lookups; ++position) {
+        for (const Posting& entry : postings.of(prefix[position])) {
+            if (entry.turn >= turn) break;  // this record and those after it are not processed yet
+            ++counts.posting_entries;
+            const std::uint64_t left = order[entry.turn];
+            if (overlaps(left, right)) continue;
+            scratch.seen.insert(left);
+            switch (candidate_decision(features.size(left), right_size, entry.position, position, similarity)) {
                 case CandidateDecision::Possible:
-                    state.candidates.insert(entry.record);
+                    scratch.candidates.insert(left);
                     break;
                 case CandidateDecision::RejectedByLength:
-                    state.rejected_by_length.insert(entry.record);
+                    scratch.rejected_by_length.insert(left);
                     break;
                 case CandidateDecision::RejectedByPosition:
                     break;
             }
         }
     }
-    // Summed here rather than per entry: the totals are the same and the loop stays free of atomics.
-    metrics::add(metrics::Counter::PrefixLookups, probed);
-    metrics::add(metrics::Counter::PostingEntriesVisited, visited);
+    for (std::uint64_t left : scratch.seen.touched) {
+        if (!scratch.candidates.contains(left) && !scratch.rejected_by_length.contains(left))
+            ++counts.rejected_by_position;
+    }
+    counts.unique_candidates = scratch.candidates.touched.size();
+    counts.rejected_by_length = scratch.rejected_by_length.touched.size();
+
+    probe.candidates = scratch.candidates.touched;
+    std::sort(probe.candidates.begin(), probe.candidates.end());
+    counts.charged = probe.candidates.size();
+    return probe;
 }
 
-void record_filter_metrics(const JoinState& state) {
-    std::uint64_t by_position = 0;
-    for (std::uint64_t left : state.seen.touched) {
-        if (!state.candidates.contains(left) && !state.rejected_by_length.contains(left)) ++by_position;
+void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_t similarity, std::uint64_t limit) {
+    const NumberedRuns right_print = features.fingerprint(probe.right);
+    const std::size_t verified = std::min<std::uint64_t>(probe.candidates.size(), limit);
+    for (std::size_t i = 0; i < verified; ++i) {
+        const std::uint64_t left = probe.candidates[i];
+        auto overlap = exact_similarity(features.fingerprint(left), right_print, similarity, probe.counts.merges);
+        if (!overlap) continue;
+        ++probe.counts.matched;
+        probe.matches.push_back({left, probe.right, overlap->intersection, overlap->union_size});
     }
-    metrics::add(metrics::Counter::UniqueCandidates, state.candidates.touched.size());
-    metrics::add(metrics::Counter::RejectedByLength, state.rejected_by_length.touched.size());
-    metrics::add(metrics::Counter::RejectedByPosition, by_position);
-}
-
-Result<void> verify_candidates(JoinState& state, std::uint64_t right, const PreparedLists& prepared,
-                               std::uint64_t similarity, std::uint64_t maximum_pairs) {
-    const NumberedRuns right_print = prepared.fingerprint(right);
-    auto& lefts = state.candidates.touched;
-    std::sort(lefts.begin(), lefts.end());
-    // Counted locally and added once: no counter call per comparison.
-    std::uint64_t charged = 0;
-    std::uint64_t matched = 0;
-    auto add_counts = [&] {
-        metrics::add(metrics::Counter::ExactComparisons, charged);
-        metrics::add(metrics::Counter::MatchingPairs, matched);
-    };
-    for (std::uint64_t left : lefts) {
-        // Charged before the test, so the comparison that breaks the budget is counted too.
-        ++state.comparisons;
-        ++charged;
-        if (state.comparisons > maximum_pairs) {
-            add_counts();
-            return fail(pair_budget_error(state.comparisons, maximum_pairs));
-        }
-        if (auto overlap = exact_similarity(prepared.fingerprint(left), right_print, similarity)) {
-            ++matched;
-            state.matches.push_back({left, right, overlap->intersection, overlap->union_size});
-        }
-    }
-    add_counts();
-    return {};
-}
-
-void index_record(JoinState& state, std::uint64_t right, const PreparedLists& features,
-                  std::uint64_t similarity) {
-    const auto record = features.record(right);
-    const std::uint64_t indexed = indexed_length(features.size(right), similarity);
-    for (std::uint64_t position = 0; position < indexed; ++position) {
-        state.postings.add(record[position], {static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(position)});
-    }
+    probe.candidates = {};
 }
 
 }  // namespace varkle::similarity

@@ -1,5 +1,5 @@
 #pragma once
-// The working state of one similarity join and the steps that process one record against the earlier ones.
+// The postings of one similarity join and the steps that probe one record against the records processed before it.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,7 @@
 #include "similarity/candidates.hpp"
 #include "similarity/features.hpp"
 #include "similarity/fingerprints.hpp"
+#include "similarity/verification.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::similarity {
@@ -27,11 +28,11 @@ struct SimilarPair {
 using OverlapTest = std::function<bool(std::uint64_t left, std::uint64_t right)>;
 
 struct Posting {
-    std::uint32_t record = 0;
+    std::uint32_t turn = 0;  // when the record was processed: its place in the processing order
     std::uint32_t position = 0;  // of the feature in that record's ordered feature list
 };
 
-// Per feature id: the records that indexed it, in indexing order. Which prefixes get indexed is known before
+// Per feature id: the records that indexed it, in processing order. Which prefixes get indexed is known before
 // the join starts, so every feature's postings have their slots in one block from the outset.
 class PostingIndex {
 public:
@@ -47,26 +48,49 @@ private:
     std::vector<Posting> slots_;
 };
 
-struct JoinState {
-    PostingIndex postings;
+// What probing one record costs and finds, counted apart from the metrics so that records can be probed on
+// any thread and their counts added in processing order.
+struct ProbeCounts {
+    std::uint64_t prefix_lookups = 0;
+    std::uint64_t posting_entries = 0;
+    std::uint64_t unique_candidates = 0;
+    std::uint64_t rejected_by_length = 0;
+    std::uint64_t rejected_by_position = 0;
+    std::uint64_t charged = 0;  // candidates: one exact comparison each, verified or not
+    std::uint64_t matched = 0;
+    MergeCounts merges;
+
+    void add_to_metrics() const;
+};
+
+struct Probe {
+    std::uint64_t right = 0;
+    std::vector<std::uint64_t> candidates;  // ascending
+    ProbeCounts counts;
+    std::vector<SimilarPair> matches;  // by ascending left
+};
+
+// The candidate sets of one worker, reused from record to record.
+struct ProbeScratch {
     CandidateAccumulator candidates;  // left records with a possible meeting
     CandidateAccumulator seen;        // left records met and not excluded
     CandidateAccumulator rejected_by_length;
-    std::uint64_t comparisons = 0;  // exact comparisons charged in this call
-    std::vector<SimilarPair> matches;
 
-    JoinState(const PreparedLists& features, std::uint64_t similarity);
+    explicit ProbeScratch(std::uint64_t records);
 };
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs);
 
-void begin_record(JoinState& state);
-void collect_candidates(JoinState& state, std::uint64_t right, const PreparedLists& features,
-                        std::uint64_t similarity, const OverlapTest& overlaps);
-void record_filter_metrics(const JoinState& state);
-Result<void> verify_candidates(JoinState& state, std::uint64_t right, const PreparedLists& prepared,
-                               std::uint64_t similarity, std::uint64_t maximum_pairs);
-void index_record(JoinState& state, std::uint64_t right, const PreparedLists& features,
-                  std::uint64_t similarity);
+// Adds the indexed prefix of the record at `order[turn]` to the postings.
+void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                  const PreparedLists& features, std::uint64_t similarity);
+
+// The candidates of the record at `order[turn]` among the records processed before it, whose postings come
+// first in every posting list; each is charged one exact comparison.
+Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                         const PreparedLists& features, std::uint64_t similarity, const OverlapTest& overlaps,
+                         ProbeScratch& scratch);
+// Compares the first `limit` candidates exactly, in ascending order, and keeps the similar pairs.
+void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_t similarity, std::uint64_t limit);
 
 }  // namespace varkle::similarity

@@ -26,7 +26,7 @@ struct IdRuns {
 
 template <typename Runs>
 std::optional<Overlap> merge(const Runs& left, std::uint64_t left_size, const Runs& right, std::uint64_t right_size,
-                             std::uint64_t similarity) {
+                             std::uint64_t similarity, MergeCounts& counts) {
     const std::uint64_t required = required_overlap(left_size, right_size, similarity);
     std::uint64_t intersection = 0;
     std::uint64_t left_remaining = left_size;
@@ -56,9 +56,9 @@ std::optional<Overlap> merge(const Runs& left, std::uint64_t left_size, const Ru
             break;
         }
     }
-    metrics::add(metrics::Counter::FeatureComparisons, steps);
+    counts.steps += steps;
     if (!reachable || intersection < required) {
-        metrics::add(metrics::Counter::RejectedByEarlyVerification, 1);
+        ++counts.rejected;
         return std::nullopt;
     }
     return Overlap{intersection, left_size + right_size - intersection};
@@ -67,11 +67,16 @@ std::optional<Overlap> merge(const Runs& left, std::uint64_t left_size, const Ru
 }  // namespace
 
 std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity) {
-    return merge(ShingleRuns{left}, left.size, ShingleRuns{right}, right.size, similarity);
+    MergeCounts counts;
+    auto overlap = merge(ShingleRuns{left}, left.size, ShingleRuns{right}, right.size, similarity, counts);
+    metrics::add(metrics::Counter::FeatureComparisons, counts.steps);
+    metrics::add(metrics::Counter::RejectedByEarlyVerification, counts.rejected);
+    return overlap;
 }
 
-std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity) {
-    return merge(IdRuns{left}, left.size, IdRuns{right}, right.size, similarity);
+std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity,
+                                        MergeCounts& counts) {
+    return merge(IdRuns{left}, left.size, IdRuns{right}, right.size, similarity, counts);
 }
 
 }  // namespace varkle::similarity

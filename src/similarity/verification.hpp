@@ -24,8 +24,16 @@ struct NumberedRuns {
     std::uint64_t size = 0;  // number of windows
 };
 
-// The overlap when 10000 x intersection >= similarity x union, otherwise nothing.
+// What merges cost: runs stepped over, and merges given up before their end or short of the threshold.
+struct MergeCounts {
+    std::uint64_t steps = 0;
+    std::uint64_t rejected = 0;
+};
+
+// The overlap when 10000 x intersection >= similarity x union, otherwise nothing. The first form adds its costs
+// to the metrics, the second to `counts`.
 std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity);
-std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity);
+std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity,
+                                        MergeCounts& counts);
 
 }  // namespace varkle::similarity

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "similarity/join.hpp"
 #include "similarity/support.hpp"
 #include "support/cli.hpp"
@@ -61,6 +62,41 @@ TEST_F(SimilarityJoinCounted, TheComparisonOverBudgetIsCharged) {
                    {Counter::PostingEntriesVisited, 3}, {Counter::UniqueCandidates, 2},
                    {Counter::RejectedByPosition, 1}, {Counter::ExactComparisons, 2}, {Counter::FeatureComparisons, 2},
                    {Counter::RejectedByEarlyVerification, 1}});
+}
+
+// Thousands of records are probed in blocks on every core: a budget that breaks deep inside the join charges
+// exactly one comparison over it, and every counter agrees on 1 and 8 threads.
+TEST_F(SimilarityJoinCounted, BudgetBrokenDeepInsideManyRecords) {
+    std::vector<TokenList> input;
+    for (std::size_t i = 0; i < 5000; ++i) {
+        TokenList list;
+        for (std::size_t t = 0; t < 6 + i % 40; ++t) list.push_back(std::string(1, static_cast<char>('a' + (i * t + t) % 5)));
+        input.push_back(std::move(list));
+    }
+    auto counted = [&input](std::uint64_t budget, std::size_t threads) {
+        parallel::set_thread_limit(threads);
+        metrics::reset();
+        auto pairs = testing::text_join(input, 4, 7000, budget, NEVER);
+        parallel::set_thread_limit(0);
+        Counts counts;
+        for (Counter counter : JOIN_COUNTERS) counts[counter] = metrics::get(counter);
+        return std::make_pair(std::move(pairs), counts);
+    };
+    const auto [unlimited, all] = counted(~std::uint64_t{0}, 8);
+    ASSERT_TRUE(unlimited.ok());
+    const std::uint64_t comparisons = all.at(Counter::ExactComparisons);
+    ASSERT_GT(comparisons, 10000u);
+    const auto [exact, exact_counts] = counted(comparisons, 8);
+    ASSERT_TRUE(exact.ok());
+    EXPECT_EQ(*exact, *unlimited);
+    for (std::uint64_t budget : {comparisons - 1, comparisons / 2, std::uint64_t{7}}) {
+        const auto [one, one_counts] = counted(budget, 1);
+        const auto [eight, eight_counts] = counted(budget, 8);
+        ASSERT_FALSE(eight.ok());
+        EXPECT_EQ(eight.error(), pair_budget_error(budget + 1, budget));
+        EXPECT_EQ(eight_counts.at(Counter::ExactComparisons), budget + 1);
+        EXPECT_EQ(one_counts, eight_counts) << budget;
+    }
 }
 
 TEST_F(SimilarityJoinCounted, ExcludedMeetingsAreOnlyVisited) {
