@@ -29,7 +29,7 @@ std::string dump(const SourceModel& model) {
         out += "fn " + f.symbol + " " + at(f.location);
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
         if (f.is_private) out += " private";
-        if (!f.body) out += " no-body";
+        if (!f.body()) out += " no-body";
         out += "\n";
     }
     for (const ClassFact& c : model.classes) {
@@ -37,13 +37,13 @@ std::string dump(const SourceModel& model) {
         if (!c.type_parameters.empty()) out += " <" + joined(c.type_parameters) + ">";
         if (c.interface) out += " interface";
         if (c.is_private) out += " private";
-        if (c.source->empty()) out += " no-source";
+        if (c.source().empty()) out += " no-source";
         if (!c.bases.empty()) out += " bases=" + joined(c.bases);
         out += "\n";
         for (const FieldFact& field : c.fields)
             out += "  field " + field.name + ": " + field.authored_type + (field.temporary ? " temporary" : "") +
                    (field.is_private ? " private" : "") + "\n";
-        for (const FunctionFact& m : c.methods) out += "  method " + m.symbol + "\n";
+        for (const FunctionFact& m : model.methods(c)) out += "  method " + m.symbol + "\n";
     }
     return out;
 }
@@ -182,12 +182,12 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
                          "&&a;\n    c()\n}\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
-    EXPECT_EQ(*built->classes[0].source, "# [doc =             ] pub struct S { a : u8 , }");
+    EXPECT_EQ(built->classes[0].source(), "# [doc =             ] pub struct S { a : u8 , }");
     const FunctionFact& declaration = built->functions[0];
-    EXPECT_EQ(*declaration.source, "fn d (& self) -> & & str ");
+    EXPECT_EQ(declaration.source(), "fn d (& self) -> & & str ");
     const FunctionFact& f = built->functions[1];
-    EXPECT_EQ(**f.body, "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
-    EXPECT_EQ(*f.source, "fn f (a : bool , b : bool) -> bool " + **f.body);
+    EXPECT_EQ(*f.body(), "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
+    EXPECT_EQ(f.source(), "fn f (a : bool , b : bool) -> bool " + std::string(*f.body()));
     EXPECT_EQ(built->code_by_path.at("a.rs")->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The Rust share of the collectors' source model, one file at a time: a file's share is made from its parse
+// (on the thread that parsed it, while the tree is alive), and the shares are merged in path order.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "collectors/model/source_model.hpp"
+#include "input/input.hpp"
+#include "rust/parser.hpp"
+#include "sys/result.hpp"
+
+namespace varkle::collectors::model {
+
+// Class key (path "::" owner) -> class.
+using ClassMap = std::map<std::string, ClassFact>;
+
+// One file's share of the model; its classes' method indexes count from its own first function.
+struct RustFileModel {
+    SharedText code;
+    std::vector<FunctionFact> functions;
+    ClassMap classes;
+};
+
+// The file's share, or "collector parse error in {path}: {error}" when it did not parse.
+Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed);
+
+// The model of every captured file from their shares, one per file of `input` in path order (taken apart on the
+// way): the first failure in path order wins. Where the shares' class keys meet, the model is built again file
+// by file from the input.
+Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files);
+
+}  // namespace varkle::collectors::model
