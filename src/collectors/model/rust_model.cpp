@@ -386,6 +386,29 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     return model;
 }
 
+RustFileModels::RustFileModels(const input::Input& input) : input_(input), files_(input.files.size()) {
+    paths_.reserve(input.files.size());
+    for (const auto& [path, text] : input.files) paths_.push_back(&path);
+}
+
+void RustFileModels::add(std::size_t index, const rust::ParseResult& parsed) {
+    if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
+    files_[index].emplace(rust_file_model(*paths_[index], parsed));
+}
+
+bool RustFileModels::complete() const {
+    return std::all_of(files_.begin(), files_.end(), [](const auto& file) { return file.has_value(); });
+}
+
+Result<SourceModel> RustFileModels::merge() {
+    if (!complete()) internal_error("every Rust file model before the merge");
+    std::vector<Result<RustFileModel>> files;
+    files.reserve(files_.size());
+    for (auto& file : files_) files.push_back(std::move(*file));
+    files_.clear();
+    return merge_rust_file_models(input_, files);
+}
+
 Result<SourceModel> rust_source_model(const input::Input& input) {
     using common::FileEntry;
     const std::vector<const FileEntry*> entries = common::file_entries(input.files);

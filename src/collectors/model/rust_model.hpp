@@ -2,7 +2,9 @@
 // The Rust share of the collectors' source model, one file at a time: a file's share is made from its parse
 // (on the thread that parsed it, while the tree is alive), and the shares are merged in path order.
 
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,26 @@ Result<RustFileModel> rust_file_model(const std::string& path, const rust::Parse
 // way): the first failure in path order wins. Where the shares' class keys meet, the model is built again file
 // by file from the input.
 Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files);
+
+// The shares of the captured files, made from parses done elsewhere (the scan's), one slot per file.
+class RustFileModels {
+public:
+    // Empty slots; `input` must outlive the object.
+    explicit RustFileModels(const input::Input& input);
+
+    // The share of the file at `index` in Input::files: each index once, from any thread.
+    void add(std::size_t index, const rust::ParseResult& parsed);
+
+    // Whether every file has its share.
+    bool complete() const;
+
+    // The model of every file, as rust_source_model gives it; uses the shares up. Needs complete().
+    Result<SourceModel> merge();
+
+private:
+    const input::Input& input_;
+    std::vector<const std::string*> paths_;
+    std::vector<std::optional<Result<RustFileModel>>> files_;
+};
 
 }  // namespace varkle::collectors::model

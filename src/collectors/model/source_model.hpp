@@ -101,6 +101,9 @@ struct SourceModel {
 // message in path order.
 Result<SourceModel> source_model(const policy::Rule& rule, const input::Input& input);
 
+// Whether the model of the rule's language is the Rust model.
+bool reads_rust_model(const policy::Rule& rule);
+
 Result<SourceModel> rust_source_model(const input::Input& input);
 Result<SourceModel> portable_source_model(std::string_view language, const input::Input& input);
 

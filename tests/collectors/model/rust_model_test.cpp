@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "collectors/model/rust_model.hpp"
 #include "collectors/model/source_model.hpp"
 #include "parallel/ordered_map.hpp"
+#include "report/report.hpp"
+#include "scan/parse.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -166,6 +169,43 @@ TEST(RustSourceModel, SameModelWithOneAndEightThreads) {
 }
 
 // A path holding "::" can name the same class as another file's module; that file's impl then adds to it.
+// The dump with every text the model holds.
+std::string dump_with_texts(const SourceModel& model) {
+    std::string out = dump(model);
+    for (const FunctionFact& f : model.functions)
+        out += f.symbol + " = " + std::string(f.source()) + (f.body() ? " | " + std::string(*f.body()) : "") + "\n";
+    for (const ClassFact& c : model.classes) out += c.symbol + " = " + c.code + "\n";
+    for (const auto& [path, code] : model.code_by_path) out += path + " = " + *code + "\n";
+    return out;
+}
+
+std::string texts_or_error(const Result<SourceModel>& built) {
+    return built.ok() ? dump_with_texts(*built) : built.error();
+}
+
+// The model made from the scan's parses, as the check makes it, is the model built on its own: where the scan
+// stops early too, and where the model falls back to file by file.
+TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
+    const input::FileMap cases[] = {
+        {{"src/b.rs", "impl S { fn m(&self) -> u8 { fn n() {} 1 } }\n"},
+         {"src/a.rs", "pub struct S<T> { x: Option<T> }\ntrait T { fn d(&self); fn e() {} }\nmod m { fn f() {} }\n"}},
+        {{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}},
+        {{"lib.rs", "mod missing;\nfn ok() {}\n"}},
+        {{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}},
+    };
+    for (const input::FileMap& files : cases) {
+        input::Input input;
+        input.files = files;
+        RustFileModels shares(input);
+        report::Report report;
+        (void)scan::parse_sources(input, report, [&](std::size_t index, const rust::ParseResult& parsed) {
+            shares.add(index, parsed);
+        });
+        ASSERT_TRUE(shares.complete());
+        EXPECT_EQ(texts_or_error(shares.merge()), texts_or_error(rust_source_model(input))) << files.begin()->second;
+    }
+}
+
 TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
     const input::FileMap files = {{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}};
     const std::string expected =
