@@ -318,8 +318,12 @@ private:
     std::vector<std::pair<const Node*, std::string>> pending_;
 };
 
+std::string parse_failure(const std::string& path, const rust::ParseResult& parsed) {
+    return "collector parse error in " + path + ": " + parsed.error().message;
+}
+
 Result<void> add_tree(SourceModel& model, ClassMap& classes, const std::string& path, const rust::ParseResult& parsed) {
-    if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+    if (!parsed) return fail(parse_failure(path, parsed));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
@@ -350,26 +354,38 @@ Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
 
 }  // namespace
 
-Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed) {
+Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code) {
+    if (!parsed) return fail(parse_failure(path, parsed));
     SourceModel part;
     RustFileModel file;
-    if (auto added = add_tree(part, file.classes, path, parsed); !added.ok()) return fail(added.error());
-    file.code = std::move(part.code_by_path.begin()->second);
+    if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));
+    RustModelVisitor(path, *parsed.file(), part, file.classes).visit_file();
     file.functions = std::move(part.functions);
     return file;
 }
 
 Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files) {
     if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
+    for (const auto& file : files)
+        if (!file.ok()) return fail(file.error());
+    // The code-only texts that the shares left out, from the files' raw tokens (the same bytes), on every core.
+    const std::vector<const common::FileEntry*> entries = common::file_entries(input.files);
+    std::vector<std::size_t> without_code;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i].value().code) without_code.push_back(i);
+    std::vector<SharedText> codes = parallel::ordered_map<SharedText>(
+        without_code, [] { return 0; },
+        [&entries](int, std::size_t i) { return shared_text(syntax::rust_code_only(entries[i]->second)); });
+    for (std::size_t k = 0; k < without_code.size(); ++k) files[without_code[k]].value().code = std::move(codes[k]);
+    codes.clear();
+
     SourceModel model;
     std::size_t functions = 0;
-    for (const auto& file : files)
-        if (file.ok()) functions += file.value().functions.size();
+    for (const auto& file : files) functions += file.value().functions.size();
     model.functions.reserve(functions);
     ClassMap classes;
     auto path = input.files.begin();
     for (std::size_t i = 0; i < files.size(); ++i, ++path) {
-        if (!files[i].ok()) return fail(files[i].error());
         if (merge_file(model, classes, path->first, files[i].value())) continue;
         classes.clear();
         auto serial = file_by_file(input, classes);
@@ -393,7 +409,7 @@ RustFileModels::RustFileModels(const input::Input& input) : input_(input), files
 
 void RustFileModels::add(std::size_t index, const rust::ParseResult& parsed) {
     if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
-    files_[index].emplace(rust_file_model(*paths_[index], parsed));
+    files_[index].emplace(rust_file_model(*paths_[index], parsed, FileCode::Later));
 }
 
 bool RustFileModels::complete() const {
@@ -418,7 +434,7 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
             entries, [] { return 0; },
             [](int, const FileEntry* file) {
                 const rust::ParseResult parsed = rust::parse_file_in_place(file->second, rust::tree_memory_limit());
-                return std::optional<Result<RustFileModel>>(rust_file_model(file->first, parsed));
+                return std::optional<Result<RustFileModel>>(rust_file_model(file->first, parsed, FileCode::FromTree));
             });
     std::vector<Result<RustFileModel>> files;
     files.reserve(parts.size());

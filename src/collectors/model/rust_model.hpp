@@ -20,13 +20,17 @@ using ClassMap = std::map<std::string, ClassFact>;
 
 // One file's share of the model; its classes' method indexes count from its own first function.
 struct RustFileModel {
-    SharedText code;
+    SharedText code;  // null when left to the merge
     std::vector<FunctionFact> functions;
     ClassMap classes;
 };
 
+// Where a share's code-only text comes from: the parse's tokens, or the raw text when the shares are merged, so
+// that a share made during a longer pass does not hold a copy of its file until then.
+enum class FileCode { FromTree, Later };
+
 // The file's share, or "collector parse error in {path}: {error}" when it did not parse.
-Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed);
+Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code);
 
 // The model of every captured file from their shares, one per file of `input` in path order (taken apart on the
 // way): the first failure in path order wins. Where the shares' class keys meet, the model is built again file

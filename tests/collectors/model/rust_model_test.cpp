@@ -186,23 +186,31 @@ std::string texts_or_error(const Result<SourceModel>& built) {
 // The model made from the scan's parses, as the check makes it, is the model built on its own: where the scan
 // stops early too, and where the model falls back to file by file.
 TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
-    const input::FileMap cases[] = {
-        {{"src/b.rs", "impl S { fn m(&self) -> u8 { fn n() {} 1 } }\n"},
-         {"src/a.rs", "pub struct S<T> { x: Option<T> }\ntrait T { fn d(&self); fn e() {} }\nmod m { fn f() {} }\n"}},
-        {{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}},
-        {{"lib.rs", "mod missing;\nfn ok() {}\n"}},
-        {{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}},
+    struct Case {
+        input::FileMap files;
+        bool builds;
     };
-    for (const input::FileMap& files : cases) {
+    const Case cases[] = {
+        {{{"src/b.rs", "impl S { fn m(&self) -> u8 { fn n() {} /* c */ 1 } }\n"},
+          {"src/a.rs", "#!/x\n/// d\npub struct S<T> { x: Option<T> }\ntrait T { fn d(&self); fn e() { r#\"q\"#; } }\n"
+                       "mod m { fn f() {} }\n"}},
+         true},
+        {{{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}}, true},
+        {{{"lib.rs", "mod missing;\nfn ok() {}\n"}}, true},
+        {{{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}}, false},
+    };
+    for (const Case& c : cases) {
         input::Input input;
-        input.files = files;
+        input.files = c.files;
         RustFileModels shares(input);
         report::Report report;
         (void)scan::parse_sources(input, report, [&](std::size_t index, const rust::ParseResult& parsed) {
             shares.add(index, parsed);
         });
         ASSERT_TRUE(shares.complete());
-        EXPECT_EQ(texts_or_error(shares.merge()), texts_or_error(rust_source_model(input))) << files.begin()->second;
+        const Result<SourceModel> alone = rust_source_model(input);
+        EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
+        EXPECT_EQ(texts_or_error(shares.merge()), texts_or_error(alone)) << c.files.begin()->second;
     }
 }
 
