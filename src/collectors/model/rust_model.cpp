@@ -361,6 +361,7 @@ Result<RustFileModel> rust_file_model(const std::string& path, const rust::Parse
     if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));
     RustModelVisitor(path, *parsed.file(), part, file.classes).visit_file();
     file.functions = std::move(part.functions);
+    file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
     return file;
 }
 
