@@ -59,12 +59,10 @@ Result<common::Observations> BuiltInCollectors::collect(const policy::Rule& rule
     misrouted(*kind);
 }
 
-bool BuiltInCollectors::reads_model(const policy::Rule& rule, const input::Input& input) {
+bool BuiltInCollectors::reads_model(const policy::Rule& rule) {
     auto kind = rule_runtime::rule_kind_from_id(rule.id);
     if (!kind.ok()) return false;
-    if (*kind == RuleKind::NavigationChains) return true;
-    if (rule_runtime::needs_history(*kind) && !input.history.available) return false;
-    return rule_runtime::collector_domain(*kind).family != Family::History;
+    return *kind == RuleKind::NavigationChains || rule_runtime::collector_domain(*kind).family != Family::History;
 }
 
 Result<const model::SourceModel*> BuiltInCollectors::model(const policy::Rule& rule) {

@@ -33,7 +33,7 @@ public:
     Result<common::Observations> collect(const policy::Rule& rule);
 
     // Whether asking for `rule` builds the model (when no earlier rule has).
-    static bool reads_model(const policy::Rule& rule, const input::Input& input);
+    static bool reads_model(const policy::Rule& rule);
 
 private:
     using RuleKind = rule_runtime::RuleKind;

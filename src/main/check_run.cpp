@@ -84,7 +84,7 @@ const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundl
         for (const evidence::RuleEvidence& entry : bundle->providers) supplied.insert(entry.rule_id);
     for (const policy::Rule& rule : registry.rules) {
         if (!evidence::collector_rule(rule) || !input.policy.enabled(rule.id) || supplied.contains(rule.id)) continue;
-        if (collectors::BuiltInCollectors::reads_model(rule, input)) return &rule;
+        if (collectors::BuiltInCollectors::reads_model(rule)) return &rule;
     }
     return nullptr;
 }
