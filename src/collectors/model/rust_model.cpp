@@ -359,6 +359,7 @@ Result<RustFileModel> rust_file_model(const std::string& path, const rust::Parse
     SourceModel part;
     RustFileModel file;
     if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));
+    else file.masks = syntax::rust_code_masks(*parsed.file());
     RustModelVisitor(path, *parsed.file(), part, file.classes).visit_file();
     file.functions = std::move(part.functions);
     file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
@@ -369,15 +370,21 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
     for (const auto& file : files)
         if (!file.ok()) return fail(file.error());
-    // The code-only texts that the shares left out, from the files' raw tokens (the same bytes), on every core.
+    // The code-only texts that the shares left to the merge, on every core.
     const std::vector<const common::FileEntry*> entries = common::file_entries(input.files);
     std::vector<std::size_t> without_code;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!files[i].value().code) without_code.push_back(i);
     std::vector<SharedText> codes = parallel::ordered_map<SharedText>(
         without_code, [] { return 0; },
-        [&entries](int, std::size_t i) { return shared_text(syntax::rust_code_only(entries[i]->second)); });
-    for (std::size_t k = 0; k < without_code.size(); ++k) files[without_code[k]].value().code = std::move(codes[k]);
+        [&entries, &files](int, std::size_t i) {
+            return shared_text(syntax::rust_code_only(entries[i]->second, files[i].value().masks));
+        });
+    for (std::size_t k = 0; k < without_code.size(); ++k) {
+        RustFileModel& file = files[without_code[k]].value();
+        file.code = std::move(codes[k]);
+        file.masks = {};
+    }
     codes.clear();
 
     SourceModel model;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collectors/model/source_model.hpp"
+#include "collectors/syntax/code_only.hpp"
 #include "input/input.hpp"
 #include "rust/parser.hpp"
 #include "sys/result.hpp"
@@ -20,13 +21,14 @@ using ClassMap = std::map<std::string, ClassFact>;
 
 // One file's share of the model; its classes' method indexes count from its own first function.
 struct RustFileModel {
-    SharedText code;  // null when left to the merge
+    SharedText code;              // null when left to the merge, which makes it from the file and `masks`
+    syntax::RustCodeMasks masks;
     std::vector<FunctionFact> functions;
     ClassMap classes;
 };
 
-// Where a share's code-only text comes from: the parse's tokens, or the raw text when the shares are merged, so
-// that a share made during a longer pass does not hold a copy of its file until then.
+// When a share's code-only text is made: at once, or when the shares are merged (from the file and the ranges
+// the parse showed to be non-code), so that a share made during a longer pass holds no copy of its file.
 enum class FileCode { FromTree, Later };
 
 // The file's share, or "collector parse error in {path}: {error}" when it did not parse.
