@@ -113,7 +113,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
 
 // The range of `part` within `whole`, which holds it; an empty part (text_of's answer for text that is no valid
 // UTF-8) is the empty range.
-TextRange range_within(std::string_view whole, std::string_view part) {
+TextRange range_in_code(std::string_view whole, std::string_view part) {
     if (part.empty()) return {};
     const auto begin = static_cast<std::size_t>(part.data() - whole.data());
     return {begin, begin + part.size()};
@@ -128,9 +128,9 @@ FunctionFact portable_function(TSNode node, std::string_view source, const Share
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
     fact.text = code;
-    fact.source_range = range_within(*code, text_of(node, *code));
+    fact.source_range = range_in_code(*code, text_of(node, *code));
     TSNode body = field(node, "body");
-    if (!ts_node_is_null(body)) fact.body_range = range_within(*code, text_of(body, *code));
+    if (!ts_node_is_null(body)) fact.body_range = range_in_code(*code, text_of(body, *code));
     fact.is_private =
         fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
     return fact;

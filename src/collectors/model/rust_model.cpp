@@ -318,19 +318,19 @@ private:
     std::vector<std::pair<const Node*, std::string>> pending_;
 };
 
-std::string parse_failure(const std::string& path, const rust::ParseResult& parsed) {
+std::string collector_parse_failure(const std::string& path, const rust::ParseResult& parsed) {
     return "collector parse error in " + path + ": " + parsed.error().message;
 }
 
-Result<void> add_tree(SourceModel& model, ClassMap& classes, const std::string& path, const rust::ParseResult& parsed) {
-    if (!parsed) return fail(parse_failure(path, parsed));
+Result<void> add_rust_tree(SourceModel& model, ClassMap& classes, const std::string& path, const rust::ParseResult& parsed) {
+    if (!parsed) return fail(collector_parse_failure(path, parsed));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
 }
 
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    return add_tree(model, classes, path, rust::parse_file_in_place(text, rust::tree_memory_limit()));
+    return add_rust_tree(model, classes, path, rust::parse_file_in_place(text, rust::tree_memory_limit()));
 }
 
 // Class keys start with the file's path, so files only meet in the class map when a path itself holds "::";
@@ -355,7 +355,7 @@ Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
 }  // namespace
 
 Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code) {
-    if (!parsed) return fail(parse_failure(path, parsed));
+    if (!parsed) return fail(collector_parse_failure(path, parsed));
     SourceModel part;
     RustFileModel file;
     if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));

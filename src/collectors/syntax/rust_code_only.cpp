@@ -25,11 +25,9 @@ bool non_code(const rust::RawToken& token) {
     }
 }
 
-using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-
 // Hands each non-code raw token of text[start, end), lexed on their own, to `masked` as a byte range.
 template <typename Masked>
-void raw_masks(std::string_view text, std::size_t start, std::size_t end, Masked&& masked) {
+void raw_code_masks(std::string_view text, std::size_t start, std::size_t end, Masked&& masked) {
     const std::string_view part = text.substr(start, end - start);
     rust::RawLexer lexer(part);
     while (!lexer.at_end()) {
@@ -55,7 +53,7 @@ bool tokens_differ_from_raw_lexing(std::string_view text, const rust::TokenVecto
 
 std::string rust_code_only(std::string_view text) {
     std::string buffer(text);
-    raw_masks(text, 0, text.size(), [&](std::size_t start, std::size_t end) { mask(buffer, start, end); });
+    raw_code_masks(text, 0, text.size(), [&](std::size_t start, std::size_t end) { mask(buffer, start, end); });
     return checked_utf8(std::move(buffer));
 }
 
@@ -72,7 +70,7 @@ RustCodeMasks rust_code_masks(const rust::File& file) {
     // Between two tokens lie white space and ordinary comments, and a comment starts with '/'.
     const auto mask_gap = [&](std::size_t start, std::size_t end) {
         if (end > start && std::memchr(text.data() + start, '/', end - start) != nullptr)
-            raw_masks(text, start, end, add);
+            raw_code_masks(text, start, end, add);
     };
     masks.raw = tokens_differ_from_raw_lexing(text, tokens);
     std::size_t gap = 0;
