@@ -59,6 +59,12 @@ Result<common::Observations> BuiltInCollectors::collect(const policy::Rule& rule
     misrouted(*kind);
 }
 
+bool BuiltInCollectors::reads_model(const policy::Rule& rule) {
+    auto kind = rule_runtime::rule_kind_from_id(rule.id);
+    if (!kind.ok()) return false;
+    return *kind == RuleKind::NavigationChains || rule_runtime::collector_domain(*kind).family != Family::History;
+}
+
 Result<const model::SourceModel*> BuiltInCollectors::model(const policy::Rule& rule) {
     if (!model_) model_.emplace(build_(rule, input_));
     if (!model_->ok()) return fail(model_->error());

@@ -32,6 +32,9 @@ public:
     // Every observation of one rule. A navigation-chain rule is a defect here (an internal error).
     Result<common::Observations> collect(const policy::Rule& rule);
 
+    // Whether asking for `rule` builds the model (when no earlier rule has).
+    static bool reads_model(const policy::Rule& rule);
+
 private:
     using RuleKind = rule_runtime::RuleKind;
 

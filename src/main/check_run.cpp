@@ -2,10 +2,13 @@
 
 #include <future>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <string>
 
 #include "collectors/built_in_collectors.hpp"
+#include "collectors/model/rust_model.hpp"
 #include "evidence/apply.hpp"
 #include "evidence/digest.hpp"
 #include "evidence/parse.hpp"
@@ -72,15 +75,47 @@ Result<LoadedEvidence> load_evidence(const std::optional<std::string>& bytes, co
     return loaded;
 }
 
+// The rule at which the built-in collectors will build their source model: the first that evidence::apply hands
+// them (an enabled collector rule without supplied evidence) whose collector reads the model.
+const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundle>& bundle, const input::Input& input,
+                                     const policy::Registry& registry) {
+    std::set<std::string_view> supplied;
+    if (bundle)
+        for (const evidence::RuleEvidence& entry : bundle->providers) supplied.insert(entry.rule_id);
+    for (const policy::Rule& rule : registry.rules) {
+        if (!evidence::collector_rule(rule) || !input.policy.enabled(rule.id) || supplied.contains(rule.id)) continue;
+        if (collectors::BuiltInCollectors::reads_model(rule)) return &rule;
+    }
+    return nullptr;
+}
+
+// The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them, before
+// the report is finished.
+report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded) {
+    // A Rust model for the collectors is made from the scan's own parses, while their trees are alive.
+    std::optional<collectors::model::RustFileModels> shares;
+    scan::TreeHook hook;
+    const policy::Rule* model_rule = first_model_rule(loaded.bundle, captured.input, captured.registry);
+    if (model_rule != nullptr && collectors::model::reads_rust_model(*model_rule)) {
+        shares.emplace(captured.input);
+        hook = [&shares](std::size_t index, const rust::ParseResult& parsed) { shares->add(index, parsed); };
+    }
+    report::Report report = scan(captured.input, captured.registry, hook);
+    report.set_provider_evidence_digest(loaded.digest);
+    collectors::ModelBuilder build = collectors::model::source_model;
+    if (shares && shares->complete())
+        build = [&shares](const policy::Rule&, const input::Input&) { return shares->merge(); };
+    collectors::BuiltInCollectors collectors(captured.input, std::move(build));
+    evidence::apply(loaded.bundle, captured.input, captured.registry, report, collectors);
+    return report;
+}
+
 // Source excerpts are shown by the text outputs only (the table and the finding log), never by the JSON report.
 Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes,
                                     bool with_excerpts) {
     auto loaded = load_evidence(bytes, captured);
     if (!loaded.ok()) return fail(loaded.error());
-    report::Report report = scan(captured.input, captured.registry);
-    report.set_provider_evidence_digest(loaded->digest);
-    collectors::BuiltInCollectors collectors(captured.input);
-    evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
+    report::Report report = scan_with_evidence(captured, *loaded);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     if (with_excerpts) report::attach_sources(report, captured.input.files);
     report.finish();

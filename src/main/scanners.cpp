@@ -13,17 +13,21 @@ namespace {
 
 using policy::Language;
 
+report::Report scan_portable(const input::Input& input, const policy::Registry& registry, const scan::TreeHook&) {
+    return portable::check(input, registry);
+}
+
 constexpr std::array<std::pair<Language, Scanner>, 3> SCANNERS = {{
     {Language::Rust, &scan_rust},
-    {Language::Python, &portable::check},
-    {Language::TypeScript, &portable::check},
+    {Language::Python, &scan_portable},
+    {Language::TypeScript, &scan_portable},
 }};
 
 }  // namespace
 
-report::Report scan_rust(const input::Input& input, const policy::Registry& registry) {
+report::Report scan_rust(const input::Input& input, const policy::Registry& registry, const scan::TreeHook& hook) {
     scan::SourceModel model;
-    report::Report report = scan::check(input, registry, model);
+    report::Report report = scan::check(input, registry, model, hook);
     if (model.complete) patterns::check(model.facts, input.policy, report);
     return report;
 }
@@ -35,8 +39,8 @@ Scanner scanner(Language language) {
     internal_error("no scanner for " + std::string(policy::language_name(language)));
 }
 
-report::Report scan(const input::Input& input, const policy::Registry& registry) {
-    return scanner(registry.language)(input, registry);
+report::Report scan(const input::Input& input, const policy::Registry& registry, const scan::TreeHook& hook) {
+    return scanner(registry.language)(input, registry, hook);
 }
 
 }  // namespace varkle::cli

@@ -6,18 +6,22 @@
 #include "policy/language.hpp"
 #include "policy/registry.hpp"
 #include "report/report.hpp"
+#include "scan/parse.hpp"
 
 namespace varkle::cli {
 
-// Never fails: every problem of the scanned code is recorded in the returned report.
-using Scanner = report::Report (*)(const input::Input& input, const policy::Registry& registry);
+// Never fails: every problem of the scanned code is recorded in the returned report. A scanner that parses Rust
+// files shows each parse to `hook` when it is set; the others ignore it.
+using Scanner = report::Report (*)(const input::Input& input, const policy::Registry& registry,
+                                   const scan::TreeHook& hook);
 
 // The Rust scanner: the source model with its size metrics, then the pattern rules over its facts.
-report::Report scan_rust(const input::Input& input, const policy::Registry& registry);
+report::Report scan_rust(const input::Input& input, const policy::Registry& registry,
+                         const scan::TreeHook& hook = {});
 
 Scanner scanner(policy::Language language);
 
 // The scanner of the registry's language over the captured input.
-report::Report scan(const input::Input& input, const policy::Registry& registry);
+report::Report scan(const input::Input& input, const policy::Registry& registry, const scan::TreeHook& hook = {});
 
 }  // namespace varkle::cli

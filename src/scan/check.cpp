@@ -57,12 +57,13 @@ void release(Parsed& parsed) {
 
 }  // namespace
 
-report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model) {
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model,
+                     const TreeHook& hook) {
     // Creates the report and records the required rules that have no detector.
     report::Report report = report::start_scan(input, registry);
     {
         // The facts hold what the pattern rules read of the trees, so every tree goes before they run.
-        Parsed parsed = parse_sources(input, report);
+        Parsed parsed = parse_sources(input, report, hook);
         model.complete = build_source_model(input, parsed, model.facts, report);
         release(parsed);
     }

@@ -24,7 +24,9 @@ struct SourceModel {
     bool complete = false;  // every stage ran; only complete facts go to the pattern rules
 };
 
-// Never fails: every problem of the scanned code is recorded in the returned report.
-report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model);
+// Never fails: every problem of the scanned code is recorded in the returned report. `hook`, when set, sees every
+// file's parse (scan/parse.hpp).
+report::Report check(const input::Input& input, const policy::Registry& registry, SourceModel& model,
+                     const TreeHook& hook = {});
 
 }  // namespace varkle::scan

@@ -29,7 +29,7 @@ struct Outcome {
 
 }  // namespace
 
-Parsed parse_sources(const input::Input& input, report::Report& report) {
+Parsed parse_sources(const input::Input& input, report::Report& report, const TreeHook& hook) {
     std::vector<Source> sources;
     sources.reserve(input.files.size());
     for (const auto& [path, text] : input.files) sources.push_back(Source{&path, &text});
@@ -44,9 +44,10 @@ Parsed parse_sources(const input::Input& input, report::Report& report) {
     std::atomic<bool> scan_ends(report.has_errors());
     std::vector<Outcome> outcomes = parallel::ordered_map<Outcome>(
         sources, [] { return 0; },
-        [&input, &scan_ends, counting, memory_limit](int, const Source& source) {
+        [&input, &sources, &hook, &scan_ends, counting, memory_limit](int, const Source& source) {
             Outcome outcome;
             const rust::ParseResult result = rust::parse_file_in_place(*source.text, memory_limit);
+            if (hook) hook(static_cast<std::size_t>(&source - sources.data()), result);
             if (!result.ok()) {
                 outcome.error = result.error();
                 scan_ends.store(true, std::memory_order_relaxed);

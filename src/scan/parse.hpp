@@ -3,6 +3,8 @@
 // steps taken from its tree on the worker that parsed it (the tree itself is released there); token counts for
 // the metrics snapshot.
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +12,7 @@
 
 #include "input/input.hpp"
 #include "report/report.hpp"
+#include "rust/parser.hpp"
 #include "rust/syntax.hpp"
 #include "scan/extract/file_facts.hpp"
 #include "scan/graph/outline.hpp"
@@ -34,11 +37,15 @@ struct ParsedFile {
 // Corpus path -> parsed file, for exactly the files that parsed.
 using Parsed = std::map<std::string, ParsedFile>;
 
+// Given every captured file's parse, whether it parsed or not, with the file's index in Input::files: called on
+// the worker that parsed the file, after the scan has taken what it reads, while the tree is still alive.
+using TreeHook = std::function<void(std::size_t index, const rust::ParseResult& parsed)>;
+
 // Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
 // problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter. Files
 // are parsed on every core; a file whose tree would need more than half of the machine's memory is refused
 // ("file too large to parse"). Outlines count every captured file as present: the scan reads them only when
-// every file parsed.
-Parsed parse_sources(const input::Input& input, report::Report& report);
+// every file parsed. `hook`, when set, sees every file's parse.
+Parsed parse_sources(const input::Input& input, report::Report& report, const TreeHook& hook = {});
 
 }  // namespace varkle::scan

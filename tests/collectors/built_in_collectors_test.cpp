@@ -109,6 +109,24 @@ TEST_F(BuiltInDispatch, ModelIsBuiltOnceAndItsFailureRepeatedForEveryRuleThatNee
     EXPECT_EQ(builds, 1);
 }
 
+// A check makes the model from its scan's parses for the first rule that reads it, so the answer must be the
+// dispatch's own, with history and without.
+TEST_F(BuiltInDispatch, ReadsModelExactlyWhereTheDispatchBuildsIt) {
+    model_failure = "stop after the build";
+    std::vector<policy::Rule> rules = {rule("python.no_such_rule")};
+    for (const policy::Rule& r : scan.registry.rules)
+        if (evidence::collector_rule(r)) rules.push_back(r);
+    for (bool history : {false, true}) {
+        scan.input.history.available = history;
+        for (const policy::Rule& r : rules) {
+            builds = 0;
+            BuiltInCollectors collectors(scan.input, counting_builder());
+            (void)collectors.collect_with(r, [](evidence::Observation) {});
+            EXPECT_EQ(BuiltInCollectors::reads_model(r), builds == 1) << r.id << " history " << history;
+        }
+    }
+}
+
 TEST_F(BuiltInDispatch, ModelIsSharedByEveryLaterRule) {
     BuiltInCollectors collectors(scan.input, counting_builder());
     for (const char* id : {"python.function_crap", "python.navigation_chains", "python.primitive_slots"})

@@ -17,12 +17,12 @@ Observations port_conformance(const model::SourceModel& model) {
     for (const model::ClassFact& type : model.classes) {
         if (type.interface) continue;
         std::set<std::string_view> implemented;
-        for (const model::FunctionFact& method : type.methods) implemented.insert(method.name);
+        for (const model::FunctionFact& method : model.methods(type)) implemented.insert(method.name);
         for (const std::string& base : type.bases) {
             const model::ClassFact* port = index.resolve_declared_base(type, base, true);
             if (port == nullptr) continue;
             std::set<std::string_view> missing;
-            for (const model::FunctionFact& method : port->methods)
+            for (const model::FunctionFact& method : model.methods(*port))
                 if (!implemented.contains(method.name)) missing.insert(method.name);
             json::Value names = json::Value::array();
             for (std::string_view name : missing) names.push(json::Value(name));

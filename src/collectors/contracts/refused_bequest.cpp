@@ -40,15 +40,15 @@ std::string compact_words(std::string_view text) {
 bool constructor(std::string_view name) { return name == "__init__" || name == "constructor"; }
 
 // The first method of each name decides whether the class rejects that member.
-std::unordered_map<std::string_view, const model::FunctionFact*> first_methods(const model::ClassFact& type) {
+std::unordered_map<std::string_view, const model::FunctionFact*> first_methods(const model::SourceModel& model, const model::ClassFact& type) {
     std::unordered_map<std::string_view, const model::FunctionFact*> first;
-    for (const model::FunctionFact& method : type.methods) first.try_emplace(method.name, &method);
+    for (const model::FunctionFact& method : model.methods(type)) first.try_emplace(method.name, &method);
     return first;
 }
 
 bool rejects(const std::unordered_map<std::string_view, const model::FunctionFact*>& own, std::string_view name) {
     const auto found = own.find(name);
-    return found != own.end() && found->second->body && rejection_stub(**found->second->body);
+    return found != own.end() && found->second->body() && rejection_stub(*found->second->body());
 }
 
 }  // namespace
@@ -69,14 +69,14 @@ Observations refused_bequest(const model::SourceModel& model) {
     Observations observations;
     for (const model::ClassFact& derived : model.classes) {
         if (derived.bases.empty()) continue;
-        const auto own = first_methods(derived);
+        const auto own = first_methods(model, derived);
         for (const std::string& declared : derived.bases) {
             const model::ClassFact* base = index.resolve_declared_base(derived, declared, false);
             if (base == nullptr) continue;
             std::uint64_t inherited = 0;
             json::Value rejected = json::Value::array();
             std::uint64_t unused = 0;
-            for (const model::FunctionFact& member : base->methods) {
+            for (const model::FunctionFact& member : model.methods(*base)) {
                 if (constructor(member.name)) continue;
                 ++inherited;
                 if (!rejects(own, member.name)) continue;

@@ -98,7 +98,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     fact.symbol = std::string(path) + "::" + fact.name;
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
-    fact.source = shared_text(text_of(node, code));
+    fact.code = std::string(text_of(node, code));
     const std::string_view header = header_before_body(node, source);
     fact.bases = class_bases(header, language, fact.name);
     fact.interface = kind_is(node, "interface_declaration") || header.find("Protocol") != std::string_view::npos ||
@@ -111,16 +111,26 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     return fact;
 }
 
-FunctionFact portable_function(TSNode node, std::string_view source, std::string_view code, std::string_view path,
+// The range of `part` within `whole`, which holds it; an empty part (text_of's answer for text that is no valid
+// UTF-8) is the empty range.
+TextRange range_in_code(std::string_view whole, std::string_view part) {
+    if (part.empty()) return {};
+    const auto begin = static_cast<std::size_t>(part.data() - whole.data());
+    return {begin, begin + part.size()};
+}
+
+// The function's texts are ranges of the file's code-only text, which `code` is shared as.
+FunctionFact portable_function(TSNode node, std::string_view source, const SharedText& code, std::string_view path,
                                const PortableLanguage& language, const ClassFact* owner) {
     FunctionFact fact;
     fact.name = node_name(node, source);
     fact.symbol = std::string(path) + "::" + (owner ? owner->name + "." : std::string()) + fact.name;
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
-    fact.source = shared_text(text_of(node, code));
+    fact.text = code;
+    fact.source_range = range_in_code(*code, text_of(node, *code));
     TSNode body = field(node, "body");
-    if (!ts_node_is_null(body)) fact.body = shared_text(text_of(body, code));
+    if (!ts_node_is_null(body)) fact.body_range = range_in_code(*code, text_of(body, *code));
     fact.is_private =
         fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
     return fact;
@@ -137,13 +147,13 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
     if (!tree.ok()) return fail(tree.error());
     ModelNodes nodes;
     const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
-    const std::string code = syntax::code_only_from_tree(path, source, tree->root(), &collect);
+    const SharedText code = shared_text(syntax::code_only_from_tree(path, source, tree->root(), &collect));
 
     std::vector<ClassFact> classes;
     classes.reserve(nodes.classes.size());
     std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods
     for (TSNode node : nodes.classes) {
-        auto fact = portable_class(node, source, code, path, language);
+        auto fact = portable_class(node, source, *code, path, language);
         if (!fact.ok()) return fail(fact.error());
         class_by_range.try_emplace(fact->range, classes.size());
         classes.push_back(std::move(*fact));
@@ -154,12 +164,11 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
             auto found = class_by_range.find(range_of(*function.owner));
             if (found != class_by_range.end()) owner = &classes[found->second];
         }
-        FunctionFact fact = portable_function(function.node, source, code, path, language, owner);
-        if (owner) owner->methods.push_back(fact);
-        partial.functions.push_back(std::move(fact));
+        if (owner) owner->methods.push_back(partial.functions.size());
+        partial.functions.push_back(portable_function(function.node, source, code, path, language, owner));
     }
     std::move(classes.begin(), classes.end(), std::back_inserter(partial.classes));
-    partial.code_by_path.emplace(path, shared_text(code));
+    partial.code_by_path.emplace(path, code);
     return partial;
 }
 
@@ -188,6 +197,7 @@ Result<SourceModel> portable_source_model(std::string_view language, const input
     for (auto& partial : partials) {
         if (!partial->ok()) return fail(partial->error());
         SourceModel& part = partial->value();
+        for (ClassFact& type : part.classes) shift_methods(type, model.functions.size());
         std::move(part.functions.begin(), part.functions.end(), std::back_inserter(model.functions));
         std::move(part.classes.begin(), part.classes.end(), std::back_inserter(model.classes));
         model.code_by_path.merge(part.code_by_path);

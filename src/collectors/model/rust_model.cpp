@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "collectors/common/file_entries.hpp"
+#include "collectors/model/rust_model.hpp"
 #include "collectors/model/source_model.hpp"
 #include "collectors/syntax/code_only.hpp"
 #include "parallel/ordered_map.hpp"
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
 #include "rust/walk.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -23,30 +25,36 @@ using rust::Kind;
 using rust::Node;
 using rust::Role;
 
-using ClassMap = std::map<std::string, ClassFact>;
-
-// The code-only token texts of one file's nodes, written straight from their tokens into one reused buffer, so
-// each text is allocated once and at its size.
+// The code-only token texts of one file's nodes, written straight from their tokens. A type's text is made in a
+// reused buffer and allocated once at its size; the functions' texts go one after another into one text of the
+// file, which every function of the file shares.
 class CodeTexts {
 public:
     explicit CodeTexts(const rust::File& file) : file_(file) {}
 
-    SharedText of(const Node* node) {
+    std::string of(const Node* node) {
         buffer_.clear();
         rust::append_token_text(file_, node, buffer_, rust::LiteralText::Blanked);
-        return std::make_shared<const std::string>(buffer_);
+        return buffer_;
     }
 
     // A function's whole text, its signature and body joined by a space, and the body's text when it has one.
     void function(const Node* signature, const Node* body, FunctionFact& fact) {
-        buffer_.clear();
-        rust::append_token_text(file_, signature, buffer_, rust::LiteralText::Blanked);
-        buffer_ += ' ';
-        const std::size_t body_start = buffer_.size();
-        rust::append_token_text(file_, body, buffer_, rust::LiteralText::Blanked);
-        fact.source = std::make_shared<const std::string>(buffer_);
-        if (body != nullptr)
-            fact.body = std::make_shared<const std::string>(std::string_view(buffer_).substr(body_start));
+        const std::size_t start = functions_.size();
+        rust::append_token_text(file_, signature, functions_, rust::LiteralText::Blanked);
+        functions_ += ' ';
+        const std::size_t body_start = functions_.size();
+        rust::append_token_text(file_, body, functions_, rust::LiteralText::Blanked);
+        fact.source_range = TextRange{start, functions_.size()};
+        if (body != nullptr) fact.body_range = TextRange{body_start, functions_.size()};
+    }
+
+    // The functions' text, to be shared by the functions made since the last call.
+    SharedText take_function_texts() {
+        functions_.shrink_to_fit();
+        SharedText text = shared_text(std::move(functions_));
+        functions_ = std::string();
+        return text;
     }
 
     const rust::File& file() const { return file_; }
@@ -54,6 +62,7 @@ public:
 private:
     const rust::File& file_;
     std::string buffer_;
+    std::string functions_;
 };
 
 report::Location rust_location(const std::string& path, const rust::Span& span) {
@@ -111,7 +120,6 @@ ClassFact& ensure_rust_class(ClassMap& classes, const std::string& path, const s
     made.name = std::string(name);
     made.symbol = key;
     made.location = location;
-    made.source = shared_text(std::string());
     return classes.emplace(key, std::move(made)).first->second;
 }
 
@@ -167,12 +175,15 @@ public:
         : path_(path), file_(file), texts_(file), model_(model), classes_(classes) {}
 
     void visit_file() {
+        const std::size_t first = model_.functions.size();
         push_items(file_.root().all(Role::Item), "");
         while (!pending_.empty()) {
             auto [item, module] = std::move(pending_.back());
             pending_.pop_back();
             visit_item(*item, module);
         }
+        const SharedText text = texts_.take_function_texts();
+        for (std::size_t i = first; i < model_.functions.size(); ++i) model_.functions[i].text = text;
     }
 
 private:
@@ -212,7 +223,7 @@ private:
         const std::string_view name = file_.name_text(item.name);
         ClassFact& type =
             ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
-        type.source = texts_.of(&item);
+        type.code = texts_.of(&item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
         type.is_private = !has_visibility(item);
         if (item.kind != Kind::ItemStruct) return;
@@ -234,7 +245,7 @@ private:
         ClassFact& type =
             ensure_rust_class(classes_, path_, module, name, rust_location(path_, file_.token_span(item.name)));
         type.interface = true;
-        type.source = texts_.of(&item);
+        type.code = texts_.of(&item);
         type.type_parameters = rust_type_parameters(file_, item.child(Role::Generics));
         add_methods(type, methods, std::move(facts));
     }
@@ -270,7 +281,7 @@ private:
         std::vector<std::string> symbols;
         for (FunctionFact& fact : facts) {
             symbols.push_back(fact.symbol);
-            type.methods.push_back(fact);
+            type.methods.push_back(model_.functions.size());
             model_.functions.push_back(std::move(fact));
         }
         for (std::size_t i = 0; i < items.size(); ++i) record_nested_functions(symbols[i], *items[i]);
@@ -307,36 +318,30 @@ private:
     std::vector<std::pair<const Node*, std::string>> pending_;
 };
 
-// One file's share of the model. Class keys start with the file's path, so files only meet in the class map
-// when a path itself holds "::"; `merge_file` reports that case and the model is then built file by file.
-struct FileModel {
-    SharedText code;
-    std::vector<FunctionFact> functions;
-    ClassMap classes;
-};
+std::string collector_parse_failure(const std::string& path, const rust::ParseResult& parsed) {
+    return "collector parse error in " + path + ": " + parsed.error().message;
+}
 
-Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
-    if (!parsed) return fail("collector parse error in " + path + ": " + parsed.error().message);
+Result<void> add_rust_tree(SourceModel& model, ClassMap& classes, const std::string& path, const rust::ParseResult& parsed) {
+    if (!parsed) return fail(collector_parse_failure(path, parsed));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
 }
 
-Result<FileModel> file_model(const std::string& path, const std::string& text) {
-    SourceModel part;
-    FileModel file;
-    if (auto added = add_file(part, file.classes, path, text); !added.ok()) return fail(added.error());
-    file.code = std::move(part.code_by_path.begin()->second);
-    file.functions = std::move(part.functions);
-    return file;
+Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
+    return add_rust_tree(model, classes, path, rust::parse_file_in_place(text, rust::tree_memory_limit()));
 }
 
-bool merge_file(SourceModel& model, ClassMap& classes, const std::string& path, FileModel& file) {
+// Class keys start with the file's path, so files only meet in the class map when a path itself holds "::";
+// `merge_file` reports that case and the model is then built file by file.
+bool merge_file(SourceModel& model, ClassMap& classes, const std::string& path, RustFileModel& file) {
+    for (auto& [key, type] : file.classes) shift_methods(type, model.functions.size());
     classes.merge(file.classes);
     if (!file.classes.empty()) return false;
     model.code_by_path.emplace(path, std::move(file.code));
     std::move(file.functions.begin(), file.functions.end(), std::back_inserter(model.functions));
+    file.functions = std::vector<FunctionFact>();
     return true;
 }
 
@@ -349,24 +354,47 @@ Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
 
 }  // namespace
 
-Result<SourceModel> rust_source_model(const input::Input& input) {
-    using common::FileEntry;
-    const std::vector<const FileEntry*> files = common::file_entries(input.files);
-    // Files are modelled on every core; the first failure in path order wins, whatever finished first.
-    std::vector<std::optional<Result<FileModel>>> parts = parallel::ordered_map<std::optional<Result<FileModel>>>(
-        files, [] { return 0; },
-        [](int, const FileEntry* file) {
-            return std::optional<Result<FileModel>>(file_model(file->first, file->second));
+Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code) {
+    if (!parsed) return fail(collector_parse_failure(path, parsed));
+    SourceModel part;
+    RustFileModel file;
+    if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));
+    else file.masks = syntax::rust_code_masks(*parsed.file());
+    RustModelVisitor(path, *parsed.file(), part, file.classes).visit_file();
+    file.functions = std::move(part.functions);
+    file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
+    return file;
+}
+
+Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files) {
+    if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
+    for (const auto& file : files)
+        if (!file.ok()) return fail(file.error());
+    // The code-only texts that the shares left to the merge, on every core.
+    const std::vector<const common::FileEntry*> entries = common::file_entries(input.files);
+    std::vector<std::size_t> without_code;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i].value().code) without_code.push_back(i);
+    std::vector<SharedText> codes = parallel::ordered_map<SharedText>(
+        without_code, [] { return 0; },
+        [&entries, &files](int, std::size_t i) {
+            return shared_text(syntax::rust_code_only(entries[i]->second, files[i].value().masks));
         });
+    for (std::size_t k = 0; k < without_code.size(); ++k) {
+        RustFileModel& file = files[without_code[k]].value();
+        file.code = std::move(codes[k]);
+        file.masks = {};
+    }
+    codes.clear();
+
     SourceModel model;
     std::size_t functions = 0;
-    for (const auto& part : parts)
-        if (part->ok()) functions += part->value().functions.size();
+    for (const auto& file : files) functions += file.value().functions.size();
     model.functions.reserve(functions);
     ClassMap classes;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i]->ok()) return fail(parts[i]->error());
-        if (merge_file(model, classes, files[i]->first, parts[i]->value())) continue;
+    auto path = input.files.begin();
+    for (std::size_t i = 0; i < files.size(); ++i, ++path) {
+        if (merge_file(model, classes, path->first, files[i].value())) continue;
         classes.clear();
         auto serial = file_by_file(input, classes);
         if (!serial.ok()) return serial;
@@ -380,6 +408,47 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
         model.classes.push_back(std::move(type));
     }
     return model;
+}
+
+RustFileModels::RustFileModels(const input::Input& input) : input_(input), files_(input.files.size()) {
+    paths_.reserve(input.files.size());
+    for (const auto& [path, text] : input.files) paths_.push_back(&path);
+}
+
+void RustFileModels::add(std::size_t index, const rust::ParseResult& parsed) {
+    if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
+    files_[index].emplace(rust_file_model(*paths_[index], parsed, FileCode::Later));
+}
+
+bool RustFileModels::complete() const {
+    return std::all_of(files_.begin(), files_.end(), [](const auto& file) { return file.has_value(); });
+}
+
+Result<SourceModel> RustFileModels::merge() {
+    if (!complete()) internal_error("every Rust file model before the merge");
+    std::vector<Result<RustFileModel>> files;
+    files.reserve(files_.size());
+    for (auto& file : files_) files.push_back(std::move(*file));
+    files_.clear();
+    return merge_rust_file_models(input_, files);
+}
+
+Result<SourceModel> rust_source_model(const input::Input& input) {
+    using common::FileEntry;
+    const std::vector<const FileEntry*> entries = common::file_entries(input.files);
+    // Files are modelled on every core; the first failure in path order wins, whatever finished first.
+    std::vector<std::optional<Result<RustFileModel>>> parts =
+        parallel::ordered_map<std::optional<Result<RustFileModel>>>(
+            entries, [] { return 0; },
+            [](int, const FileEntry* file) {
+                const rust::ParseResult parsed = rust::parse_file_in_place(file->second, rust::tree_memory_limit());
+                return std::optional<Result<RustFileModel>>(rust_file_model(file->first, parsed, FileCode::FromTree));
+            });
+    std::vector<Result<RustFileModel>> files;
+    files.reserve(parts.size());
+    for (auto& part : parts) files.push_back(std::move(*part));
+    parts.clear();
+    return merge_rust_file_models(input, files);
 }
 
 }  // namespace varkle::collectors::model

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,20 +19,41 @@
 
 namespace varkle::collectors::model {
 
-// Immutable text shared by every record that holds it (a method's copy shares its function's texts).
+// Immutable text shared by every record that points into it.
 using SharedText = std::shared_ptr<const std::string>;
 
 inline SharedText shared_text(std::string_view text) { return std::make_shared<const std::string>(text); }
 inline SharedText shared_text(std::string&& text) { return std::make_shared<const std::string>(std::move(text)); }
+
+// Bytes [begin, end) of a shared text.
+struct TextRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
 struct FunctionFact {
     std::string name;
     std::string symbol;
     report::Location location;
     std::vector<std::string> type_parameters;
-    std::optional<SharedText> body;  // code-only; absent for a declaration without a body
-    SharedText source;               // code-only text of the whole function
+    // The text both ranges point into, shared by the functions of one file (Rust: their code-only texts one
+    // after another; Python and TypeScript: the file's code-only text), so no function's text is held twice.
+    SharedText text;
+    TextRange source_range;                // code-only text of the whole function
+    std::optional<TextRange> body_range;  // code-only; absent for a declaration without a body
     bool is_private = false;
+
+    std::string_view source() const { return slice(source_range); }
+    std::optional<std::string_view> body() const {
+        if (!body_range) return std::nullopt;
+        return slice(*body_range);
+    }
+
+private:
+    std::string_view slice(TextRange range) const {
+        if (!text) return {};
+        return std::string_view(*text).substr(range.begin, range.end - range.begin);
+    }
 };
 
 struct FieldFact {
@@ -46,25 +68,41 @@ struct ClassFact {
     std::string symbol;
     report::Location location;
     std::vector<std::string> type_parameters;
-    SharedText source;  // code-only; empty when no declaration of the type was seen
+    std::string code;  // code-only; empty when no declaration of the type was seen
     std::vector<std::string> bases;
     bool interface = false;
     bool is_private = false;
     std::vector<FieldFact> fields;
-    std::vector<FunctionFact> methods;                    // copies of entries of SourceModel::functions
+    std::vector<std::size_t> methods;                     // indexes into SourceModel::functions
     std::pair<std::uint64_t, std::uint64_t> range{0, 0};  // byte range of the class node (Rust: always 0, 0)
+
+    std::string_view source() const { return code; }
 };
+
+// A class of a file's share, once the share follows `offset` functions of the model.
+inline void shift_methods(ClassFact& type, std::size_t offset) {
+    for (std::size_t& index : type.methods) index += offset;
+}
 
 struct SourceModel {
     std::vector<FunctionFact> functions;
     std::vector<ClassFact> classes;
     std::map<std::string, SharedText> code_by_path;  // every captured file, keyed like Input::files
+
+    // The methods of a class, in their order.
+    auto methods(const ClassFact& type) const {
+        return type.methods |
+               std::views::transform([this](std::size_t index) -> const FunctionFact& { return functions[index]; });
+    }
 };
 
 // The model of the rule's language (the part of its id before the first "."): the Rust model for "rust",
 // otherwise the Python or TypeScript model, which refuses any other language. Fails with the first file's
 // message in path order.
 Result<SourceModel> source_model(const policy::Rule& rule, const input::Input& input);
+
+// Whether the model of the rule's language is the Rust model.
+bool reads_rust_model(const policy::Rule& rule);
 
 Result<SourceModel> rust_source_model(const input::Input& input);
 Result<SourceModel> portable_source_model(std::string_view language, const input::Input& input);

@@ -40,7 +40,7 @@ Interfaces class_interfaces(const model::SourceModel& model) {
     std::map<std::vector<std::string_view>, std::size_t> known;
     for (const model::ClassFact& type : model.classes) {
         std::vector<std::string_view> names;
-        for (const model::FunctionFact& method : type.methods) names.push_back(method.name);
+        for (const model::FunctionFact& method : model.methods(type)) names.push_back(method.name);
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         interfaces.empty.push_back(names.empty());
@@ -55,10 +55,10 @@ Interfaces class_interfaces(const model::SourceModel& model) {
 std::vector<TokenMap> class_token_maps(const model::SourceModel& model) {
     return parallel::ordered_map<TokenMap>(
         model.classes, [] { return 0; },
-        [](int, const model::ClassFact& type) {
+        [&model](int, const model::ClassFact& type) {
             std::vector<std::string_view> bodies;
-            for (const model::FunctionFact& method : type.methods)
-                if (method.body) bodies.emplace_back(**method.body);
+            for (const model::FunctionFact& method : model.methods(type))
+                if (method.body()) bodies.emplace_back(*method.body());
             TokenMap tokens;
             add_normalized_tokens(bodies, tokens);
             return tokens;

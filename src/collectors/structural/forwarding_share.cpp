@@ -65,10 +65,10 @@ Observations forwarding_share(const policy::Rule& rule, const model::SourceModel
         model.classes, [&](const model::ClassFact& type) -> std::optional<evidence::Observation> {
             std::uint64_t methods = 0;
             std::uint64_t forwarders = 0;
-            for (const model::FunctionFact& method : type.methods) {
-                if (!method.body || method.name == "__init__" || method.name == "constructor") continue;
+            for (const model::FunctionFact& method : model.methods(type)) {
+                if (!method.body() || method.name == "__init__" || method.name == "constructor") continue;
                 ++methods;
-                if (forwarding_method(**method.body, receiver, forwarding)) ++forwarders;
+                if (forwarding_method(*method.body(), receiver, forwarding)) ++forwarders;
             }
             if (methods == 0) return std::nullopt;
             json::Value evidence = json::Value::object();

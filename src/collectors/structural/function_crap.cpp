@@ -75,8 +75,8 @@ Observations function_crap(const policy::Rule& rule, const model::SourceModel& m
     // Functions are measured on every core; observations follow in function order.
     return common::observe_each(
         model.functions, [&](const model::FunctionFact& function) -> std::optional<evidence::Observation> {
-            if (!function.body) return std::nullopt;
-            const std::uint64_t k = complexity(**function.body, language);
+            if (!function.body()) return std::nullopt;
+            const std::uint64_t k = complexity(*function.body(), language);
             json::Value evidence = json::Value::object();
             evidence.set("collector", collector);
             evidence.set("coverage_assumption_percent", std::uint64_t{0});

@@ -34,8 +34,8 @@ Labels dispatch_labels(std::string_view body) {
 Observations repeated_dispatch(const model::SourceModel& model) {
     std::map<Labels, std::vector<const model::FunctionFact*>> sites;
     for (const model::FunctionFact& function : model.functions) {
-        if (!function.body) continue;
-        Labels labels = dispatch_labels(**function.body);
+        if (!function.body()) continue;
+        Labels labels = dispatch_labels(*function.body());
         if (!labels.empty()) sites[std::move(labels)].push_back(&function);
     }
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::RepeatedDispatch, "").name;

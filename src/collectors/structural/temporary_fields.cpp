@@ -35,8 +35,8 @@ Observations temporary_fields(const policy::Rule& rule, const model::SourceModel
     Observations observations;
     for (const model::ClassFact& type : model.classes) {
         std::vector<std::string_view> bodies;  // constructors included
-        for (const model::FunctionFact& method : type.methods)
-            if (method.body) bodies.push_back(**method.body);
+        for (const model::FunctionFact& method : model.methods(type))
+            if (method.body()) bodies.push_back(*method.body());
         if (bodies.empty()) continue;
         json::Value names = json::Value::array();
         std::uint64_t fields = 0;

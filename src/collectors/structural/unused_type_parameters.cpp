@@ -14,10 +14,10 @@ namespace {
 // A parameter whose name stands only once in its declaration's code is named by nothing but itself.
 template <typename Fact>
 std::optional<evidence::Observation> unused_parameters_of(const Fact& declaration) {
-    if (declaration.type_parameters.empty() || !declaration.source) return std::nullopt;
+    if (declaration.type_parameters.empty() || declaration.source().empty()) return std::nullopt;
     WordOccurrences occurrences(
         std::vector<std::string_view>(declaration.type_parameters.begin(), declaration.type_parameters.end()));
-    occurrences.add(*declaration.source);
+    occurrences.add(declaration.source());
     json::Value unused = json::Value::array();
     std::uint64_t findings = 0;
     for (const std::string& name : declaration.type_parameters) {

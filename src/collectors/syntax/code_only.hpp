@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <tree_sitter/api.h>
@@ -42,5 +43,16 @@ std::string rust_code_only(std::string_view text);
 // The same bytes as rust_code_only(file.text()), read from the tokens of the file's parse: only the stretches
 // between tokens that may hold a comment are lexed again.
 std::string rust_code_only(const rust::File& file);
+
+// What rust_code_only(file) blanks, for a caller that makes the text later and keeps these meanwhile instead of a
+// copy of the file: byte ranges in order, or none at all when the text must be read by raw tokens.
+struct RustCodeMasks {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    bool raw = false;
+};
+RustCodeMasks rust_code_masks(const rust::File& file);
+
+// rust_code_only of the file whose parse gave `masks`, from its text.
+std::string rust_code_only(std::string_view text, const RustCodeMasks& masks);
 
 }  // namespace varkle::collectors::syntax

@@ -28,7 +28,7 @@ std::string dump(const SourceModel& model) {
         out += "fn " + f.symbol + " " + position(f.location);
         if (f.name != f.symbol.substr(f.symbol.rfind(f.name))) out += " name=" + f.name;
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
-        if (!f.body) out += " nobody";
+        if (!f.body()) out += " nobody";
         if (f.is_private) out += " private";
         out += "\n";
     }
@@ -45,7 +45,7 @@ std::string dump(const SourceModel& model) {
             if (field.is_private) out += " private";
             out += "\n";
         }
-        for (const FunctionFact& method : c.methods) out += "  method " + method.symbol + "\n";
+        for (const FunctionFact& method : model.methods(c)) out += "  method " + method.symbol + "\n";
     }
     return out;
 }
@@ -290,7 +290,7 @@ void build_real_tree(const char* root, const char* language) {
     EXPECT_GT(built->classes.size(), 100u);
     EXPECT_GT(built->functions.size(), 1000u);
     for (const ClassFact& c : built->classes)
-        for (const FunctionFact& method : c.methods)
+        for (const FunctionFact& method : built->methods(c))
             EXPECT_TRUE(method.symbol.starts_with(c.symbol + ".")) << method.symbol;
 }
 

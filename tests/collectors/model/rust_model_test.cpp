@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "collectors/model/rust_model.hpp"
 #include "collectors/model/source_model.hpp"
 #include "parallel/ordered_map.hpp"
+#include "report/report.hpp"
+#include "scan/parse.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -29,7 +32,7 @@ std::string dump(const SourceModel& model) {
         out += "fn " + f.symbol + " " + at(f.location);
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
         if (f.is_private) out += " private";
-        if (!f.body) out += " no-body";
+        if (!f.body()) out += " no-body";
         out += "\n";
     }
     for (const ClassFact& c : model.classes) {
@@ -37,13 +40,13 @@ std::string dump(const SourceModel& model) {
         if (!c.type_parameters.empty()) out += " <" + joined(c.type_parameters) + ">";
         if (c.interface) out += " interface";
         if (c.is_private) out += " private";
-        if (c.source->empty()) out += " no-source";
+        if (c.source().empty()) out += " no-source";
         if (!c.bases.empty()) out += " bases=" + joined(c.bases);
         out += "\n";
         for (const FieldFact& field : c.fields)
             out += "  field " + field.name + ": " + field.authored_type + (field.temporary ? " temporary" : "") +
                    (field.is_private ? " private" : "") + "\n";
-        for (const FunctionFact& m : c.methods) out += "  method " + m.symbol + "\n";
+        for (const FunctionFact& m : model.methods(c)) out += "  method " + m.symbol + "\n";
     }
     return out;
 }
@@ -166,6 +169,51 @@ TEST(RustSourceModel, SameModelWithOneAndEightThreads) {
 }
 
 // A path holding "::" can name the same class as another file's module; that file's impl then adds to it.
+// The dump with every text the model holds.
+std::string dump_with_texts(const SourceModel& model) {
+    std::string out = dump(model);
+    for (const FunctionFact& f : model.functions)
+        out += f.symbol + " = " + std::string(f.source()) + (f.body() ? " | " + std::string(*f.body()) : "") + "\n";
+    for (const ClassFact& c : model.classes) out += c.symbol + " = " + c.code + "\n";
+    for (const auto& [path, code] : model.code_by_path) out += path + " = " + *code + "\n";
+    return out;
+}
+
+std::string texts_or_error(const Result<SourceModel>& built) {
+    return built.ok() ? dump_with_texts(*built) : built.error();
+}
+
+// The model made from the scan's parses, as the check makes it, is the model built on its own: where the scan
+// stops early too, and where the model falls back to file by file.
+TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
+    struct Case {
+        input::FileMap files;
+        bool builds;
+    };
+    const Case cases[] = {
+        {{{"src/b.rs", "impl S { fn m(&self) -> u8 { fn n() {} /* c */ 1 } }\n"},
+          {"src/a.rs", "#!/x\n/// d\npub struct S<T> { x: Option<T> }\ntrait T { fn d(&self); fn e() { r#\"q\"#; } }\n"
+                       "mod m { fn f() {} }\n"}},
+         true},
+        {{{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}}, true},
+        {{{"lib.rs", "mod missing;\nfn ok() {}\n"}}, true},
+        {{{"a.rs", "fn ok() {}\n"}, {"b.rs", "fn (\n"}, {"c.rs", "fn also(\n"}}, false},
+    };
+    for (const Case& c : cases) {
+        input::Input input;
+        input.files = c.files;
+        RustFileModels shares(input);
+        report::Report report;
+        (void)scan::parse_sources(input, report, [&](std::size_t index, const rust::ParseResult& parsed) {
+            shares.add(index, parsed);
+        });
+        ASSERT_TRUE(shares.complete());
+        const Result<SourceModel> alone = rust_source_model(input);
+        EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
+        EXPECT_EQ(texts_or_error(shares.merge()), texts_or_error(alone)) << c.files.begin()->second;
+    }
+}
+
 TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
     const input::FileMap files = {{"a.rs", "mod b { struct C; }\n"}, {"a.rs::b", "impl C { fn f() {} }\n"}};
     const std::string expected =
@@ -182,12 +230,12 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
                          "&&a;\n    c()\n}\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
-    EXPECT_EQ(*built->classes[0].source, "# [doc =             ] pub struct S { a : u8 , }");
+    EXPECT_EQ(built->classes[0].source(), "# [doc =             ] pub struct S { a : u8 , }");
     const FunctionFact& declaration = built->functions[0];
-    EXPECT_EQ(*declaration.source, "fn d (& self) -> & & str ");
+    EXPECT_EQ(declaration.source(), "fn d (& self) -> & & str ");
     const FunctionFact& f = built->functions[1];
-    EXPECT_EQ(**f.body, "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
-    EXPECT_EQ(*f.source, "fn f (a : bool , b : bool) -> bool " + **f.body);
+    EXPECT_EQ(*f.body(), "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
+    EXPECT_EQ(f.source(), "fn f (a : bool , b : bool) -> bool " + std::string(*f.body()));
     EXPECT_EQ(built->code_by_path.at("a.rs")->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
 }
 

@@ -137,6 +137,12 @@ TEST(CodeOnly, BlankedTokenTextIsTheCodeOnlyTextOfTheTokenText) {
 
 // A parsed file's code-only text is read from its tokens, lexing only what lies between them: it must be the
 // text's own, also where the parse does not start at the first byte or splits a token the raw lexer keeps whole.
+std::string literal_table(int entries) {
+    std::string text = "const T: [&str; " + std::to_string(entries) + "] = [";
+    for (int i = 0; i < entries; ++i) text += "\"" + std::to_string(i) + "\", // n\n";
+    return text + "];\n";
+}
+
 TEST(CodeOnly, RustFromTheParsedTokensIsTheRawReading) {
     const std::string texts[] = {
         "// c\nfn f() -> u8 { /* a /* b */ c */ 1 } // end",
@@ -148,6 +154,7 @@ TEST(CodeOnly, RustFromTheParsedTokensIsTheRawReading) {
         "fn f() {\xC2\xA0/* after a no-break space */ a / b /= c; }\n",
         "fn f() {}\n/* last */",
         "",
+        literal_table(300),  // more masked ranges than a parse keeps for later: read raw
     };
     for (const std::string& text : texts) {
         const rust::ParseResult parsed = rust::parse_file_in_place(text);
