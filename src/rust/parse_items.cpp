@@ -476,7 +476,7 @@ Node* Parser::impl_item(Node* it) {
     const std::uint32_t type_start = pos_;
     Node* first = type(true);
     if (eat_keyword("for")) {
-        const Node* trait_path = first->kind == Kind::TypePath && pending_child(first, Role::QSelf) == nullptr
+        Node* trait_path = first->kind == Kind::TypePath && pending_child(first, Role::QSelf) == nullptr
                                      ? pending_child(first, Role::Path)
                                      : nullptr;
         if (trait_path == nullptr) fail_at("expected trait path", type_start);

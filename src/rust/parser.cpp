@@ -177,17 +177,18 @@ Node* Parser::finish(Node* node) const {
     return node;
 }
 
-void Parser::add(Node* parent, Role role, const Node* child) {
+void Parser::add(Node* parent, Role role, Node* child) {
     if (child == nullptr) return;
-    links_.push_back(Link{child, last_link(parent), role});
+    child->role = role;
+    links_.push_back(Link{child, last_link(parent)});
     parent->children.size_ = static_cast<std::uint32_t>(links_.size());
 }
 
-void Parser::prepend(Node* node, const std::vector<Child>& front) {
+void Parser::prepend(Node* node, const std::vector<Node*>& front) {
     if (front.empty()) return;
     std::uint32_t previous = 0;
-    for (const Child& c : front) {
-        links_.push_back(Link{c.node, previous, c.role});
+    for (Node* child : front) {
+        links_.push_back(Link{child, previous});
         previous = static_cast<std::uint32_t>(links_.size());
     }
     if (last_link(node) == 0) {
@@ -199,16 +200,16 @@ void Parser::prepend(Node* node, const std::vector<Child>& front) {
     links_[at - 1].previous = previous;
 }
 
-Parser::Link* Parser::only_child(Node* node) {
+Node* Parser::only_child(Node* node) {
     const std::uint32_t last = last_link(node);
     if (last == 0 || links_[last - 1].previous != 0) return nullptr;
-    return &links_[last - 1];
+    return links_[last - 1].node;
 }
 
-const Node* Parser::pending_child(const Node* node, Role role) const {
-    const Node* found = nullptr;
+Node* Parser::pending_child(const Node* node, Role role) const {
+    Node* found = nullptr;
     for (std::uint32_t at = last_link(node); at != 0; at = links_[at - 1].previous)
-        if (links_[at - 1].role == role) found = links_[at - 1].node;
+        if (links_[at - 1].node->role == role) found = links_[at - 1].node;
     return found;
 }
 
@@ -222,7 +223,7 @@ void Parser::lay_out_children() {
         for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous) ++count;
         std::uint32_t slot = count;
         for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous)
-            next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
+            next[--slot] = Child{links_[at - 1].node};
         node.children.data_ = next;
         node.children.size_ = count;
         next += count;

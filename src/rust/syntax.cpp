@@ -2,16 +2,16 @@
 
 namespace varkle::rust {
 
-const Node* Node::child(Role role) const {
+const Node* Node::child(Role wanted) const {
     for (const Child& c : children)
-        if (c.role == role) return c.node;
+        if (c.node->role == wanted) return c.node;
     return nullptr;
 }
 
-std::vector<const Node*> Node::all(Role role) const {
+std::vector<const Node*> Node::all(Role wanted) const {
     std::vector<const Node*> out;
     for (const Child& c : children)
-        if (c.role == role) out.push_back(c.node);
+        if (c.node->role == wanted) out.push_back(c.node);
     return out;
 }
 

@@ -17,8 +17,8 @@
 // when parsed in place) as long as any node is used.
 //
 // Every node has a `Kind`, a token range [first, last) into `File::tokens()`, flags, token indices (`name`,
-// `token`, and `keyword` for items) and its children in source order, each tagged with a `Role` that says
-// what the child is to its parent. The table below lists, per kind, the roles of its children, the meaning of
+// `token`, and `keyword` for items) and its children in source order, each with the `Role` (`Node::role`) that
+// says what it is to its parent. The table below lists, per kind, the roles of its children, the meaning of
 // `name` and `token`, and its flags. "*" marks a role that may occur several times, "?" one that may be absent.
 // Attributes (role Attr*) may appear on nearly every node; they come first among the children.
 //
@@ -240,10 +240,11 @@ inline constexpr std::uint32_t IndexHigh = 1u << 29;
 
 struct Node;
 
+// A node has one parent, so the role it plays there is the node's own (`Node::role`), and a child is the node.
 struct Child {
-    Role role;
     const Node* node;
 };
+static_assert(sizeof(Child) == 8, "a child is its node: large files hold millions");
 
 // A node's children: a run of the file's child array. Packed to four bytes, so that with the count first the
 // pointer still falls on an eight-byte boundary of a node and a node takes 40 bytes instead of 48.
@@ -270,6 +271,7 @@ private:
 struct Node {
     Kind kind = Kind::ExprVerbatim;
     std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
+    Role role = Role::Item;      // what the node is to its parent (the root has no parent)
     std::uint32_t flags = 0;
     std::uint32_t first = 0;  // first token index
     std::uint32_t last = 0;   // one past the last token index; first == last for an empty node
