@@ -24,6 +24,25 @@ public:
         return new (block.items.get() + block.used++) T{};
     }
 
+    // Items are numbered in creation order from 0. Blocks are few (the first is sized for the whole file), so
+    // both directions cost a step or two.
+    std::size_t index_of(const T* item) const {
+        std::size_t base = 0;
+        for (const Block& block : blocks_) {
+            if (item >= block.items.get() && item < block.items.get() + block.used)
+                return base + static_cast<std::size_t>(item - block.items.get());
+            base += block.used;
+        }
+        return base;
+    }
+    T* at(std::size_t index) const {
+        for (const Block& block : blocks_) {
+            if (index < block.used) return block.items.get() + index;
+            index -= block.used;
+        }
+        return nullptr;
+    }
+
     // Calls `f` on every item in creation order.
     template <typename F>
     void for_each(F f) {

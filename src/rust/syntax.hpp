@@ -261,10 +261,14 @@ public:
 
 private:
     friend class Parser;
-    // While parsing, `size_` holds the node's most recently added child link, plus one (0: none), and `data_` is
-    // null.
+    // While parsing, the lists are linked through the nodes themselves, so they cost no memory of their own:
+    // `last_` is the node's most recently added child, and `size_` the number, plus one, of the node's own
+    // previous sibling in creation order (0: none).
     std::uint32_t size_ = 0;
-    const Child* data_ = nullptr;
+    union {
+        const Child* data_ = nullptr;
+        Node* last_;
+    };
 };
 #pragma pack(pop)
 
