@@ -17,8 +17,8 @@
 // when parsed in place) as long as any node is used.
 //
 // Every node has a `Kind`, a token range [first, last) into `File::tokens()`, flags, token indices (`name`,
-// `token`, and `keyword` for items) and its children in source order, each with the `Role` (`Node::role`) that
-// says what it is to its parent. The table below lists, per kind, the roles of its children, the meaning of
+// `token`) and its children in source order, each with the `Role` (`Node::role`) that says what it is to its
+// parent. The table below lists, per kind, the roles of its children, the meaning of
 // `name` and `token`, and its flags. "*" marks a role that may occur several times, "?" one that may be absent.
 // Attributes (role Attr*) may appear on nearly every node; they come first among the children.
 //
@@ -246,8 +246,8 @@ struct Child {
 };
 static_assert(sizeof(Child) == 8, "a child is its node: large files hold millions");
 
-// A node's children: a run of the file's child array. Packed to four bytes, so that with the count first the
-// pointer still falls on an eight-byte boundary of a node and a node takes 40 bytes instead of 48.
+// A node's children: a run of the file's child array. Packed to four bytes, so that a node, whose other fields
+// are four bytes or less, needs no padding: 36 bytes instead of 40.
 #pragma pack(push, 4)
 class ChildList {
 public:
@@ -281,9 +281,6 @@ struct Node {
     std::uint32_t last = 0;   // one past the last token index; first == last for an empty node
     std::uint32_t name = npos;
     std::uint32_t token = npos;
-    // Items: the token of the keyword that introduces the item (`fn`, `struct`, `enum`, `union`, `trait`, `type`,
-    // `impl`, `mod`, `use`, `const`, `static`, `extern`), after any `unsafe`, `auto`, `default` or `safe`.
-    std::uint32_t keyword = npos;
     ChildList children;  // in the file's arena
 
     bool has(std::uint32_t f) const { return (flags & f) != 0; }
@@ -292,7 +289,7 @@ struct Node {
     std::vector<const Node*> all(Role role) const;
 };
 
-static_assert(sizeof(Node) == 40, "a node is 40 bytes: large files hold millions");
+static_assert(sizeof(Node) == 36, "a node is 36 bytes: large files hold millions");
 
 class File {
 public:
