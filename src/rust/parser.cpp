@@ -137,7 +137,7 @@ std::uint32_t Parser::enter(Delimiter d) {
         unexpected(d == Delimiter::Parenthesis ? "`(`" : d == Delimiter::Bracket ? "`[`" : "`{`");
     }
     const std::uint32_t saved = end_;
-    end_ = toks_[pos_].partner;
+    end_ = toks_[pos_].partner();
     ++pos_;
     return saved;
 }
@@ -151,7 +151,7 @@ void Parser::leave(std::uint32_t saved) {
 std::uint32_t Parser::skip_group() {
     if (!is_open_any(pos_)) unexpected("delimited group");
     const std::uint32_t open = pos_;
-    pos_ = toks_[pos_].partner + 1;
+    pos_ = toks_[pos_].partner() + 1;
     return open;
 }
 

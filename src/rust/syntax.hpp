@@ -157,11 +157,12 @@ struct Span {
 enum class TokenKind : std::uint8_t { Ident, Lifetime, Literal, Punct, Open, Close, DocComment };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
-// 16 bytes: offsets, partner, kind and flags; line and column come from the file's line table.
+// 12 bytes: offsets or partner, kind and flags; line and column come from the file's line table.
 struct Token {
-    std::uint32_t begin = 0;         // byte offsets into the captured text
-    std::uint32_t stop = 0;
-    std::uint32_t partner = npos;    // Open/Close: index of the matching delimiter
+    std::uint32_t begin = 0;         // byte offset into the captured text
+    // Open/Close: the index of the matching delimiter; every other kind: the byte offset just after the token.
+    // A delimiter is one byte long, so it needs no end of its own.
+    std::uint32_t stop_or_partner = 0;
     TokenKind kind = TokenKind::Punct;
     char punct = 0;                  // the character of a Punct, Open or Close token
     LiteralKind literal = LiteralKind::Int;
@@ -170,7 +171,14 @@ struct Token {
     Delimiter delim : 2 = Delimiter::None;
     DocStyle doc : 2 = DocStyle::None;  // doc comments
     std::uint8_t spacing : 2 = 0;    // set by the parser, see File::spacing
+
+    bool is_delimiter() const { return kind == TokenKind::Open || kind == TokenKind::Close; }
+    // The byte offset just after the token.
+    std::uint32_t stop() const { return is_delimiter() ? begin + 1 : stop_or_partner; }
+    // Open/Close: the index of the matching delimiter; npos for any other kind.
+    std::uint32_t partner() const { return is_delimiter() ? stop_or_partner : npos; }
 };
+static_assert(sizeof(Token) == 12, "a token is 12 bytes: large files hold tens of millions");
 
 using TokenVector = std::vector<Token, sys::LargeAllocator<Token>>;
 

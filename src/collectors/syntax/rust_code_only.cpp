@@ -40,8 +40,8 @@ bool tokens_differ_from_raw_lexing(std::string_view text, const rust::TokenVecto
     if (text.starts_with("\xEF\xBB\xBF")) return true;
     if (text.starts_with("#!") && (tokens.empty() || tokens.front().begin != 0)) return true;
     for (const rust::Token& token : tokens)
-        if (token.kind == rust::TokenKind::Punct && token.punct == '#' && token.stop < text.size() &&
-            (text[token.stop] == '#' || text[token.stop] == '"'))
+        if (token.kind == rust::TokenKind::Punct && token.punct == '#' && token.stop() < text.size() &&
+            (text[token.stop()] == '#' || text[token.stop()] == '"'))
             return true;
     return false;
 }
@@ -69,8 +69,8 @@ std::string rust_code_only(const rust::File& file) {
         mask_gap(gap, token.begin);
         if (token.kind == rust::TokenKind::DocComment ||
             (token.kind == rust::TokenKind::Literal && non_code_literal(token.literal)))
-            mask(buffer, token.begin, token.stop);
-        gap = token.stop;
+            mask(buffer, token.begin, token.stop());
+        gap = token.stop();
     }
     mask_gap(gap, text.size());
     return checked_utf8(std::move(buffer));
