@@ -1,4 +1,8 @@
-// Rust sources: the raw lexer, then the parser; a tree it returns must walk and print whole.
+// Rust sources: the raw lexer, then the parser; a tree it returns must walk and print whole, reaching every node
+// once (child lists are linked through the nodes while parsing, so a node under two parents would corrupt them).
+
+#include <cstdlib>
+#include <unordered_set>
 
 #include "fuzz_support.hpp"
 #include "rust/lexer.hpp"
@@ -14,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rust::ParseResult parsed = rust::parse_file(text);
     if (!parsed) return 0;
     const rust::File& file = *parsed.file();
+    std::unordered_set<const rust::Node*> reached;
     rust::walk(file.root(), [&](const rust::Node& node, const rust::Node*, rust::Role) {
+        if (!reached.insert(&node).second) std::abort();
         (void)file.span(node);
         return rust::Visit::Enter;
     });
