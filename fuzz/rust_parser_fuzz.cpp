@@ -1,5 +1,6 @@
 // Rust sources: the raw lexer, then the parser; a tree it returns must walk and print whole, reaching every node
-// once (child lists are linked through the nodes while parsing, so a node under two parents would corrupt them).
+// once, and every node the printer rewrites must be in it (child lists are linked through the nodes while parsing
+// and laid out from the root: a node under two parents, or one left by an abandoned attempt, has no sound list).
 
 #include <cstdlib>
 #include <unordered_set>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)file.span(node);
         return rust::Visit::Enter;
     });
+    for (const auto& [token, node] : file.rewrites())
+        if (!reached.contains(node)) std::abort();
     (void)rust::token_text(file, &file.root());
     return 0;
 }

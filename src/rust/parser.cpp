@@ -226,7 +226,8 @@ Node* Parser::pending_child(const Node* node, Role role) const {
 void Parser::lay_out_children(Node* root) {
     // Breadth first from the root, with the child array itself as the queue: a node's run is written when its
     // parent is taken from the queue, which has read the node's sibling link by then, so the link's field can
-    // take the run. Nodes the tree does not reach (abandoned attempts) keep their links and are never read.
+    // take the run. Nodes the tree does not reach (abandoned attempts) keep their links and are never read: the
+    // attempt that succeeds makes the printer's rewrites again for the same tokens.
     file_.children_ = sys::LargeArray<Child>(links_);
     Child* const array = file_.children_.get();
     std::size_t written = 0;
@@ -307,9 +308,8 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
-    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more; nearly every node is some
-    // node's child. Room for half as many again costs no memory until it is written (large blocks are mapped
-    // lazily) and spares the growth copies.
+    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more. Room for half as many again
+    // costs no memory until it is written (large blocks are mapped lazily) and spares the growth copies.
     const std::size_t expected = toks_.size() + toks_.size() / 2 + 16;
     file_.nodes_.reserve(expected);
     Node* root = make(Kind::File, 0);
