@@ -3,6 +3,7 @@
 // so parents and the file refer to them by pointer; the blocks are freed with the file.
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -24,11 +25,24 @@ public:
         return new (block.items.get() + block.used++) T{};
     }
 
-    // Calls `f` on every item in creation order.
-    template <typename F>
-    void for_each(F f) {
-        for (Block& block : blocks_)
-            for (std::size_t i = 0; i < block.used; ++i) f(block.items[i]);
+    // Items are numbered in creation order from 0. Blocks are few (the first is sized for the whole file), so
+    // both directions cost a step or two.
+    std::size_t index_of(const T* item) const {
+        const std::less<const T*> before;  // a total order, also across blocks
+        std::size_t base = 0;
+        for (const Block& block : blocks_) {
+            if (!before(item, block.items.get()) && before(item, block.items.get() + block.used))
+                return base + static_cast<std::size_t>(item - block.items.get());
+            base += block.used;
+        }
+        return base;
+    }
+    T* at(std::size_t index) const {
+        for (const Block& block : blocks_) {
+            if (index < block.used) return block.items.get() + index;
+            index -= block.used;
+        }
+        return nullptr;
     }
 
 private:

@@ -6,10 +6,8 @@ namespace varkle::rust {
 
 void Parser::prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first) {
     if (attrs.empty()) return;
-    std::vector<Child> front;
-    front.reserve(attrs.size());
-    for (Node* a : attrs) front.push_back(Child{Role::Attr, a});
-    prepend(node, front);
+    for (Node* a : attrs) a->role = Role::Attr;
+    prepend(node, attrs);
     node->first = first;
 }
 
@@ -399,10 +397,10 @@ Node* Parser::labeled(std::vector<Node*> attrs, std::uint32_t first) {
         fail_at("expected a loop or block after a label", label->last);
     }
     // The label goes before the body.
-    std::vector<Child> front;
-    for (Node* a : attrs) front.push_back(Child{Role::Attr, a});
-    front.push_back(Child{Role::Label, label});
-    prepend(e, front);
+    for (Node* a : attrs) a->role = Role::Attr;
+    label->role = Role::Label;
+    attrs.push_back(label);
+    prepend(e, attrs);
     e->first = first;
     return e;
 }

@@ -9,7 +9,7 @@ Node* Parser::visibility() {
         Node* vis = make(Kind::Visibility, pos_);
         ++pos_;
         if (is_open(Delimiter::Parenthesis)) {
-            const std::uint32_t close = toks_[pos_].partner;
+            const std::uint32_t close = toks_[pos_].partner();
             const bool simple = (is_keyword("crate", pos_ + 1) || is_keyword("self", pos_ + 1) ||
                                  is_keyword("super", pos_ + 1)) &&
                                 pos_ + 2 == close;
@@ -105,7 +105,7 @@ Node* Parser::item(std::vector<Node*> attrs, std::uint32_t first, ItemContext co
     auto kw = [&](std::string_view w, std::uint32_t at) { return is_keyword(w, at); };
     if (kw("use", i)) {
         it->kind = Kind::ItemUse;
-        it->keyword = pos_++;
+        ++pos_;
         if (is_op("::")) {
             eat_op("::");
             it->flags |= flag::LeadingColon;
@@ -116,7 +116,6 @@ Node* Parser::item(std::vector<Node*> attrs, std::uint32_t first, ItemContext co
     }
     if (kw("extern", i) && kw("crate", i + 1)) {
         it->kind = Kind::ItemExternCrate;
-        it->keyword = pos_;
         pos_ += 2;
         if (is_keyword("self")) {
             it->name = pos_++;
@@ -317,7 +316,6 @@ Node* Parser::fn_item(Node* it, ItemContext) {
     Node* sig = signature();
     add(it, Role::Sig, sig);
     it->name = sig->name;
-    it->keyword = sig->token;
     if (!eat_op(";")) add(it, Role::Body, block());
     return finish(it);
 }
@@ -358,7 +356,7 @@ void Parser::tuple_fields(Node* parent) {
 
 Node* Parser::struct_item(Node* it, Kind kind) {
     it->kind = kind;
-    it->keyword = pos_++;
+    ++pos_;
     it->name = expect_ident();
     add(it, Role::Generics, generics_opt());
     if (kind == Kind::ItemStruct && is_open(Delimiter::Parenthesis)) {
@@ -379,7 +377,7 @@ Node* Parser::struct_item(Node* it, Kind kind) {
 
 Node* Parser::enum_item(Node* it) {
     it->kind = Kind::ItemEnum;
-    it->keyword = pos_++;
+    ++pos_;
     it->name = expect_ident();
     add(it, Role::Generics, generics_opt());
     add(it, Role::Where, where_opt());
@@ -422,7 +420,6 @@ Node* Parser::trait_item(Node* it) {
             break;
         }
     }
-    it->keyword = pos_;
     expect_keyword("trait");
     it->name = expect_ident();
     add(it, Role::Generics, generics_opt());
@@ -457,7 +454,6 @@ Node* Parser::impl_item(Node* it) {
             break;
         }
     }
-    it->keyword = pos_;
     expect_keyword("impl");
     // `impl<...>` declares generics unless it starts a qualified type such as `impl <T as A>::B {}`.
     if (is_punct('<') &&
@@ -476,7 +472,7 @@ Node* Parser::impl_item(Node* it) {
     const std::uint32_t type_start = pos_;
     Node* first = type(true);
     if (eat_keyword("for")) {
-        const Node* trait_path = first->kind == Kind::TypePath && pending_child(first, Role::QSelf) == nullptr
+        Node* trait_path = first->kind == Kind::TypePath && pending_child(first, Role::QSelf) == nullptr
                                      ? pending_child(first, Role::Path)
                                      : nullptr;
         if (trait_path == nullptr) fail_at("expected trait path", type_start);
@@ -497,7 +493,7 @@ Node* Parser::impl_item(Node* it) {
 
 Node* Parser::type_alias(Node* it) {
     it->kind = Kind::ItemType;
-    it->keyword = pos_++;
+    ++pos_;
     it->name = expect_ident();
     add(it, Role::Generics, generics_opt());
     if (is_single(':')) {
@@ -516,7 +512,7 @@ Node* Parser::type_alias(Node* it) {
 
 Node* Parser::const_item(Node* it) {
     it->kind = Kind::ItemConst;
-    it->keyword = pos_++;
+    ++pos_;
     it->name = expect_ident_or_underscore();
     add(it, Role::Generics, generics_opt());
     expect_op(":");
@@ -537,7 +533,6 @@ Node* Parser::static_item(Node* it) {
         ++pos_;
         it->flags |= flag::Safe;
     }
-    it->keyword = pos_;
     expect_keyword("static");
     if (eat_keyword("mut")) it->flags |= flag::Mut;
     it->name = expect_ident_or_underscore();
@@ -554,7 +549,6 @@ Node* Parser::static_item(Node* it) {
 Node* Parser::mod_item(Node* it) {
     it->kind = Kind::ItemMod;
     if (eat_keyword("unsafe")) it->flags |= flag::Unsafe;
-    it->keyword = pos_;
     expect_keyword("mod");
     it->name = expect_ident();
     if (eat_op(";")) return finish(it);
@@ -569,7 +563,6 @@ Node* Parser::mod_item(Node* it) {
 Node* Parser::foreign_mod(Node* it) {
     it->kind = Kind::ItemForeignMod;
     if (eat_keyword("unsafe")) it->flags |= flag::Unsafe;
-    it->keyword = pos_;
     add(it, Role::Abi, abi());
     const std::uint32_t saved = enter(Delimiter::Brace);
     inner_attrs(it);

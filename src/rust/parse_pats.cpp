@@ -120,8 +120,8 @@ Node* Parser::pattern_no_alt() {
             trailing_comma = true;
         }
         leave(saved);
-        Link* only = only_child(node);
-        if (paren && only != nullptr && !trailing_comma && only->node->kind != Kind::PatRest) {
+        Node* only = only_child(node);
+        if (paren && only != nullptr && !trailing_comma && only->kind != Kind::PatRest) {
             node->kind = Kind::PatParen;
             only->role = Role::Pat;
         }

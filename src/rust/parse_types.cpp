@@ -65,7 +65,7 @@ Node* Parser::generics_opt() {
     }
     expect_op(">");
     finish(g);
-    if (reorder || g->children.empty()) file_.rewrites_[g->first] = g;
+    if (reorder || !has_children(g)) file_.rewrites_[g->first] = g;
     return g;
 }
 
@@ -120,7 +120,7 @@ Node* Parser::where_opt() {
         if (!eat_op(",")) break;
     }
     finish(w);
-    if (w->children.empty()) file_.rewrites_[w->first] = w;
+    if (!has_children(w)) file_.rewrites_[w->first] = w;
     return w;
 }
 
@@ -309,7 +309,7 @@ Node* Parser::type_inner(bool allow_plus) {
         node->flags |= flag::Dyn;
         ++pos_;
         bounds(node, allow_plus);
-        if (node->children.empty()) unexpected("trait bound");
+        if (!has_children(node)) unexpected("trait bound");
         return finish(node);
     }
     if (is_keyword("fn") || is_keyword("unsafe") || is_keyword("extern")) return bare_fn_type(first, nullptr);
@@ -487,7 +487,7 @@ std::uint32_t Parser::angle_lookahead_end(std::uint32_t open) {
     std::uint32_t k = open;
     while (k < end_) {
         if (is_open_any(k)) {
-            k = toks_[k].partner + 1;
+            k = toks_[k].partner() + 1;
             continue;
         }
         if (is_punct('<', k)) {

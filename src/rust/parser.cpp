@@ -137,7 +137,7 @@ std::uint32_t Parser::enter(Delimiter d) {
         unexpected(d == Delimiter::Parenthesis ? "`(`" : d == Delimiter::Bracket ? "`[`" : "`{`");
     }
     const std::uint32_t saved = end_;
-    end_ = toks_[pos_].partner;
+    end_ = toks_[pos_].partner();
     ++pos_;
     return saved;
 }
@@ -151,7 +151,7 @@ void Parser::leave(std::uint32_t saved) {
 std::uint32_t Parser::skip_group() {
     if (!is_open_any(pos_)) unexpected("delimited group");
     const std::uint32_t open = pos_;
-    pos_ = toks_[pos_].partner + 1;
+    pos_ = toks_[pos_].partner() + 1;
     return open;
 }
 
@@ -177,57 +177,72 @@ Node* Parser::finish(Node* node) const {
     return node;
 }
 
-void Parser::add(Node* parent, Role role, const Node* child) {
-    if (child == nullptr) return;
-    links_.push_back(Link{child, last_link(parent), role});
-    parent->children.size_ = static_cast<std::uint32_t>(links_.size());
+Node* Parser::previous_sibling(const Node* node) const {
+    const std::uint32_t number = node->children.size_;
+    return number == 0 ? nullptr : file_.nodes_.at(number - 1);
 }
 
-void Parser::prepend(Node* node, const std::vector<Child>& front) {
+void Parser::set_previous_sibling(Node* node, const Node* previous) {
+    node->children.size_ = previous == nullptr ? 0 : static_cast<std::uint32_t>(file_.nodes_.index_of(previous) + 1);
+}
+
+void Parser::add(Node* parent, Role role, Node* child) {
+    if (child == nullptr) return;
+    child->role = role;
+    set_previous_sibling(child, parent->children.last_);
+    parent->children.last_ = child;
+    ++links_;
+}
+
+void Parser::prepend(Node* node, const std::vector<Node*>& front) {
     if (front.empty()) return;
-    std::uint32_t previous = 0;
-    for (const Child& c : front) {
-        links_.push_back(Link{c.node, previous, c.role});
-        previous = static_cast<std::uint32_t>(links_.size());
+    const Node* previous = nullptr;
+    for (Node* child : front) {
+        set_previous_sibling(child, previous);
+        previous = child;
+        ++links_;
     }
-    if (last_link(node) == 0) {
-        node->children.size_ = previous;
+    Node* at = node->children.last_;
+    if (at == nullptr) {
+        node->children.last_ = front.back();
         return;
     }
-    std::uint32_t at = last_link(node);
-    while (links_[at - 1].previous != 0) at = links_[at - 1].previous;
-    links_[at - 1].previous = previous;
+    while (Node* before = previous_sibling(at)) at = before;
+    set_previous_sibling(at, front.back());
 }
 
-Parser::Link* Parser::only_child(Node* node) {
-    const std::uint32_t last = last_link(node);
-    if (last == 0 || links_[last - 1].previous != 0) return nullptr;
-    return &links_[last - 1];
+Node* Parser::only_child(Node* node) {
+    Node* last = node->children.last_;
+    return last == nullptr || previous_sibling(last) != nullptr ? nullptr : last;
 }
 
-const Node* Parser::pending_child(const Node* node, Role role) const {
-    const Node* found = nullptr;
-    for (std::uint32_t at = last_link(node); at != 0; at = links_[at - 1].previous)
-        if (links_[at - 1].role == role) found = links_[at - 1].node;
+Node* Parser::pending_child(const Node* node, Role role) const {
+    Node* found = nullptr;
+    for (Node* at = node->children.last_; at != nullptr; at = previous_sibling(at))
+        if (at->role == role) found = at;
     return found;
 }
 
-void Parser::lay_out_children() {
-    // Each node's links run from its last child back to its first; copy them, in source order, into one array.
-    file_.children_ = sys::LargeArray<Child>(links_.size());
-    Child* next = file_.children_.get();
-    file_.nodes_.for_each([&](Node& node) {
-        const std::uint32_t last = last_link(&node);
+void Parser::lay_out_children(Node* root) {
+    // Breadth first from the root, with the child array itself as the queue: a node's run is written when its
+    // parent is taken from the queue, which has read the node's sibling link by then, so the link's field can
+    // take the run. Nodes the tree does not reach (abandoned attempts) keep their links and are never read: the
+    // attempt that succeeds makes the printer's rewrites again for the same tokens.
+    file_.children_ = sys::LargeArray<Child>(links_);
+    Child* const array = file_.children_.get();
+    std::size_t written = 0;
+    auto lay_out = [&](Node& node) {
         std::uint32_t count = 0;
-        for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous) ++count;
+        for (const Node* at = node.children.last_; at != nullptr; at = previous_sibling(at)) ++count;
+        Child* const run = array + written;
         std::uint32_t slot = count;
-        for (std::uint32_t at = last; at != 0; at = links_[at - 1].previous)
-            next[--slot] = Child{links_[at - 1].role, links_[at - 1].node};
-        node.children.data_ = next;
+        for (Node* at = node.children.last_; at != nullptr; at = previous_sibling(at)) run[--slot] = Child{at};
+        node.children.data_ = run;
         node.children.size_ = count;
-        next += count;
-    });
-    decltype(links_)().swap(links_);
+        written += count;
+    };
+    lay_out(*root);
+    for (std::size_t next = 0; next < written; ++next) lay_out(*const_cast<Node*>(array[next].node));
 }
 
 void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {
@@ -293,18 +308,16 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
-    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more; nearly every node is some
-    // node's child. Room for half as many again costs no memory until it is written (large blocks are mapped
-    // lazily) and spares the growth copies.
+    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more. Room for half as many again
+    // costs no memory until it is written (large blocks are mapped lazily) and spares the growth copies.
     const std::size_t expected = toks_.size() + toks_.size() / 2 + 16;
     file_.nodes_.reserve(expected);
-    links_.reserve(expected);
     Node* root = make(Kind::File, 0);
     inner_attrs(root);
     items_until_end(root, ItemContext::Module);
     root->first = 0;
     root->last = static_cast<std::uint32_t>(toks_.size());
-    lay_out_children();
+    lay_out_children(root);
     return root;
 }
 

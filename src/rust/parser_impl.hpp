@@ -72,19 +72,20 @@ private:
     // ---- nodes ----
     Node* make(Kind kind, std::uint32_t first);
     Node* finish(Node* node) const;
-    void add(Node* parent, Role role, const Node* child);
+    void add(Node* parent, Role role, Node* child);
     void add_all(Node* parent, Role role, const std::vector<Node*>& children);
-    void lay_out_children();
-    // Children placed before those already added, in the order given.
-    void prepend(Node* node, const std::vector<Child>& front);
+    void lay_out_children(Node* root);
+    // Children placed before those already added, in the order given, each with the role it already has.
+    void prepend(Node* node, const std::vector<Node*>& front);
     void prepend_attrs(Node* node, const std::vector<Node*>& attrs, std::uint32_t first);
     // The node's one child while parsing, or nullptr when it has none or several.
-    struct Link;
-    Link* only_child(Node* node);
+    Node* only_child(Node* node);
     // The first child with the role while parsing, or nullptr.
-    const Node* pending_child(const Node* node, Role role) const;
-    // While parsing: the node's most recently added child link, plus one (0: none).
-    static std::uint32_t last_link(const Node* node) { return node->children.size_; }
+    Node* pending_child(const Node* node, Role role) const;
+    static bool has_children(const Node* node) { return node->children.last_ != nullptr; }
+    // While parsing: the child added to the same parent just before `node`, or nullptr.
+    Node* previous_sibling(const Node* node) const;
+    void set_previous_sibling(Node* node, const Node* previous);
 
     // ---- attributes and items ----
     std::vector<Node*> outer_attrs();
@@ -174,13 +175,8 @@ private:
 
     File& file_;
     TokenVector& toks_;
-    // Children as they are added: a backward list per node, from its last link, laid out in the file at the end.
-    struct Link {  // 16 bytes
-        const Node* node;
-        std::uint32_t previous;
-        Role role;
-    };
-    std::vector<Link, sys::LargeAllocator<Link>> links_;
+    // Children added, counted for the file's child array; a node added twice (moved to a new parent) counts twice.
+    std::size_t links_ = 0;
     std::uint32_t pos_ = 0;
     std::uint32_t end_;
     int depth_ = 0;

@@ -2,27 +2,27 @@
 
 namespace varkle::rust {
 
-const Node* Node::child(Role role) const {
+const Node* Node::child(Role wanted) const {
     for (const Child& c : children)
-        if (c.role == role) return c.node;
+        if (c.node->role == wanted) return c.node;
     return nullptr;
 }
 
-std::vector<const Node*> Node::all(Role role) const {
+std::vector<const Node*> Node::all(Role wanted) const {
     std::vector<const Node*> out;
     for (const Child& c : children)
-        if (c.role == role) out.push_back(c.node);
+        if (c.node->role == wanted) out.push_back(c.node);
     return out;
 }
 
 std::string_view File::token_text(std::uint32_t index) const {
     const Token& t = tokens_[index];
-    return text_.substr(t.begin, t.stop - t.begin);
+    return text_.substr(t.begin, t.stop() - t.begin);
 }
 
 Span File::token_span(std::uint32_t index) const {
     const Token& t = tokens_[index];
-    return Span{lines_.position(t.begin), lines_.position(t.stop), t.begin, t.stop};
+    return Span{lines_.position(t.begin), lines_.position(t.stop()), t.begin, t.stop()};
 }
 
 Span File::span(const Node& node) const {
@@ -32,7 +32,7 @@ Span File::span(const Node& node) const {
         if (at < tokens_.size()) {
             out.begin = out.stop = tokens_[at].begin;
         } else if (!tokens_.empty()) {
-            out.begin = out.stop = tokens_.back().stop;
+            out.begin = out.stop = tokens_.back().stop();
         } else {
             return out;
         }
@@ -40,7 +40,7 @@ Span File::span(const Node& node) const {
         return out;
     }
     out.begin = tokens_[node.first].begin;
-    out.stop = tokens_[node.last - 1].stop;
+    out.stop = tokens_[node.last - 1].stop();
     out.start = lines_.position(out.begin);
     out.end = lines_.position(out.stop);
     return out;

@@ -17,8 +17,8 @@
 // when parsed in place) as long as any node is used.
 //
 // Every node has a `Kind`, a token range [first, last) into `File::tokens()`, flags, token indices (`name`,
-// `token`, and `keyword` for items) and its children in source order, each tagged with a `Role` that says
-// what the child is to its parent. The table below lists, per kind, the roles of its children, the meaning of
+// `token`) and its children in source order, each with the `Role` (`Node::role`) that says what it is to its
+// parent. The table below lists, per kind, the roles of its children, the meaning of
 // `name` and `token`, and its flags. "*" marks a role that may occur several times, "?" one that may be absent.
 // Attributes (role Attr*) may appear on nearly every node; they come first among the children.
 //
@@ -157,11 +157,12 @@ struct Span {
 enum class TokenKind : std::uint8_t { Ident, Lifetime, Literal, Punct, Open, Close, DocComment };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
-// 16 bytes: offsets, partner, kind and flags; line and column come from the file's line table.
+// 12 bytes: offsets or partner, kind and flags; line and column come from the file's line table.
 struct Token {
-    std::uint32_t begin = 0;         // byte offsets into the captured text
-    std::uint32_t stop = 0;
-    std::uint32_t partner = npos;    // Open/Close: index of the matching delimiter
+    std::uint32_t begin = 0;         // byte offset into the captured text
+    // Open/Close: the index of the matching delimiter; every other kind: the byte offset just after the token.
+    // A delimiter is one byte long, so it needs no end of its own.
+    std::uint32_t stop_or_partner = 0;
     TokenKind kind = TokenKind::Punct;
     char punct = 0;                  // the character of a Punct, Open or Close token
     LiteralKind literal = LiteralKind::Int;
@@ -170,7 +171,14 @@ struct Token {
     Delimiter delim : 2 = Delimiter::None;
     DocStyle doc : 2 = DocStyle::None;  // doc comments
     std::uint8_t spacing : 2 = 0;    // set by the parser, see File::spacing
+
+    bool is_delimiter() const { return kind == TokenKind::Open || kind == TokenKind::Close; }
+    // The byte offset just after the token.
+    std::uint32_t stop() const { return is_delimiter() ? begin + 1 : stop_or_partner; }
+    // Open/Close: the index of the matching delimiter; npos for any other kind.
+    std::uint32_t partner() const { return is_delimiter() ? stop_or_partner : npos; }
 };
+static_assert(sizeof(Token) == 12, "a token is 12 bytes: large files hold tens of millions");
 
 using TokenVector = std::vector<Token, sys::LargeAllocator<Token>>;
 
@@ -240,13 +248,14 @@ inline constexpr std::uint32_t IndexHigh = 1u << 29;
 
 struct Node;
 
+// A node has one parent, so the role it plays there is the node's own (`Node::role`), and a child is the node.
 struct Child {
-    Role role;
     const Node* node;
 };
+static_assert(sizeof(Child) == 8, "a child is its node: large files hold millions");
 
-// A node's children: a run of the file's child array. Packed to four bytes, so that with the count first the
-// pointer still falls on an eight-byte boundary of a node and a node takes 40 bytes instead of 48.
+// A node's children: a run of the file's child array. Packed to four bytes, so that a node, whose other fields
+// are four bytes or less, needs no padding: 36 bytes instead of 40.
 #pragma pack(push, 4)
 class ChildList {
 public:
@@ -260,24 +269,26 @@ public:
 
 private:
     friend class Parser;
-    // While parsing, `size_` holds the node's most recently added child link, plus one (0: none), and `data_` is
-    // null.
+    // While parsing, the lists are linked through the nodes themselves, so they cost no memory of their own:
+    // `last_` is the node's most recently added child, and `size_` the number, plus one, of the node's own
+    // previous sibling in creation order (0: none).
     std::uint32_t size_ = 0;
-    const Child* data_ = nullptr;
+    union {
+        const Child* data_ = nullptr;
+        Node* last_;
+    };
 };
 #pragma pack(pop)
 
 struct Node {
     Kind kind = Kind::ExprVerbatim;
     std::uint8_t op_length = 0;  // operator tokens of ExprBinary/ExprUnary/ExprRange/PatRange
+    Role role = Role::Item;      // what the node is to its parent (the root has no parent)
     std::uint32_t flags = 0;
     std::uint32_t first = 0;  // first token index
     std::uint32_t last = 0;   // one past the last token index; first == last for an empty node
     std::uint32_t name = npos;
     std::uint32_t token = npos;
-    // Items: the token of the keyword that introduces the item (`fn`, `struct`, `enum`, `union`, `trait`, `type`,
-    // `impl`, `mod`, `use`, `const`, `static`, `extern`), after any `unsafe`, `auto`, `default` or `safe`.
-    std::uint32_t keyword = npos;
     ChildList children;  // in the file's arena
 
     bool has(std::uint32_t f) const { return (flags & f) != 0; }
@@ -286,7 +297,7 @@ struct Node {
     std::vector<const Node*> all(Role role) const;
 };
 
-static_assert(sizeof(Node) == 40, "a node is 40 bytes: large files hold millions");
+static_assert(sizeof(Node) == 36, "a node is 36 bytes: large files hold millions");
 
 class File {
 public:

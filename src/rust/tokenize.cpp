@@ -108,7 +108,7 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
         if (!significant(text, raw, offset)) return true;
         Token token;
         token.begin = static_cast<std::uint32_t>(offset);
-        token.stop = static_cast<std::uint32_t>(offset + length);
+        token.stop_or_partner = static_cast<std::uint32_t>(offset + length);
         switch (raw.kind) {
             case RawKind::Whitespace:
                 return true;
@@ -166,13 +166,14 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
         if (token.kind == TokenKind::Open) {
             if (open.size() >= kMaxDelimiterDepth) return error("delimiters nested too deeply", offset);
             open.push_back(index);
+            token.stop_or_partner = npos;  // until its partner is found
         } else if (token.kind == TokenKind::Close) {
             if (open.empty()) return error("unexpected closing delimiter", offset);
             const std::uint32_t partner = open.back();
             if (tokens[partner].delim != token.delim) return error("mismatched closing delimiter", offset);
             open.pop_back();
-            tokens[partner].partner = index;
-            token.partner = partner;
+            tokens[partner].stop_or_partner = index;
+            token.stop_or_partner = partner;
         }
         tokens.push_back(token);
         return true;

@@ -19,7 +19,7 @@ void walk(const Node& root, const Visitor& visit) {
         if (answer == Visit::Skip) continue;
         const auto& children = frame.node->children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(Frame{it->node, frame.node, it->role});
+            stack.push_back(Frame{it->node, frame.node, it->node->role});
     }
 }
 

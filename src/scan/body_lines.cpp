@@ -16,7 +16,7 @@ bool inside_character(std::string_view text, std::uint64_t offset) {
 BodyBraces body_braces(const rust::File& file, const rust::Node& block) {
     const rust::Token& open = file.tokens()[block.first];
     const rust::Token& close = file.tokens()[block.last - 1];
-    return BodyBraces{file.position(open.stop).line, open.stop, close.begin};
+    return BodyBraces{file.position(open.stop()).line, open.stop(), close.begin};
 }
 
 namespace {
@@ -108,11 +108,11 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
     };
     for (std::uint32_t index = block.first + 1; index + 1 < block.last; ++index) {
         const rust::Token& token = file.tokens()[index];
-        if (token.begin < at || token.stop > braces.end) return body_counts(text, braces);
+        if (token.begin < at || token.stop() > braces.end) return body_counts(text, braces);
         between(token.begin);
-        tally.add(text.substr(token.begin, token.stop - token.begin), token.kind != rust::TokenKind::DocComment,
+        tally.add(text.substr(token.begin, token.stop() - token.begin), token.kind != rust::TokenKind::DocComment,
                   false);
-        at = token.stop;
+        at = token.stop();
     }
     between(braces.end);
     return tally.finish();

@@ -26,8 +26,8 @@ bool is_recorded_kind(rust::Kind kind) {
 std::uint32_t after_prefix(const rust::Node& item) {
     std::uint32_t at = item.first;
     for (const rust::Child& child : item.children) {
-        bool outer_attribute = child.role == rust::Role::Attr && !child.node->has(rust::flag::Inner);
-        if ((outer_attribute || child.role == rust::Role::Vis) && child.node->last > at) at = child.node->last;
+        bool outer_attribute = child.node->role == rust::Role::Attr && !child.node->has(rust::flag::Inner);
+        if ((outer_attribute || child.node->role == rust::Role::Vis) && child.node->last > at) at = child.node->last;
     }
     return at;
 }

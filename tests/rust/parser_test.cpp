@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rust/literal.hpp"
@@ -220,7 +222,7 @@ TEST(RustParser, ModulesAttributesAndStringValues) {
     EXPECT_EQ(*resolved, "a\\b.rs");
     // #[cfg_attr(unix, path = "x")]: a list whose raw token trees hold the identifier `path`.
     EXPECT_TRUE(attrs[1]->has(flag::MetaList));
-    const auto trees = raw_token_trees(*file, attrs[1]->token + 1, file->tokens()[attrs[1]->token].partner);
+    const auto trees = raw_token_trees(*file, attrs[1]->token + 1, file->tokens()[attrs[1]->token].partner());
     ASSERT_EQ(trees.size(), 5u);
     EXPECT_EQ(trees[0].type, TokenTree::Type::Ident);
     EXPECT_EQ(trees[2].text, "path");
@@ -394,6 +396,47 @@ TEST(RustParser, GenericAssociatedItemsBehindNestedArguments) {
             return Visit::Enter;
         });
         EXPECT_EQ(lists, c.args) << c.source;
+    }
+}
+
+// Children that the parser links in another order than the source's (attributes and labels read before the node
+// they belong to, a type path that turns out to be the trait of an impl, a pattern's only child that becomes the
+// inside of parentheses, a parameter reread after a failed pattern) still come out in source order, each once.
+TEST(RustParser, ChildrenLinkedOutOfOrderComeOutInSourceOrder) {
+    using Children = std::vector<std::pair<Kind, Role>>;
+    struct Case {
+        std::string source;
+        Kind parent;
+        int skip;
+        Children children;
+    };
+    const std::vector<Case> cases = {
+        {"fn f() { #[a] #[b] 'l: loop {} }", Kind::ExprLoop, 0,
+         {{Kind::Attribute, Role::Attr}, {Kind::Attribute, Role::Attr}, {Kind::Lifetime, Role::Label},
+          {Kind::Block, Role::Body}}},
+        {"fn f() { #[a] #[b] x; }", Kind::ExprPath, 0,
+         {{Kind::Attribute, Role::Attr}, {Kind::Attribute, Role::Attr}, {Kind::Path, Role::Path}}},
+        {"impl<T> Tr<T> for S<T> where T: X {}", Kind::ItemImpl, 0,
+         {{Kind::Generics, Role::Generics}, {Kind::Path, Role::Trait}, {Kind::TypePath, Role::SelfType},
+          {Kind::WhereClause, Role::Where}}},
+        {"fn f() { let (x) = 1; }", Kind::PatParen, 0, {{Kind::PatIdent, Role::Pat}}},
+        {"trait T { fn f(#[a] u8, x: u8); }", Kind::FnParam, 0,
+         {{Kind::Attribute, Role::Attr}, {Kind::TypePath, Role::Type}}},
+        {"trait T { fn f(#[a] u8, x: u8); }", Kind::FnParam, 1, {{Kind::PatIdent, Role::Pat}, {Kind::TypePath, Role::Type}}},
+    };
+    for (const Case& c : cases) {
+        const FilePtr file = parse_ok(c.source);
+        if (!file) continue;
+        std::set<const Node*> seen;
+        walk(file->root(), [&](const Node& n, const Node*, Role) {
+            EXPECT_TRUE(seen.insert(&n).second) << c.source << ": a node reached twice";
+            return Visit::Enter;
+        });
+        const Node* parent = find(*file, c.parent, c.skip);
+        ASSERT_NE(parent, nullptr) << c.source;
+        Children children;
+        for (const Child& child : parent->children) children.emplace_back(child.node->kind, child.node->role);
+        EXPECT_EQ(children, c.children) << c.source;
     }
 }
 

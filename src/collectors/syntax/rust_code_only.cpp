@@ -43,8 +43,8 @@ bool tokens_differ_from_raw_lexing(std::string_view text, const rust::TokenVecto
     if (text.starts_with("\xEF\xBB\xBF")) return true;
     if (text.starts_with("#!") && (tokens.empty() || tokens.front().begin != 0)) return true;
     for (const rust::Token& token : tokens)
-        if (token.kind == rust::TokenKind::Punct && token.punct == '#' && token.stop < text.size() &&
-            (text[token.stop] == '#' || text[token.stop] == '"'))
+        if (token.kind == rust::TokenKind::Punct && token.punct == '#' && token.stop() < text.size() &&
+            (text[token.stop()] == '#' || text[token.stop()] == '"'))
             return true;
     return false;
 }
@@ -78,8 +78,8 @@ RustCodeMasks rust_code_masks(const rust::File& file) {
         mask_gap(gap, token->begin);
         if (token->kind == rust::TokenKind::DocComment ||
             (token->kind == rust::TokenKind::Literal && non_code_literal(token->literal)))
-            add(token->begin, token->stop);
-        gap = token->stop;
+            add(token->begin, token->stop());
+        gap = token->stop();
     }
     if (!masks.raw) mask_gap(gap, text.size());
     if (masks.raw) masks.ranges = {};

@@ -141,7 +141,7 @@ std::vector<std::uint32_t> BodyTokenizer::normalize(const rust::File& file, cons
     groups_.clear();
     // Inner attributes at the head of the body belong to the callable, not to a statement.
     for (const rust::Child& child : body.children) {
-        if (child.role != rust::Role::Stmt) continue;
+        if (child.node->role != rust::Role::Stmt) continue;
         rust::visit_token_trees(file, *child.node, *this);
     }
     out_ = nullptr;
@@ -186,7 +186,7 @@ std::string interface(const rust::File& file, const rust::Node& sig) {
     std::string inputs = "[";
     bool first = true;
     for (const rust::Child& child : sig.children) {
-        if (child.role != rust::Role::Param) continue;
+        if (child.node->role != rust::Role::Param) continue;
         const rust::Node* shown = nullptr;
         if (child.node->kind == rust::Kind::Receiver)
             shown = child.node;
@@ -201,7 +201,7 @@ std::string interface(const rust::File& file, const rust::Node& sig) {
     inputs += "]";
     const rust::Node* variadic = nullptr;
     for (const rust::Child& child : sig.children)
-        if (child.role == rust::Role::Param && child.node->kind == rust::Kind::Variadic) variadic = child.node;
+        if (child.node->role == rust::Role::Param && child.node->kind == rust::Kind::Variadic) variadic = child.node;
 
     std::string out{file.name_text(sig.name)};
     for (std::string field : {
