@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,16 +83,43 @@ inline void shift_methods(ClassFact& type, std::size_t offset) {
     for (std::size_t& index : type.methods) index += offset;
 }
 
+// The functions a class's method indexes name, in their order, for a range-for. (A transform view would do, but
+// not with every standard library the project builds with.)
+class MethodRange {
+public:
+    class iterator {
+    public:
+        iterator(const std::vector<FunctionFact>* functions, const std::size_t* index)
+            : functions_(functions), index_(index) {}
+        const FunctionFact& operator*() const { return (*functions_)[*index_]; }
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const std::vector<FunctionFact>* functions_;
+        const std::size_t* index_;
+    };
+
+    MethodRange(const std::vector<FunctionFact>& functions, const std::vector<std::size_t>& indexes)
+        : functions_(&functions), indexes_(&indexes) {}
+    iterator begin() const { return iterator(functions_, indexes_->data()); }
+    iterator end() const { return iterator(functions_, indexes_->data() + indexes_->size()); }
+
+private:
+    const std::vector<FunctionFact>* functions_;
+    const std::vector<std::size_t>* indexes_;
+};
+
 struct SourceModel {
     std::vector<FunctionFact> functions;
     std::vector<ClassFact> classes;
     std::map<std::string, SharedText> code_by_path;  // every captured file, keyed like Input::files
 
     // The methods of a class, in their order.
-    auto methods(const ClassFact& type) const {
-        return type.methods |
-               std::views::transform([this](std::size_t index) -> const FunctionFact& { return functions[index]; });
-    }
+    MethodRange methods(const ClassFact& type) const { return MethodRange(functions, type.methods); }
 };
 
 // The model of the rule's language (the part of its id before the first "."): the Rust model for "rust",
