@@ -1,6 +1,7 @@
 #include "main/check_run.hpp"
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <string>
@@ -13,6 +14,7 @@
 #include "input/staged.hpp"
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
+#include "main/kept_until_exit.hpp"
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
 #include "report/excerpt.hpp"
@@ -79,8 +81,9 @@ Result<report::Report> build_report(const input::CapturedInput& captured, const 
     if (!loaded.ok()) return fail(loaded.error());
     report::Report report = scan(captured.input, captured.registry);
     report.set_provider_evidence_digest(loaded->digest);
-    collectors::BuiltInCollectors collectors(captured.input);
-    evidence::apply(loaded->bundle, captured.input, captured.registry, report, collectors);
+    auto collectors = std::make_unique<collectors::BuiltInCollectors>(captured.input);
+    evidence::apply(loaded->bundle, captured.input, captured.registry, report, *collectors);
+    keep_until_exit(std::move(collectors));
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     if (with_excerpts) report::attach_sources(report, captured.input.files);
     report.finish();
@@ -169,7 +172,10 @@ Result<int> check(const CheckOptions& options) {
     auto json_bytes = emit_report(*report, options);
     if (!json_bytes.ok()) return fail(json_bytes.error());
     if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
-    return static_cast<int>(report->exit());
+    const int status = report->exit();
+    keep_until_exit(std::move(*report));
+    keep_until_exit(std::move(*captured));
+    return status;
 }
 
 }  // namespace varkle::cli
