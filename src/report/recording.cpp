@@ -153,7 +153,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
                                                     json::Value threshold, bool matched,
                                                     std::vector<std::string> related_symbols,
                                                     std::vector<Location> related_locations,
-                                                    EvidenceTexts evidence) const {
+                                                    EvidenceTexts evidence) {
     check_related(related_symbols, related_locations);
     if (!policy.enabled(rule_id)) return std::nullopt;
     auto found = rule_metadata.find(rule_id);
@@ -164,8 +164,8 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     Measurement& measurement = pending->measurement;
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.matched = matched;
-    pending->observed = json::compact(value);
-    pending->evidence = std::move(evidence.measurement);
+    measurement.observed = measurement_texts.keep(json::compact(value));
+    measurement.evidence = measurement_texts.keep(std::move(evidence.measurement));
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
@@ -197,7 +197,8 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
 
     finding.diagnostic.rule = rule.texts;
     finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
-    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " + pending->observed +
+    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " +
+                                     std::string(measurement.observed.view()) +
                                      "; this satisfies the configured match condition " + std::string(comparison) +
                                      " " + json::compact(threshold) + ".";
 
@@ -217,9 +218,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
 
 void Report::record(PendingRecord pending) {
     const std::uint64_t measurement_index = measurements.size();
-    Measurement& measurement = measurements.emplace_back(std::move(pending.measurement));
-    measurement.observed = measurement_texts.keep(std::move(pending.observed));
-    measurement.evidence = measurement_texts.keep(std::move(pending.evidence));
+    measurements.emplace_back(std::move(pending.measurement));
     if (!pending.finding) return;
     Finding& finding = findings.emplace_back(std::move(*pending.finding));
     finding.measurement_index = measurement_index;

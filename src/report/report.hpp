@@ -85,11 +85,9 @@ struct EvidenceTexts {
 };
 
 // One measurement and, when matched, its finding, made ready away from the report so that any thread can make it;
-// `Report::record` keeps it. The observed value and evidence are still the record's own texts, shared once kept.
+// `Report::record` keeps it.
 struct PendingRecord {
     Measurement measurement;
-    std::string observed;
-    std::string evidence;
     std::optional<Finding> finding;
 };
 
@@ -159,14 +157,15 @@ struct Report {
                             std::string_view comparison, json::Value threshold, bool matched,
                             std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                             EvidenceTexts evidence);
-    // The record `finding_with_texts` keeps, made without changing the report: any number of threads may make
-    // records at once while nothing records. Nothing for a rule the policy does not enable.
+    // The record `finding_with_texts` keeps, made without changing the report's records (its texts go to the
+    // shared pool): any number of threads may make records at once while nothing records. Nothing for a rule the
+    // policy does not enable.
     std::optional<PendingRecord> prepare_record(const policy::Policy& policy, std::string_view rule_id,
                                                 std::string symbol, Location location, std::string_view metric,
                                                 json::Value value, std::string_view comparison,
                                                 json::Value threshold, bool matched,
                                                 std::vector<std::string> related_symbols,
-                                                std::vector<Location> related_locations, EvidenceTexts evidence) const;
+                                                std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
     void record(PendingRecord pending);
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
