@@ -182,7 +182,8 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
 
-    Finding& finding = pending->finding.emplace();
+    pending->finding = std::make_unique<Finding>();
+    Finding& finding = *pending->finding;
     finding.rule_id = std::string(rule_id);
     finding.rule_version = rule.rule_version;
     finding.guidance_ref = rule.guidance_ref;

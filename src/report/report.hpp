@@ -85,10 +85,11 @@ struct EvidenceTexts {
 };
 
 // One measurement and, when matched, its finding, made ready away from the report so that any thread can make it;
-// `Report::record` keeps it.
+// `Report::record` keeps it. The finding is held apart: few measurements have one, and records are made in large
+// batches.
 struct PendingRecord {
     Measurement measurement;
-    std::optional<Finding> finding;
+    std::unique_ptr<Finding> finding;
 };
 
 struct Report {
