@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "input/corpus_paths.hpp"
@@ -151,6 +153,16 @@ Walked find_files(const std::string& root, const CapturePolicy& policy) {
     return walked;
 }
 
+// Git is asked about the history on a thread of its own while the tree is read. Without a thread it is asked
+// afterwards.
+std::future<HistoryAnswer> ask_history_early(const std::string& root) {
+    try {
+        return std::async(std::launch::async, [root] { return ask_history(root); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
@@ -189,13 +201,14 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     auto policy = read_policy(*policy_text);
     if (!policy) return fail(policy.error());
 
+    std::future<HistoryAnswer> asked = ask_history_early(resolved_root);
     FileMap files;
     FileMap manifests;
     auto walked = walk(resolved_root, *policy, files, manifests);
     if (!walked) return fail(walked.error());
     if (files.empty()) return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
 
-    History history = captured_history(resolved_root, files);
+    History history = history_from(asked.valid() ? asked.get() : ask_history(resolved_root), files);
     CapturedInput captured;
     captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
     captured.input.implementations = implementations(files, manifests);
