@@ -52,7 +52,7 @@ Result<void> BufferedFile::drain() {
 }
 
 Result<void> BufferedFile::write(std::string_view bytes) {
-    // Long pieces go out as they are, after what is buffered, rather than through the buffer.
+    // Long texts go out as they are, after what is buffered, rather than through the buffer.
     if (bytes.size() >= BUFFER_SIZE) {
         if (auto drained = drain(); !drained.ok()) return drained;
         return write_all(fd_, bytes);

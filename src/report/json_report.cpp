@@ -35,9 +35,9 @@ public:
         return status_.ok();
     }
 
-    // One long piece of the document, already written elsewhere, handed to the sink as it is instead of being copied
-    // into the buffer first. The writer adds the separator that the piece needs.
-    bool piece(std::string_view text) {
+    // A long run of the document, already written elsewhere, handed to the sink as it is instead of being copied
+    // into the buffer first. The writer adds the separator that the run needs.
+    bool pass_through(std::string_view text) {
         writer_.raw("");
         if (!drain(true)) return false;
         status_ = sink_.write(text);
@@ -378,7 +378,7 @@ bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&
                 return text;
             });
         for (const std::string& text : texts)
-            if (!stream.piece(text)) return false;
+            if (!stream.pass_through(text)) return false;
     }
     stream.out().end_array();
     return stream.drain();
