@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "evidence/validate.hpp"
 #include "evidence_evaluators/evaluate.hpp"
 #include "input/digest.hpp"
 #include "json/writer.hpp"
+#include "parallel/ordered_map.hpp"
+#include "sys/internal_error.hpp"
 #include "varkle_version.hpp"
 
 namespace varkle::evidence {
@@ -26,8 +29,12 @@ json::Value identity(std::string_view name, std::string_view version, std::strin
 // straight from the observation's parts: the payload (completeness, measurements, provider, the producer's evidence)
 // for a finding, and the measurement's stored form (the producer's evidence and the provider's catalog position,
 // looked up once). No payload object is built.
+// Observations are held in batches: each batch is evaluated and made into records on every core, then recorded
+// in the order the collector handed them over.
 // The bytes the stored form adds around the producer's evidence, for a catalog position of up to two digits.
 constexpr std::size_t STORED_FORM_FRAME = 40;
+// Observations held before they are recorded: enough to keep every core busy, few enough to hold.
+constexpr std::size_t RECORD_BATCH = 4096;
 
 class RuleRecorder {
 public:
@@ -36,13 +43,46 @@ public:
         : rule_(rule), provider_(provider), provider_text_(json::compact(provider)), complete_(complete),
           input_(input), report_(report) {}
 
-    // Evaluates one observation and records its measurement (and finding when matched), or a rule error.
+    // Takes one observation; its measurement (and finding when matched), or a rule error, is recorded by `flush`
+    // at the latest.
     void record(Observation observation) {
-        auto evaluation = evidence_evaluators::evaluate(rule_.id, observation.measurements, input_.policy);
-        if (!evaluation.ok()) {
-            report_.rule_error(rule_.id, evaluation.error());
-            return;
+        held_.push_back(std::move(observation));
+        if (held_.size() == RECORD_BATCH) flush();
+    }
+
+    // Records every observation taken, in the order taken.
+    void flush() {
+        if (held_.empty()) return;
+        // The catalog does not change while the batch is made, so the position it will give the provider is known.
+        const std::uint64_t reference = provider_ref_ ? *provider_ref_ : report_.provider_reference_to_be(provider_);
+        std::vector<Made> made = parallel::ordered_map<Made>(
+            parallel::Positions{held_.size()}, [] { return 0; },
+            [&](int, std::size_t index) { return make(std::move(held_[index]), reference); });
+        held_.clear();
+        for (Made& one : made) {
+            if (one.error) {
+                report_.rule_error(rule_.id, *one.error);
+                continue;
+            }
+            if (!provider_ref_) {
+                provider_ref_ = report_.provider_reference(provider_);
+                if (*provider_ref_ != reference) internal_error("a provider's catalog position is fixed once known");
+            }
+            if (one.record) report_.record(std::move(*one.record));
         }
+    }
+
+private:
+    // An observation's record (none for a rule the policy leaves off), or the error its evaluation ended in.
+    struct Made {
+        std::optional<std::string> error;
+        std::optional<report::PendingRecord> record;
+    };
+
+    // Evaluates one observation and makes its record; touches nothing shared.
+    Made make(Observation observation, std::uint64_t reference) const {
+        auto evaluation = evidence_evaluators::evaluate(rule_.id, observation.measurements, input_.policy);
+        if (!evaluation.ok()) return Made{evaluation.error(), std::nullopt};
         const std::string producer = json::compact(observation.evidence);
         report::EvidenceTexts evidence;
         evidence.measurement.reserve(producer.size() + STORED_FORM_FRAME);
@@ -50,7 +90,7 @@ public:
             json::Writer w(evidence.measurement);
             w.begin_object();
             w.key("provider_evidence").raw(producer);
-            w.key("provider_ref").u64(provider_reference());
+            w.key("provider_ref").u64(reference);
             w.end_object();
         }
         if (evaluation->matched) {
@@ -64,18 +104,12 @@ public:
             w.key("provider_evidence").raw(producer);
             w.end_object();
         }
-        report_.finding_with_texts(input_.policy, rule_.id, std::move(observation.symbol),
-                                   std::move(observation.location), evaluation->metric,
-                                   std::move(evaluation->observed), evaluation->comparison,
-                                   std::move(evaluation->threshold), evaluation->matched,
-                                   std::move(observation.related_symbols), std::move(observation.related_locations),
-                                   std::move(evidence));
-    }
-
-private:
-    std::uint64_t provider_reference() {
-        if (!provider_ref_) provider_ref_ = report_.provider_reference(provider_);
-        return *provider_ref_;
+        return Made{std::nullopt, report_.prepare_record(input_.policy, rule_.id, std::move(observation.symbol),
+                                      std::move(observation.location), evaluation->metric,
+                                      std::move(evaluation->observed), evaluation->comparison,
+                                      std::move(evaluation->threshold), evaluation->matched,
+                                      std::move(observation.related_symbols),
+                                      std::move(observation.related_locations), std::move(evidence))};
     }
 
     const policy::Rule& rule_;
@@ -85,6 +119,7 @@ private:
     const input::Input& input_;
     report::Report& report_;
     std::optional<std::uint64_t> provider_ref_;
+    std::vector<Observation> held_;
 };
 
 }  // namespace
@@ -110,12 +145,15 @@ void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& inpu
             const json::Value provider = provider_identity(evidence.provider);
             RuleRecorder recorder(rule, provider, evidence.complete, input, report);
             for (const Observation& observation : evidence.observations) recorder.record(observation);
+            recorder.flush();
             continue;
         }
         const json::Value provider = built_in_identity(rule.id);
         RuleRecorder recorder(rule, provider, true, input, report);
         auto collected = collectors.collect_with(
             rule, [&](Observation observation) { recorder.record(std::move(observation)); });
+        // What the collector handed over before it failed is recorded before its error.
+        recorder.flush();
         if (!collected.ok()) report.rule_error(rule.id, collected.error());
     }
 }

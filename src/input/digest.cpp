@@ -1,5 +1,6 @@
 #include "input/digest.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <array>
@@ -18,9 +19,17 @@ EVP_MD_CTX* ctx(void* p) { return static_cast<EVP_MD_CTX*>(p); }
 void check(int result, const char* step) {
     if (result != 1) internal_error(std::string("SHA-256 digest failed: ") + step);
 }
+
+// The library is started without reading the system's OpenSSL configuration: a digest must not depend on it, and
+// reading it costs every run before any work.
+EVP_MD_CTX* new_context() {
+    static const int started = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+    if (started != 1) internal_error("OpenSSL could not start");
+    return EVP_MD_CTX_new();
+}
 }  // namespace
 
-Digest::Digest() : context_(EVP_MD_CTX_new()) {
+Digest::Digest() : context_(new_context()) {
     if (context_ == nullptr) throw std::bad_alloc();
     const int started = EVP_DigestInit_ex(ctx(context_), EVP_sha256(), nullptr);
     if (started != 1) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/git.hpp"
 #include "text/utf8.hpp"
@@ -67,18 +70,36 @@ bool may_hold_repository(const std::string& directory) {
     }
 }
 
+HistoryAnswer ask_history(const std::string& directory) {
+    if (!may_hold_repository(directory)) return {};
+    // The three questions only read the repository, so they are asked at once; their answers are taken in order,
+    // each as if it had been asked only when the one before allowed it.
+    auto ask = [&directory](std::vector<std::string> arguments) {
+        return std::async(std::launch::async | std::launch::deferred,
+                          [&directory, arguments = std::move(arguments)] { return start_git(directory, arguments); });
+    };
+    auto inside_asked = ask({"rev-parse", "--is-inside-work-tree"});
+    auto head_asked = ask({"rev-parse", "--verify", "HEAD"});
+    auto log_asked = ask({"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only", "--no-renames",
+                          "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
+
+    auto inside = inside_asked.get();
+    if (!inside || inside->status != 0 || inside->out != "true\n") return {};
+    auto head = head_asked.get();
+    if (head && head->status != 0) return {true, std::nullopt};
+    auto log = log_asked.get();
+    if (!log || log->status != 0 || !text::valid_utf8(log->out)) return {};
+    return {true, std::move(log->out)};
+}
+
+History history_from(const HistoryAnswer& answer, const FileMap& files) {
+    if (!answer.available) return History{};
+    if (!answer.log) return History{true, {}};
+    return parse_history(*answer.log, files);
+}
+
 History captured_history(const std::string& directory, const FileMap& files) {
-    if (!may_hold_repository(directory)) return History{};
-    auto inside = start_git(directory, {"rev-parse", "--is-inside-work-tree"});
-    if (!inside || inside->status != 0 || inside->out != "true\n") return History{};
-
-    auto head = start_git(directory, {"rev-parse", "--verify", "HEAD"});
-    if (head && head->status != 0) return History{true, {}};
-
-    auto log = start_git(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
-                                     "--no-renames", "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
-    if (!log || log->status != 0 || !text::valid_utf8(log->out)) return History{};
-    return parse_history(log->out, files);
+    return history_from(ask_history(directory), files);
 }
 
 }  // namespace varkle::input

@@ -1,6 +1,7 @@
 #pragma once
 // The bounded Git history of the scanned root: recent commits with the captured source files they changed.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@ bool may_hold_repository(const std::string& directory);
 // Never fails: outside a work tree, without git, or on unreadable output the history is not available;
 // a repository without commits gives an available history without commits.
 History captured_history(const std::string& directory, const FileMap& files);
+
+// What Git tells of the history of `directory`, which needs no captured file: Git can be asked while the files are
+// read. No log with an available history means a repository without commits.
+struct HistoryAnswer {
+    bool available = false;
+    std::optional<std::string> log;
+};
+HistoryAnswer ask_history(const std::string& directory);
+// The history that `captured_history` gives for the same answer.
+History history_from(const HistoryAnswer& answer, const FileMap& files);
 
 // The history command's output (NUL-separated records) turned into commits that changed captured files.
 History parse_history(std::string_view output, const FileMap& files);

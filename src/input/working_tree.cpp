@@ -6,12 +6,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 #include "input/corpus_paths.hpp"
 #include "input/history.hpp"
 #include "input/implementations.hpp"
 #include "input/snapshot_digest.hpp"
+#include "parallel/ordered_map.hpp"
 #include "sys/files.hpp"
 #include "sys/os_error.hpp"
 #include "text/utf8.hpp"
@@ -49,30 +55,30 @@ Result<std::vector<std::string>> list_directory(const std::string& path) {
     return names;
 }
 
-Result<void> capture_working_file(const std::string& full_path, const std::string& relative, const struct stat& info,
-                                  bool manifest, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
-    if (!text::valid_utf8(relative)) return fail("source path is not UTF-8");
-    const std::string& name = relative;
+// A file the walk found, to be read once the walk is over.
+struct FoundFile {
+    std::string relative;
+    std::string full_path;
+    struct stat info {};
+    bool manifest = false;
+};
+
+Result<std::string> read_found_file(const FoundFile& found) {
+    const std::string& name = found.relative;
+    if (!text::valid_utf8(name)) return fail("source path is not UTF-8");
     if (name.find('\\') != std::string::npos)
         return fail("backslash source paths are not supported in the portable corpus");
     // A FIFO, socket or device named like a source file must not block the capture or be read without end.
-    if (!S_ISREG(info.st_mode)) return fail("cannot read " + name + ": not a regular file");
-    auto bytes = sys::read_file(full_path);
+    if (!S_ISREG(found.info.st_mode)) return fail("cannot read " + name + ": not a regular file");
+    auto bytes = sys::read_file(found.full_path);
     if (!bytes) return fail("cannot read " + name + ": " + bytes.error());
-    auto converted = text(std::move(*bytes), name);
-    if (!converted) return fail(converted.error());
-    if (manifest) {
-        manifests[name] = std::move(*converted);
-        return {};
-    }
-    if (files.size() >= policy.policy.limits.maximum_files) return fail("maximum_files budget exceeded");
-    files[name] = std::move(*converted);
-    return {};
+    return text(std::move(*bytes), name);
 }
 
-// One entry of a listing; a directory is handed back through `subdirectory` to be walked next.
+// One entry of a listing: a source file or manifest is added to `found`; a directory is handed back through
+// `subdirectory` to be walked next.
 Result<void> walk_entry(const std::string& root, const std::string& name, const std::string& relative,
-                        const CapturePolicy& policy, FileMap& files, FileMap& manifests, bool& subdirectory) {
+                        const CapturePolicy& policy, std::vector<FoundFile>& found, bool& subdirectory) {
     subdirectory = false;
     // A listed name is one component; anything else could lead outside the root.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
@@ -94,7 +100,8 @@ Result<void> walk_entry(const std::string& root, const std::string& name, const 
         return {};
     }
     if (!source && !manifest) return {};
-    return capture_working_file(full_path, relative, info, !source, policy, files, manifests);
+    found.push_back(FoundFile{relative, std::move(full_path), info, !source});
+    return {};
 }
 
 struct Level {
@@ -103,15 +110,25 @@ struct Level {
     std::size_t next = 0;
 };
 
-}  // namespace
+// The files of the tree in the walk's order, and the fault that ended the walk early, if any. The walk also
+// ends once it has found one source file more than the budget allows: capture fails at that file at the latest.
+struct Walked {
+    std::vector<FoundFile> found;
+    Result<void> ended;
+};
 
-Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
+Walked find_files(const std::string& root, const CapturePolicy& policy) {
+    Walked walked;
+    std::uint64_t sources = 0;
     // An explicit stack keeps one listing per level, so a deep tree cannot exhaust the call stack.
     std::vector<Level> stack;
     auto top = list_directory(root);
-    if (!top) return fail(top.error());
+    if (!top) {
+        walked.ended = fail(top.error());
+        return walked;
+    }
     stack.push_back(Level{"", std::move(*top), 0});
-    while (!stack.empty()) {
+    while (!stack.empty() && sources <= policy.policy.limits.maximum_files) {
         Level& level = stack.back();
         if (level.next == level.names.size()) {
             stack.pop_back();
@@ -120,15 +137,52 @@ Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap&
         const std::string& name = level.names[level.next++];
         std::string relative = level.relative.empty() ? name : level.relative + "/" + name;
         bool subdirectory = false;
-        auto handled = walk_entry(root, name, relative, policy, files, manifests, subdirectory);
-        if (!handled) return handled;
+        const std::size_t before = walked.found.size();
+        walked.ended = walk_entry(root, name, relative, policy, walked.found, subdirectory);
+        if (!walked.ended) return walked;
+        if (walked.found.size() != before && !walked.found.back().manifest) ++sources;
         if (subdirectory) {
             auto names = list_directory(join(root, relative));
-            if (!names) return fail(names.error());
+            if (!names) {
+                walked.ended = fail(names.error());
+                return walked;
+            }
             stack.push_back(Level{std::move(relative), std::move(*names), 0});
         }
     }
-    return {};
+    return walked;
+}
+
+// Git is asked about the history on a thread of its own while the tree is read. Without a thread it is asked
+// afterwards.
+std::future<HistoryAnswer> ask_history_early(const std::string& root) {
+    try {
+        return std::async(std::launch::async, [root] { return ask_history(root); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
+    Walked walked = find_files(root, policy);
+    // The files are read on every core; what they hold, or the first fault in the walk's order, is taken in order.
+    std::vector<std::optional<Result<std::string>>> texts = parallel::ordered_map<std::optional<Result<std::string>>>(
+        walked.found, [] { return 0; },
+        [](int, const FoundFile& found) { return std::optional<Result<std::string>>(read_found_file(found)); });
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Result<std::string>& text = *texts[i];
+        if (!text) return fail(text.error());
+        const FoundFile& found = walked.found[i];
+        if (found.manifest) {
+            manifests[found.relative] = std::move(*text);
+            continue;
+        }
+        if (files.size() >= policy.policy.limits.maximum_files) return fail("maximum_files budget exceeded");
+        files[found.relative] = std::move(*text);
+    }
+    return walked.ended;
 }
 
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
@@ -147,13 +201,14 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     auto policy = read_policy(*policy_text);
     if (!policy) return fail(policy.error());
 
+    std::future<HistoryAnswer> asked = ask_history_early(resolved_root);
     FileMap files;
     FileMap manifests;
     auto walked = walk(resolved_root, *policy, files, manifests);
     if (!walked) return fail(walked.error());
     if (files.empty()) return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
 
-    History history = captured_history(resolved_root, files);
+    History history = history_from(asked.valid() ? asked.get() : ask_history(resolved_root), files);
     CapturedInput captured;
     captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
     captured.input.implementations = implementations(files, manifests);

@@ -16,6 +16,7 @@
 #include "input/staged.hpp"
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
+#include "main/kept_until_exit.hpp"
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
 #include "report/excerpt.hpp"
@@ -204,7 +205,10 @@ Result<int> check(const CheckOptions& options) {
     auto json_bytes = emit_report(*report, options);
     if (!json_bytes.ok()) return fail(json_bytes.error());
     if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
-    return static_cast<int>(report->exit());
+    const int status = report->exit();
+    keep_until_exit(std::move(*report));
+    keep_until_exit(std::move(*captured));
+    return status;
 }
 
 }  // namespace varkle::cli

@@ -27,10 +27,12 @@ Result<void> BufferedFile::open(const std::string& path) {
     return {};
 }
 
-Result<void> BufferedFile::drain() {
+namespace {
+
+Result<void> write_all(int fd, std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(sys::last_os_error());
@@ -38,11 +40,23 @@ Result<void> BufferedFile::drain() {
         if (n == 0) return fail("failed to write whole buffer");
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return {};
 }
 
+}  // namespace
+
+Result<void> BufferedFile::drain() {
+    auto written = write_all(fd_, buffer_);
+    buffer_.clear();
+    return written;
+}
+
 Result<void> BufferedFile::write(std::string_view bytes) {
+    // Long texts go out as they are, after what is buffered, rather than through the buffer.
+    if (bytes.size() >= BUFFER_SIZE) {
+        if (auto drained = drain(); !drained.ok()) return drained;
+        return write_all(fd_, bytes);
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= BUFFER_SIZE) return drain();
     return {};

@@ -2,11 +2,14 @@
 // by byte order, ids assigned after sorting.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "parallel/ordered_map.hpp"
 #include "report/report.hpp"
 #include "report/smell_results.hpp"
 
@@ -32,6 +35,40 @@ bool finding_before(const Finding& left, const Finding& right) {
     if (left.symbol != right.symbol) return left.symbol < right.symbol;
     if (left.rule_id != right.rule_id) return left.rule_id < right.rule_id;
     return left.related_symbols < right.related_symbols;  // element-wise; a prefix comes first
+}
+
+// Positions sorted at once on one core; more are sorted in runs of this many on every core.
+constexpr std::size_t FINDINGS_PER_SORTED_RUN = 4096;
+
+// The positions of the findings in report order, as one stable sort gives them: runs sorted on every core, then
+// neighbouring runs merged, each merge keeping the earlier run's findings first among equal ones.
+std::vector<std::size_t> finding_order(const Findings& findings) {
+    std::vector<std::size_t> order(findings.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto before = [&findings](std::size_t left, std::size_t right) {
+        return finding_before(findings[left], findings[right]);
+    };
+    const std::size_t count = order.size();
+    auto at = [](std::vector<std::size_t>& positions, std::size_t index) {
+        return positions.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    const std::size_t runs = (count + FINDINGS_PER_SORTED_RUN - 1) / FINDINGS_PER_SORTED_RUN;
+    parallel::for_each_index(runs, [&](std::size_t run) {
+        const std::size_t start = run * FINDINGS_PER_SORTED_RUN;
+        std::stable_sort(at(order, start), at(order, std::min(count, start + FINDINGS_PER_SORTED_RUN)), before);
+    });
+    std::vector<std::size_t> merged(count);
+    for (std::size_t width = FINDINGS_PER_SORTED_RUN; width < count; width *= 2) {
+        parallel::for_each_index((count + 2 * width - 1) / (2 * width), [&](std::size_t pair) {
+            const std::size_t start = pair * 2 * width;
+            const std::size_t middle = std::min(count, start + width);
+            const std::size_t end = std::min(count, start + 2 * width);
+            std::merge(at(order, start), at(order, middle), at(order, middle), at(order, end), at(merged, start),
+                       before);
+        });
+        order.swap(merged);
+    }
+    return order;
 }
 
 std::string finding_id(std::size_t position) {
@@ -72,11 +109,7 @@ void Report::set_measurement_statuses() {
 void Report::order_findings_and_errors() {
     // Findings are large records: the sort orders positions, then each cycle of the permutation is applied in
     // place, so no finding is copied and no second array is allocated.
-    std::vector<std::size_t> order(findings.size());
-    for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t left, std::size_t right) {
-        return finding_before(findings[left], findings[right]);
-    });
+    std::vector<std::size_t> order = finding_order(findings);
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         Finding held = std::move(findings[start]);
@@ -109,9 +142,11 @@ void Report::build_results() {
 
     bool sole_implementation_is_repository =
         implementation_scopes.size() == 1 && implementation_scopes.front().source_files == scanned_files;
-    implementation_results.clear();
-    for (const input::Implementation& implementation : implementation_scopes) {
-        ImplementationResult result;
+    // Each implementation's results are gathered on a core of their own.
+    implementation_results.assign(implementation_scopes.size(), ImplementationResult{});
+    parallel::for_each_index(implementation_scopes.size(), [&](std::size_t index) {
+        const input::Implementation& implementation = implementation_scopes[index];
+        ImplementationResult& result = implementation_results[index];
         result.implementation_id = implementation.id;
         result.implementation_root = implementation.root;
         result.ownership = implementation.ownership;
@@ -123,8 +158,7 @@ void Report::build_results() {
                                    ? smell_results
                                    : build_smell_results(*this, implementation.source_files);
         result.summary = implementation_summary(result.smell_results);
-        implementation_results.push_back(std::move(result));
-    }
+    });
 }
 
 void Report::summarize() {

@@ -35,6 +35,15 @@ public:
         return status_.ok();
     }
 
+    // A long run of the document, already written elsewhere, handed to the sink as it is instead of being copied
+    // into the buffer first. The writer adds the separator that the run needs.
+    bool pass_through(std::string_view text) {
+        writer_.raw("");
+        if (!drain(true)) return false;
+        status_ = sink_.write(text);
+        return status_.ok();
+    }
+
     Result<void> status() const { return status_; }
 
 private:
@@ -368,10 +377,8 @@ bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&
                 text.erase(0, 1);
                 return text;
             });
-        for (const std::string& text : texts) {
-            stream.out().raw(text);
-            if (!stream.drain()) return false;
-        }
+        for (const std::string& text : texts)
+            if (!stream.pass_through(text)) return false;
     }
     stream.out().end_array();
     return stream.drain();

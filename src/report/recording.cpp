@@ -1,5 +1,6 @@
 // Recording what rules see: measurements, findings and errors.
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -69,6 +70,11 @@ std::uint64_t Report::provider_reference(const json::Value& identity) {
     return provider_position(identity, evidence_provider_catalog);
 }
 
+std::uint64_t Report::provider_reference_to_be(const json::Value& identity) const {
+    auto found = std::find(evidence_provider_catalog.begin(), evidence_provider_catalog.end(), identity);
+    return static_cast<std::uint64_t>(found - evidence_provider_catalog.begin());
+}
+
 std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
     const json::Value::Object* members = evidence.object_items();
     if (members == nullptr) return json::compact(evidence);
@@ -134,28 +140,50 @@ void Report::finding_with_texts(const policy::Policy& policy, std::string_view r
                                 std::string_view comparison, json::Value threshold, bool matched,
                                 std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                                 EvidenceTexts evidence) {
+    std::optional<PendingRecord> pending =
+        prepare_record(policy, rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
+                       std::move(threshold), matched, std::move(related_symbols), std::move(related_locations),
+                       std::move(evidence));
+    if (pending) record(std::move(*pending));
+}
+
+std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy, std::string_view rule_id,
+                                                    std::string symbol, Location location, std::string_view metric,
+                                                    json::Value value, std::string_view comparison,
+                                                    json::Value threshold, bool matched,
+                                                    std::vector<std::string> related_symbols,
+                                                    std::vector<Location> related_locations,
+                                                    EvidenceTexts evidence) {
     check_related(related_symbols, related_locations);
-    if (!policy.enabled(rule_id)) return;
+    if (!policy.enabled(rule_id)) return std::nullopt;
     auto found = rule_metadata.find(rule_id);
     if (found == rule_metadata.end()) internal_error("registered rule");
     const RuleMetadata& rule = found->second;
 
-    std::uint64_t measurement_index = measurements.size();
+    std::optional<PendingRecord> pending(std::in_place);
+    Measurement& measurement = pending->measurement;
+    measurement.rule_id = kept_rule_id(rule_id);
+    measurement.matched = matched;
+    measurement.observed = measurement_texts.keep(json::compact(value));
+    measurement.evidence = measurement_texts.keep(std::move(evidence.measurement));
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
-        measure(rule_id, std::move(symbol), std::move(location), std::move(related_symbols),
-                std::move(related_locations), std::move(value), false, std::move(evidence.measurement));
-        return;
+        measurement.symbol = std::move(symbol);
+        measurement.location = std::move(location);
+        measurement.related_symbols = std::move(related_symbols);
+        measurement.related_locations = std::move(related_locations);
+        return pending;
     }
-    measure(rule_id, symbol, location, related_symbols, related_locations, value, true,
-            std::move(evidence.measurement));
+    measurement.symbol = symbol;
+    measurement.location = location;
+    measurement.related_symbols = related_symbols;
+    measurement.related_locations = related_locations;
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
 
-    // Filled where it is kept: a finding is large, and copying one costs more than filling it.
-    Finding& finding = findings.emplace_back();
-    finding.measurement_index = measurement_index;
+    pending->finding = std::make_unique<Finding>();
+    Finding& finding = *pending->finding;
     finding.rule_id = std::string(rule_id);
     finding.rule_version = rule.rule_version;
     finding.guidance_ref = rule.guidance_ref;
@@ -170,7 +198,8 @@ void Report::finding_with_texts(const policy::Policy& policy, std::string_view r
 
     finding.diagnostic.rule = rule.texts;
     finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
-    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " + json::compact(value) +
+    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " +
+                                     std::string(measurement.observed.view()) +
                                      "; this satisfies the configured match condition " + std::string(comparison) +
                                      " " + json::compact(threshold) + ".";
 
@@ -185,6 +214,15 @@ void Report::finding_with_texts(const policy::Policy& policy, std::string_view r
     finding.related_symbols = std::move(related_symbols);
     finding.related_locations = std::move(related_locations);
     finding.evidence = std::move(evidence.finding);
+    return pending;
+}
+
+void Report::record(PendingRecord pending) {
+    const std::uint64_t measurement_index = measurements.size();
+    measurements.emplace_back(std::move(pending.measurement));
+    if (!pending.finding) return;
+    Finding& finding = findings.emplace_back(std::move(*pending.finding));
+    finding.measurement_index = measurement_index;
 }
 
 void Report::measure(std::string_view rule_id, std::string symbol, Location location,

@@ -84,6 +84,14 @@ struct EvidenceTexts {
     std::string finding;  // unused unless matched
 };
 
+// One measurement and, when matched, its finding, made ready away from the report so that any thread can make it;
+// `Report::record` keeps it. The finding is held apart: few measurements have one, and records are made in large
+// batches.
+struct PendingRecord {
+    Measurement measurement;
+    std::unique_ptr<Finding> finding;
+};
+
 struct Report {
     ReportMetadata metadata;
     std::vector<std::string> scanned_files;
@@ -150,11 +158,24 @@ struct Report {
                             std::string_view comparison, json::Value threshold, bool matched,
                             std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                             EvidenceTexts evidence);
+    // The record `finding_with_texts` keeps, made without changing the report's records (its texts go to the
+    // shared pool): any number of threads may make records at once while nothing records. Nothing for a rule the
+    // policy does not enable.
+    std::optional<PendingRecord> prepare_record(const policy::Policy& policy, std::string_view rule_id,
+                                                std::string symbol, Location location, std::string_view metric,
+                                                json::Value value, std::string_view comparison,
+                                                json::Value threshold, bool matched,
+                                                std::vector<std::string> related_symbols,
+                                                std::vector<Location> related_locations, EvidenceTexts evidence);
+    // Keeps a prepared record: its measurement, then its finding, which refers to it.
+    void record(PendingRecord pending);
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
+    // The position `provider_reference` gives the identity now, without adding it.
+    std::uint64_t provider_reference_to_be(const json::Value& identity) const;
     // Appends one measurement; the checks are the caller's.
     void measure(std::string_view rule_id, std::string symbol, Location location,
                  std::vector<std::string> related_symbols, std::vector<Location> related_locations,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "parallel/ordered_map.hpp"
 #include "report/report.hpp"
 #include "sys/internal_error.hpp"
 
@@ -183,15 +184,21 @@ std::vector<SmellResult> build_smell_results(const Report& report,
         if (source_files && !measurement_in_source_files(measurement, *source_files)) continue;
         for (std::size_t row : served) ++results[row].evaluated_measurements;
     }
-    std::vector<MatchedSets> sets(results.size());
+    // The findings of each row in report order; then each row gathers what its findings affect on a core of its own.
+    std::vector<std::vector<std::size_t>> row_findings(results.size());
     for (std::size_t index = 0; index < report.findings.size(); ++index) {
         const Finding& finding = report.findings[index];
         const std::vector<std::size_t>& served = rows[finding.smell_id];
         if (served.empty()) continue;
         if (source_files && !finding_in_source_files(finding, *source_files)) continue;
-        for (std::size_t row : served) add_finding(finding, index, source_files, results[row], sets[row]);
+        for (std::size_t row : served) row_findings[row].push_back(index);
     }
-    for (std::size_t row = 0; row < results.size(); ++row) close_result(results[row], sets[row]);
+    parallel::for_each_index(results.size(), [&](std::size_t row) {
+        MatchedSets sets;
+        for (std::size_t index : row_findings[row])
+            add_finding(report.findings[index], index, source_files, results[row], sets);
+        close_result(results[row], sets);
+    });
     return results;
 }
 

@@ -167,5 +167,34 @@ TEST_F(EvidenceApply, FailuresBecomeRuleErrorsAndTheRunGoesOn) {
                                                   "python.navigation_chains"}));
 }
 
+// Observations are recorded in batches made on every core: across batch boundaries they keep the collector's
+// order, an evaluation error keeps its place among them, and the provider enters the catalog once, at its first
+// recorded measurement, whatever batch that falls in.
+TEST_F(EvidenceApply, ManyObservationsKeepTheirOrderAcrossBatches) {
+    ScriptedCollectors collectors;
+    collectors.observations["python.shotgun_surgery"] = {built("first", {{"owners", 2}})};
+    std::vector<Observation>& many = collectors.observations["python.function_crap"];
+    for (int i = 0; i < 9000; ++i) {
+        if (i < 5000) many.push_back(built("bad" + std::to_string(i), {{"numerator", 6}}));
+        else many.push_back(built("f" + std::to_string(i), {{"denominator", 1}, {"numerator", 4 + i % 3}}));
+    }
+    apply(std::nullopt, scan.input, scan.registry, report, collectors);
+
+    const std::vector<std::string> measured = measured_rules();
+    ASSERT_EQ(measured.size(), 4001u);
+    for (std::size_t i = 0; i < 4000; ++i)
+        ASSERT_EQ(measured[i], "python.function_crap f" + std::to_string(5000 + i));
+    EXPECT_EQ(measured.back(), "python.shotgun_surgery first");
+    EXPECT_EQ(report.errors.size(), 5000u);
+    ASSERT_EQ(report.evidence_provider_catalog.size(), 2u);
+    EXPECT_EQ(report.evidence_provider_catalog[0], built_in_identity("python.function_crap"));
+    EXPECT_EQ(report.measurements[3999].evidence, R"({"provider_evidence":{"collector":"test_v1"},"provider_ref":0})");
+    EXPECT_EQ(report.measurements[4000].evidence, R"({"provider_evidence":{"collector":"test_v1"},"provider_ref":1})");
+    // Every third measurement of the rule is matched; each finding points at its own measurement.
+    EXPECT_EQ(report.findings.size(), 1334u);
+    for (const report::Finding& finding : report.findings)
+        EXPECT_EQ(report.measurements[finding.measurement_index].symbol, finding.symbol);
+}
+
 }  // namespace
 }  // namespace varkle::evidence

@@ -231,6 +231,15 @@ TEST_F(WorkingTreeCapture, WalkOrderDecidesTheFirstFault) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), c.message);
     }
+    // Files are read after the walk, yet a fault found reading one still comes before a fault of a later entry,
+    // and after a fault of an earlier one.
+    for (const auto& [link, message] : std::vector<std::pair<std::string, std::string>>{
+             {"b.rs", "non-UTF-8 input: a.rs"}, {"0.rs", "symlink in source corpus: 0.rs"}}) {
+        TempDir fresh;
+        fresh.write("a.rs", "\xFF");
+        ASSERT_EQ(::symlink("a.rs", (fresh.path() + "/" + link).c_str()), 0);
+        EXPECT_EQ(capture(fresh.path()).error(), message);
+    }
     // A budget overrun and a later fault: the walk meets the budget first.
     set_policy(testing::policy_with_maximum_files(1));
     TempDir fresh;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "report/report_fixture.hpp"
 
 namespace varkle::report_test {
@@ -80,6 +82,28 @@ TEST(ReportFinish, FindingsAreSortedThenNumbered) {
     for (const report::Finding& finding : report.findings) {
         EXPECT_EQ(report.measurements[finding.measurement_index].symbol, finding.symbol);
     }
+}
+
+// Many findings are sorted in runs on every core and merged: equal findings, wherever their runs fall, keep the
+// order they were recorded in, as one stable sort keeps them.
+TEST(ReportFinish, ManyFindingsKeepTheOrderOfOneStableSort) {
+    policy::Registry registry = test_registry();
+    policy::Policy policy = test_policy(registry, Mode::Report);
+    report::Report report = make_report(registry, policy, {unowned({"a.rs", "b.rs"})});
+    const std::size_t count = 3 * 4096 + 1234;
+    for (std::size_t i = 0; i < count; ++i)
+        report.finding(policy, "t.long", "s", {"f" + std::to_string(i % 7) + ".rs", i % 13 + 1, 1}, "m", 1, ">", 0,
+                       true, json::Value::object());
+    report.finish();
+
+    std::vector<std::uint64_t> expected(count);
+    for (std::size_t i = 0; i < count; ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [](std::uint64_t left, std::uint64_t right) {
+        return std::make_pair(left % 7, left % 13) < std::make_pair(right % 7, right % 13);
+    });
+    std::vector<std::uint64_t> order;
+    for (const report::Finding& finding : report.findings) order.push_back(finding.measurement_index);
+    EXPECT_EQ(order, expected);
 }
 
 TEST(ReportFinish, ErrorsAreSortedAndEachMessageKeptOnce) {

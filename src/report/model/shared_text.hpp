@@ -2,8 +2,10 @@
 // Texts that many records repeat, held once and shared: a large scan records hundreds of thousands of measurements,
 // and most of their evidence texts are the same few.
 
+#include <array>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,14 +30,27 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
-// Hands out one shared copy of each distinct text it is given. Copies of a pool share its texts.
+// Hands out one shared copy of each distinct text it is given. Any number of threads may keep texts at once: records
+// are made on every core. Copies of a pool share its texts; a pool moved from may only be assigned to or destroyed.
 class TextPool {
 public:
+    TextPool();
+    TextPool(const TextPool& other);
+    TextPool(TextPool&& other) noexcept;
+    TextPool& operator=(TextPool other) noexcept;
+    ~TextPool();
+
     SharedText keep(std::string text);
 
 private:
-    // Keys view the texts they map to, which the pool holds.
-    std::unordered_map<std::string_view, std::shared_ptr<const std::string>> kept_;
+    // Texts are spread over parts by their hash, each with its own lock, so threads seldom wait for each other.
+    static constexpr std::size_t PARTS = 64;
+    struct Part {
+        std::mutex guard;
+        // Keys view the texts they map to, which the pool holds.
+        std::unordered_map<std::string_view, std::shared_ptr<const std::string>> kept;
+    };
+    std::unique_ptr<std::array<Part, PARTS>> parts_;
 };
 
 }  // namespace varkle::report
