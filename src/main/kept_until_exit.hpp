@@ -1,7 +1,7 @@
 #pragma once
-// Large structures that a command holds until the process ends. Freed piece by piece, the report, the captured
-// input and the collectors' model cost a large check a noticeable share of its time just before it ends, while
-// the system takes the memory back whole.
+// Large structures that a command holds until the process ends. Freed piece by piece, the report and the captured
+// input cost a large check a noticeable share of its time just before it ends, while the system takes the memory
+// back whole.
 
 #include <memory>
 #include <utility>
