@@ -38,7 +38,7 @@ struct ParsedFile {
 using Parsed = std::map<std::string, ParsedFile>;
 
 // Given every captured file's parse, whether it parsed or not, with the file's index in Input::files: called on
-// the worker that parsed the file, after the scan has taken what it reads, while the tree is still alive.
+// the worker that parsed the file, just after the parse, while the tree is alive.
 using TreeHook = std::function<void(std::size_t index, const rust::ParseResult& parsed)>;
 
 // Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
