@@ -206,7 +206,9 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     FileMap manifests;
     auto walked = walk(resolved_root, *policy, files, manifests);
     if (!walked) return fail(walked.error());
-    if (files.empty()) return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) + " files");
+    if (files.empty())
+        return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) +
+                    " files");
 
     History history = history_from(asked.valid() ? asked.get() : ask_history(resolved_root), files);
     CapturedInput captured;

@@ -47,7 +47,8 @@ bool overflows(T a, int digit, T maximum) {
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string one_of(std::initializer_list<std::string_view> names) {
     std::string text;
-    if (names.size() == 2) return "`" + std::string(*names.begin()) + "` or `" + std::string(*(names.begin() + 1)) + "`";
+    if (names.size() == 2)
+        return "`" + std::string(*names.begin()) + "` or `" + std::string(*(names.begin() + 1)) + "`";
     if (names.size() > 2) text = "one of ";
     bool first = true;
     for (std::string_view name : names) {

@@ -125,7 +125,8 @@ Result<report::Report> build_report(const input::CapturedInput& captured, const 
 
 Result<std::uint64_t> write_json_report(const report::Report& report, const std::string& path) {
     BufferedFile file;
-    if (auto opened = file.open(path); !opened.ok()) return fail("cannot create report " + path + ": " + opened.error());
+    if (auto opened = file.open(path); !opened.ok())
+        return fail("cannot create report " + path + ": " + opened.error());
     CountingWriter counting(file);
     if (auto written = report::write_json(report, counting); !written.ok())
         return fail("cannot write report " + path + ": " + written.error());

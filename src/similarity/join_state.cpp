@@ -44,8 +44,8 @@ void ProbeCounts::add_to_metrics() const {
 }
 
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs) {
-    return "maximum_pairs budget exceeded: charged " + std::to_string(charged) + " exact comparisons; policy limit is " +
-           std::to_string(maximum_pairs);
+    return "maximum_pairs budget exceeded: charged " + std::to_string(charged) +
+           " exact comparisons; policy limit is " + std::to_string(maximum_pairs);
 }
 
 void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,

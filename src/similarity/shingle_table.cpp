@@ -6,7 +6,8 @@ namespace {
 constexpr std::uint64_t INITIAL_SLOTS = 1024;
 
 std::uint64_t slot_hash(ShingleKey key) {
-    std::uint64_t mixed = static_cast<std::uint64_t>(key) ^ (static_cast<std::uint64_t>(key >> 64) * 0x9E3779B97F4A7C15u);
+    std::uint64_t mixed =
+        static_cast<std::uint64_t>(key) ^ (static_cast<std::uint64_t>(key >> 64) * 0x9E3779B97F4A7C15u);
     mixed ^= mixed >> 32;
     mixed *= 0xD6E8FEB86659FD93u;
     return mixed ^ (mixed >> 32);

@@ -64,7 +64,8 @@ std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t
             used.push_back(code);
     }
     // Codes of one text share its id.
-    std::stable_sort(used.begin(), used.end(), [&texts](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::stable_sort(used.begin(), used.end(),
+                     [&texts](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
     std::vector<std::uint32_t> ids(texts.size(), 0);
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < used.size(); ++i) {

@@ -40,7 +40,8 @@ std::string compact_words(std::string_view text) {
 bool constructor(std::string_view name) { return name == "__init__" || name == "constructor"; }
 
 // The first method of each name decides whether the class rejects that member.
-std::unordered_map<std::string_view, const model::FunctionFact*> first_methods(const model::SourceModel& model, const model::ClassFact& type) {
+std::unordered_map<std::string_view, const model::FunctionFact*> first_methods(const model::SourceModel& model,
+                                                                               const model::ClassFact& type) {
     std::unordered_map<std::string_view, const model::FunctionFact*> first;
     for (const model::FunctionFact& method : model.methods(type)) first.try_emplace(method.name, &method);
     return first;

@@ -322,15 +322,12 @@ std::string collector_parse_failure(const std::string& path, const rust::ParseRe
     return "collector parse error in " + path + ": " + parsed.error().message;
 }
 
-Result<void> add_rust_tree(SourceModel& model, ClassMap& classes, const std::string& path, const rust::ParseResult& parsed) {
+Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
+    const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return fail(collector_parse_failure(path, parsed));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
     RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
     return {};
-}
-
-Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    return add_rust_tree(model, classes, path, rust::parse_file_in_place(text, rust::tree_memory_limit()));
 }
 
 // Class keys start with the file's path, so files only meet in the class map when a path itself holds "::";

@@ -36,8 +36,10 @@ std::optional<evidence::Observation> unused_parameters_of(const Fact& declaratio
 // make one, so optional results cost less here than the in-place building of common::observe_each.
 template <typename Facts>
 void add_each_unused(const Facts& declarations, Observations& observations) {
-    std::vector<std::optional<evidence::Observation>> found = parallel::ordered_map<std::optional<evidence::Observation>>(
-        declarations, [] { return 0; }, [](int, const auto& declaration) { return unused_parameters_of(declaration); });
+    std::vector<std::optional<evidence::Observation>> found =
+        parallel::ordered_map<std::optional<evidence::Observation>>(
+            declarations, [] { return 0; },
+            [](int, const auto& declaration) { return unused_parameters_of(declaration); });
     for (auto& observation : found) {
         if (observation) observations.push_back(std::move(*observation));
     }
