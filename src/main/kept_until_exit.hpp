@@ -7,16 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "sys/sanitizers.hpp"
+
 namespace varkle::cli {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VARKLE_ADDRESS_SANITIZER)
 inline constexpr bool LEAKS_CHECKED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool LEAKS_CHECKED = true;
-#else
-inline constexpr bool LEAKS_CHECKED = false;
-#endif
 #else
 inline constexpr bool LEAKS_CHECKED = false;
 #endif

@@ -7,15 +7,7 @@
 
 #include "support/cli.hpp"
 #include "sys/process.hpp"
-
-// GCC names AddressSanitizer builds with a macro, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define VARKLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VARKLE_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "sys/sanitizers.hpp"
 
 namespace varkle {
 namespace {
