@@ -25,17 +25,16 @@ json::Value identity(std::string_view name, std::string_view version, std::strin
     return value;
 }
 
-// Records the observations of one rule, all from one producer. Their evidence is kept as texts, written here
-// straight from the observation's parts: the payload (completeness, measurements, provider, the producer's evidence)
-// for a finding, and the measurement's stored form (the producer's evidence and the provider's catalog position,
-// looked up once). No payload object is built.
-// Observations are held in batches: each batch is evaluated and made into records on every core, then recorded
-// in the order the collector handed them over.
 // The bytes the stored form adds around the producer's evidence, for a catalog position of up to two digits.
 constexpr std::size_t STORED_FORM_FRAME = 40;
 // Observations held before they are recorded: enough to keep every core busy, few enough to hold.
 constexpr std::size_t RECORD_BATCH = 4096;
 
+// Records the observations of one rule, all from one producer. Their evidence is kept as texts, written here
+// straight from the observation's parts: the payload (completeness, measurements, provider, the producer's evidence)
+// for a finding, and the measurement's stored form (the producer's evidence and the provider's catalog position,
+// looked up once). No payload object is built. Observations are held in batches: each batch is evaluated and made
+// into records on every core, then recorded in the order the collector handed them over.
 class RuleRecorder {
 public:
     RuleRecorder(const policy::Rule& rule, const json::Value& provider, bool complete, const input::Input& input,
