@@ -664,6 +664,10 @@ Node* Parser::primary_expr(Restrict r) {
     if (is_open(Delimiter::Bracket)) {
         const std::uint32_t saved = enter(Delimiter::Bracket);
         Node* node = make(Kind::ExprArray, first);
+        if (compact_literal_elements(node)) {
+            leave(saved);
+            return finish(node);
+        }
         if (!at_end()) {
             Node* elem = expr();
             if (eat_op(";")) {

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -237,12 +239,49 @@ void Parser::lay_out_children(Node* root) {
         Child* const run = array + written;
         std::uint32_t slot = count;
         for (Node* at = node.children.last_; at != nullptr; at = previous_sibling(at)) run[--slot] = Child{at};
-        node.children.data_ = run;
-        node.children.size_ = count;
         written += count;
+        if (node.op_length != kCompactMark) {
+            node.children.data_ = run;
+            node.children.size_ = count;
+            return;
+        }
+        const PendingRun pending = compact_runs_[node.token];
+        node.op_length = 0;
+        node.token = npos;
+        CompactRun& compact = file_.compact_runs_.emplace_back();
+        compact.leading = run;
+        compact.leading_count = count;
+        compact.first_token = pending.first_token;
+        compact.count = pending.count;
+        node.children.run_ = &compact;
+        node.children.size_ = (count + pending.count) | ChildList::kCompact;
     };
     lay_out(*root);
     for (std::size_t next = 0; next < written; ++next) lay_out(*const_cast<Node*>(array[next].node));
+}
+
+bool Parser::plain_literal(std::uint32_t at) const {
+    const Token& t = toks_[at];
+    if (t.kind == TokenKind::Literal) return true;
+    if (t.kind != TokenKind::Ident || t.raw) return false;
+    const std::string_view word = text(at);
+    return word == "true" || word == "false";
+}
+
+bool Parser::compact_literal_elements(Node* array) {
+    // The elements would each be parsed a few levels deeper; near the bound, parse them one by one, so that the
+    // same input is refused the same way.
+    constexpr int kElementDepth = 64;
+    const std::uint32_t threshold = std::max<std::uint32_t>(compact_literal_threshold(), 1);
+    if (end_ - pos_ < 2 * std::uint64_t{threshold} - 1 || depth_ + kElementDepth > kMaxSyntaxDepth) return false;
+    for (std::uint32_t at = pos_; at < end_; at += 2)
+        if (!plain_literal(at) || (at + 1 < end_ && !is_punct(',', at + 1))) return false;
+    for (std::uint32_t at = pos_ + 1; at < end_; at += 2) set_spacing(at, 1);
+    array->op_length = kCompactMark;
+    array->token = static_cast<std::uint32_t>(compact_runs_.size());
+    compact_runs_.push_back(PendingRun{pos_, (end_ - pos_ + 1) / 2});
+    pos_ = end_;
+    return true;
 }
 
 void Parser::add_all(Node* parent, Role role, const std::vector<Node*>& children) {
@@ -319,6 +358,15 @@ const Node* Parser::parse_root() {
     root->last = static_cast<std::uint32_t>(toks_.size());
     lay_out_children(root);
     return root;
+}
+
+namespace {
+std::atomic<std::uint32_t> compact_threshold{kCompactLiteralElements};
+}  // namespace
+
+std::uint32_t compact_literal_threshold() { return compact_threshold.load(std::memory_order_relaxed); }
+void set_compact_literal_threshold(std::uint32_t elements) {
+    compact_threshold.store(elements, std::memory_order_relaxed);
 }
 
 std::uint64_t tree_memory_limit() {

@@ -50,6 +50,12 @@ inline constexpr std::uint64_t kTreeBytesPerToken = 128;
 // instead of ending the process when memory runs out.
 std::uint64_t tree_memory_limit();
 
+// An array literal of at least this many plain literal elements keeps them compact (see ChildList). Tests may
+// lower it to run the compact path on small files; every reader must see the same tree either way.
+inline constexpr std::uint32_t kCompactLiteralElements = 1024;
+std::uint32_t compact_literal_threshold();
+void set_compact_literal_threshold(std::uint32_t elements);
+
 // Nesting of expressions, types, patterns, blocks and items beyond this depth is refused. One level of
 // source nesting can take several parsing steps (a closure with a block body takes five), so the bound is
 // set well above the delimiter bound: real files nested a few dozen closures or generic types deep must parse,

@@ -1,18 +1,58 @@
 #include "rust/syntax.hpp"
 
+#include <algorithm>
+#include <span>
+
 namespace varkle::rust {
 
+namespace {
+
+// The children `role` can be among without making a compact list's elements: all of them, or, when the
+// elements do not have the role, only the leading ones.
+std::span<const Child> children_with(const ChildList& children, Role role) {
+    const CompactRun* run = children.compact_run();
+    if (run != nullptr && role != Role::Elem) return {run->leading, run->leading_count};
+    return {children.begin(), children.size()};
+}
+
+}  // namespace
+
 const Node* Node::child(Role wanted) const {
-    for (const Child& c : children)
+    for (const Child& c : children_with(children, wanted))
         if (c.node->role == wanted) return c.node;
     return nullptr;
 }
 
 std::vector<const Node*> Node::all(Role wanted) const {
     std::vector<const Node*> out;
-    for (const Child& c : children)
+    for (const Child& c : children_with(children, wanted))
         if (c.node->role == wanted) out.push_back(c.node);
     return out;
+}
+
+const Child* ChildList::materialize() const { return run_->children(); }
+
+Node CompactRun::element(std::uint32_t index) const {
+    Node node;
+    node.kind = Kind::ExprLit;
+    node.role = Role::Elem;
+    node.first = first_token + 2 * index;
+    node.last = node.first + 1;
+    node.token = node.first;
+    return node;
+}
+
+const Child* CompactRun::children() const {
+    std::call_once(made_, [this] {
+        nodes_ = sys::LargeArray<Node>(count);
+        children_ = sys::LargeArray<Child>(leading_count + std::size_t{count});
+        std::copy(leading, leading + leading_count, children_.get());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            nodes_[i] = element(i);
+            children_[leading_count + i] = Child{&nodes_[i]};
+        }
+    });
+    return children_.get();
 }
 
 std::string_view File::token_text(std::uint32_t index) const {

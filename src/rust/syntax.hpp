@@ -130,9 +130,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -247,6 +249,7 @@ inline constexpr std::uint32_t IndexHigh = 1u << 29;
 }  // namespace flag
 
 struct Node;
+struct CompactRun;
 
 // A node has one parent, so the role it plays there is the node's own (`Node::role`), and a child is the node.
 struct Child {
@@ -256,19 +259,29 @@ static_assert(sizeof(Child) == 8, "a child is its node: large files hold million
 
 // A node's children: a run of the file's child array. Packed to four bytes, so that a node, whose other fields
 // are four bytes or less, needs no padding: 36 bytes instead of 40.
+//
+// A long list of plain literal elements (a generated data table) is kept compact instead: the literal nodes are
+// made only when the list is first read as an array (`begin`, `operator[]`), once per list, so a table of
+// millions of numbers costs no node of its own while nobody asks for its elements' addresses. `walk` and
+// `Node::child`/`Node::all` for other roles read such a list without making its nodes.
 #pragma pack(push, 4)
 class ChildList {
 public:
-    const Child* begin() const { return data_; }
-    const Child* end() const { return data_ + size_; }
+    const Child* begin() const { return compact() ? materialize() : data_; }
+    const Child* end() const { return begin() + size(); }
     std::reverse_iterator<const Child*> rbegin() const { return std::reverse_iterator<const Child*>(end()); }
     std::reverse_iterator<const Child*> rend() const { return std::reverse_iterator<const Child*>(begin()); }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const Child& operator[](std::size_t index) const { return data_[index]; }
+    std::size_t size() const { return size_ & ~kCompact; }
+    bool empty() const { return size() == 0; }
+    const Child& operator[](std::size_t index) const { return begin()[index]; }
+    // The compact literal elements of the list, or nullptr when every child is laid out.
+    const CompactRun* compact_run() const { return compact() ? run_ : nullptr; }
 
 private:
     friend class Parser;
+    static constexpr std::uint32_t kCompact = 1u << 31;
+    bool compact() const { return (size_ & kCompact) != 0; }
+    const Child* materialize() const;
     // While parsing, the lists are linked through the nodes themselves, so they cost no memory of their own:
     // `last_` is the node's most recently added child, and `size_` the number, plus one, of the node's own
     // previous sibling in creation order (0: none).
@@ -276,6 +289,7 @@ private:
     union {
         const Child* data_ = nullptr;
         Node* last_;
+        const CompactRun* run_;
     };
 };
 #pragma pack(pop)
@@ -295,6 +309,25 @@ struct Node {
     // The first child with the role, or nullptr.
     const Node* child(Role role) const;
     std::vector<const Node*> all(Role role) const;
+};
+
+// The elements of a compact child list: `leading` laid-out children (attributes), then `count` ExprLit nodes
+// with role Elem whose literal tokens are `first_token`, `first_token + 2`, ... (a comma between each two).
+struct CompactRun {
+    const Child* leading = nullptr;
+    std::uint32_t leading_count = 0;
+    std::uint32_t first_token = 0;
+    std::uint32_t count = 0;
+
+    // The node of element `index`, as the parser would have made it.
+    Node element(std::uint32_t index) const;
+    // Every child, the elements made on first use.
+    const Child* children() const;
+
+private:
+    mutable std::once_flag made_;
+    mutable sys::LargeArray<Node> nodes_;
+    mutable sys::LargeArray<Child> children_;
 };
 
 static_assert(sizeof(Node) == 36, "a node is 36 bytes: large files hold millions");
@@ -342,6 +375,7 @@ private:
     TokenVector tokens_;
     Arena<Node> nodes_;
     sys::LargeArray<Child> children_;  // every node's children, one run per node
+    std::deque<CompactRun> compact_runs_;  // compact child lists (a deque: the runs never move)
     std::map<std::uint32_t, const Node*> rewrites_;
     const Node* root_ = nullptr;
 };

@@ -5,21 +5,39 @@
 namespace varkle::rust {
 
 void walk(const Node& root, const Visitor& visit) {
+    // A frame without a node stands for the compact elements of `parent` from `next` on: they are visited from a
+    // node made on the spot, one at a time, and have no children.
     struct Frame {
         const Node* node;
         const Node* parent;
         Role role;
+        std::uint32_t next;
     };
-    std::vector<Frame> stack{Frame{&root, nullptr, Role::Item}};
+    std::vector<Frame> stack{Frame{&root, nullptr, Role::Item, 0}};
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();
+        if (frame.node == nullptr) {
+            const CompactRun& run = *frame.parent->children.compact_run();
+            if (frame.next + 1 < run.count) stack.push_back(Frame{nullptr, frame.parent, Role::Elem, frame.next + 1});
+            const Node element = run.element(frame.next);
+            if (visit(element, frame.parent, Role::Elem) == Visit::Stop) return;
+            continue;
+        }
         const Visit answer = visit(*frame.node, frame.parent, frame.role);
         if (answer == Visit::Stop) return;
         if (answer == Visit::Skip) continue;
-        const auto& children = frame.node->children;
+        const ChildList& children = frame.node->children;
+        if (const CompactRun* run = children.compact_run()) {
+            if (run->count > 0) stack.push_back(Frame{nullptr, frame.node, Role::Elem, 0});
+            for (std::uint32_t i = run->leading_count; i-- > 0;) {
+                const Node* child = run->leading[i].node;
+                stack.push_back(Frame{child, frame.node, child->role, 0});
+            }
+            continue;
+        }
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(Frame{it->node, frame.node, it->node->role});
+            stack.push_back(Frame{it->node, frame.node, it->node->role, 0});
     }
 }
 

@@ -5,6 +5,8 @@
 // never exhaust the stack. For each node the visitor receives the node, its parent (nullptr for the root) and
 // the role the node has in its parent, and answers whether to enter the node's children. Macro invocations
 // contribute only their path: their tokens are not nodes (use raw_token_trees from printer.hpp for them).
+// The elements of a compact literal list (see ChildList) are handed over as nodes made for the visit: keep no
+// pointer to a literal element beyond it.
 //
 // Example: collecting the named functions directly nested in a body, without entering them:
 //     walk(*body, [&](const Node& n, const Node*, Role) {

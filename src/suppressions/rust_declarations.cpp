@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rust/parser.hpp"
+#include "rust/walk.hpp"
 
 namespace varkle::suppressions {
 
@@ -75,21 +76,17 @@ void collect_rust_declarations(std::string_view text, std::vector<DeclarationSpa
     rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
     if (!parsed) return;
     const rust::File& file = *parsed.file();
-    // Pre-order in source order, with an explicit stack; the parent tells associated and foreign items apart.
-    std::vector<std::pair<const rust::Node*, rust::Kind>> stack{{&file.root(), rust::Kind::File}};
-    while (!stack.empty()) {
-        auto [node, parent] = stack.back();
-        stack.pop_back();
+    // Pre-order in source order; the parent tells associated and foreign items apart.
+    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node* parent_node, rust::Role) {
+        const rust::Kind parent = parent_node == nullptr ? rust::Kind::File : parent_node->kind;
         bool foreign = parent == rust::Kind::ItemForeignMod;
         bool associated_type =
-            node->kind == rust::Kind::ItemType && (parent == rust::Kind::ItemImpl || parent == rust::Kind::ItemTrait);
-        if (is_recorded_kind(node->kind) && !foreign && !associated_type) {
-            record_declaration(file, *node, spans, skip_lines);
+            node.kind == rust::Kind::ItemType && (parent == rust::Kind::ItemImpl || parent == rust::Kind::ItemTrait);
+        if (is_recorded_kind(node.kind) && !foreign && !associated_type) {
+            record_declaration(file, node, spans, skip_lines);
         }
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
-            stack.emplace_back(it->node, node->kind);
-        }
-    }
+        return rust::Visit::Enter;
+    });
 }
 
 }  // namespace varkle::suppressions
