@@ -143,7 +143,7 @@ int Parser::binary_op(std::uint32_t at, std::uint32_t* length, bool* assign) con
         }
     }
     *length = 1;
-    switch (toks_[at].punct) {
+    switch (toks_[at].punct()) {
         case '<': case '>': return 3;
         case '|': return 4;
         case '^': return 5;
@@ -372,7 +372,7 @@ bool Parser::at_expr_start(std::uint32_t at) const {
         case TokenKind::DocComment: return false;
         case TokenKind::Close: return false;
         case TokenKind::Punct:
-            switch (t.punct) {
+            switch (t.punct()) {
                 case '!': case '-': case '*': case '&': case '|': case '<': case '#': return true;
                 case ':': return is_op("::", at);
                 case '.': return is_op("..", at);

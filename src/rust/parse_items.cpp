@@ -9,7 +9,7 @@ Node* Parser::visibility() {
         Node* vis = make(Kind::Visibility, pos_);
         ++pos_;
         if (is_open(Delimiter::Parenthesis)) {
-            const std::uint32_t close = toks_[pos_].partner();
+            const std::uint32_t close = toks_.partner(pos_);
             const bool simple = (is_keyword("crate", pos_ + 1) || is_keyword("self", pos_ + 1) ||
                                  is_keyword("super", pos_ + 1)) &&
                                 pos_ + 2 == close;

@@ -487,7 +487,7 @@ std::uint32_t Parser::angle_lookahead_end(std::uint32_t open) {
     std::uint32_t k = open;
     while (k < end_) {
         if (is_open_any(k)) {
-            k = toks_[k].partner() + 1;
+            k = toks_.partner(k) + 1;
             continue;
         }
         if (is_punct('<', k)) {

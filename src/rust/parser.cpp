@@ -58,7 +58,7 @@ DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
 std::string_view Parser::text(std::uint32_t i) const { return file_.token_text(i); }
 
 bool Parser::is_punct(char c, std::uint32_t at) const {
-    return at < end_ && toks_[at].kind == TokenKind::Punct && toks_[at].punct == c;
+    return at < end_ && toks_[at].kind == TokenKind::Punct && toks_[at].punct() == c;
 }
 
 bool Parser::is_op(std::string_view op, std::uint32_t at) const {
@@ -73,7 +73,7 @@ bool Parser::is_op(std::string_view op, std::uint32_t at) const {
 bool Parser::is_single(char c, std::uint32_t at) const {
     if (!is_punct(c, at)) return false;
     if (!toks_[at].joint || at + 1 >= end_) return true;
-    const char n = toks_[at + 1].kind == TokenKind::Punct ? toks_[at + 1].punct : '\0';
+    const char n = toks_[at + 1].kind == TokenKind::Punct ? toks_[at + 1].punct() : '\0';
     switch (c) {
         case ':': return n != ':';
         case '=': return n != '=' && n != '>';
@@ -89,7 +89,10 @@ bool Parser::is_single(char c, std::uint32_t at) const {
 }
 
 bool Parser::is_keyword(std::string_view word, std::uint32_t at) const {
-    return at < end_ && toks_[at].kind == TokenKind::Ident && !toks_[at].raw && text(at) == word;
+    // An identifier's extent is its length (keywords are far shorter than the lengths kept aside): most tokens
+    // differ in length from the word, and need not be read.
+    return at < end_ && toks_[at].kind == TokenKind::Ident && !toks_[at].raw && toks_[at].extent == word.size() &&
+           text(at) == word;
 }
 
 bool Parser::is_ident(std::uint32_t at) const {
@@ -139,7 +142,7 @@ std::uint32_t Parser::enter(Delimiter d) {
         unexpected(d == Delimiter::Parenthesis ? "`(`" : d == Delimiter::Bracket ? "`[`" : "`{`");
     }
     const std::uint32_t saved = end_;
-    end_ = toks_[pos_].partner();
+    end_ = toks_.partner(pos_);
     ++pos_;
     return saved;
 }
@@ -153,7 +156,7 @@ void Parser::leave(std::uint32_t saved) {
 std::uint32_t Parser::skip_group() {
     if (!is_open_any(pos_)) unexpected("delimited group");
     const std::uint32_t open = pos_;
-    pos_ = toks_[pos_].partner() + 1;
+    pos_ = toks_.partner(pos_) + 1;
     return open;
 }
 

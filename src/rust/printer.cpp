@@ -146,7 +146,7 @@ public:
                     bool joint = t.joint;
                     if (syntax_ && file_.spacing(i) == 1) joint = false;
                     if (syntax_ && file_.spacing(i) == 2) joint = true;
-                    out_.punct(t.punct, joint);
+                    out_.punct(t.punct(), joint);
                     break;
                 }
                 case TokenKind::Open:
@@ -188,7 +188,7 @@ private:
         range(param.first, param.last, depth);
         const std::uint32_t after = param.last;
         const Token& t = file_.tokens()[after];
-        if (after < list.last && t.kind == TokenKind::Punct && t.punct == ',') {
+        if (after < list.last && t.kind == TokenKind::Punct && t.punct() == ',') {
             out_.punct(',', false);
             return true;
         }

@@ -30,6 +30,11 @@ std::vector<const Node*> Node::all(Role wanted) const {
     return out;
 }
 
+std::uint32_t TokenVector::far(std::size_t index) const {
+    const auto at = std::lower_bound(far_.begin(), far_.end(), std::pair{static_cast<std::uint32_t>(index), 0u});
+    return at != far_.end() && at->first == index ? at->second : 0xFFFFFFFFu;
+}
+
 const Child* ChildList::materialize() const { return run_->children(); }
 
 Node CompactRun::element(std::uint32_t index) const {
@@ -57,12 +62,13 @@ const Child* CompactRun::children() const {
 
 std::string_view File::token_text(std::uint32_t index) const {
     const Token& t = tokens_[index];
-    return text_.substr(t.begin, t.stop() - t.begin);
+    return text_.substr(t.begin, tokens_.stop(index) - t.begin);
 }
 
 Span File::token_span(std::uint32_t index) const {
     const Token& t = tokens_[index];
-    return Span{lines_.position(t.begin), lines_.position(t.stop()), t.begin, t.stop()};
+    const std::uint32_t stop = tokens_.stop(index);
+    return Span{lines_.position(t.begin), lines_.position(stop), t.begin, stop};
 }
 
 Span File::span(const Node& node) const {
@@ -72,7 +78,7 @@ Span File::span(const Node& node) const {
         if (at < tokens_.size()) {
             out.begin = out.stop = tokens_[at].begin;
         } else if (!tokens_.empty()) {
-            out.begin = out.stop = tokens_.back().stop();
+            out.begin = out.stop = tokens_.stop(tokens_.size() - 1);
         } else {
             return out;
         }
@@ -80,7 +86,7 @@ Span File::span(const Node& node) const {
         return out;
     }
     out.begin = tokens_[node.first].begin;
-    out.stop = tokens_[node.last - 1].stop();
+    out.stop = tokens_.stop(node.last - 1);
     out.start = lines_.position(out.begin);
     out.end = lines_.position(out.stop);
     return out;
@@ -116,7 +122,7 @@ std::string File::member(const Node& node) const {
 std::string File::operator_text(const Node& node) const {
     std::string out;
     if (node.token == npos) return out;
-    for (std::uint32_t i = 0; i < node.op_length; ++i) out += tokens_[node.token + i].punct;
+    for (std::uint32_t i = 0; i < node.op_length; ++i) out += tokens_[node.token + i].punct();
     return out;
 }
 

@@ -138,6 +138,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rust/arena.hpp"
@@ -159,30 +160,71 @@ struct Span {
 enum class TokenKind : std::uint8_t { Ident, Lifetime, Literal, Punct, Open, Close, DocComment };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 
-// 12 bytes: offsets or partner, kind and flags; line and column come from the file's line table.
+// 8 bytes: the offset, kind and flags, and one 16-bit field whose meaning follows the kind; line and column come
+// from the file's line table, and the end and partner, which the field may not hold, from the file's tokens
+// (`TokenVector::stop`, `TokenVector::partner`).
 struct Token {
     std::uint32_t begin = 0;         // byte offset into the captured text
-    // Open/Close: the index of the matching delimiter; every other kind: the byte offset just after the token.
-    // A delimiter is one byte long, so it needs no end of its own.
-    std::uint32_t stop_or_partner = 0;
-    TokenKind kind = TokenKind::Punct;
-    char punct = 0;                  // the character of a Punct, Open or Close token
-    LiteralKind literal = LiteralKind::Int;
+    TokenKind kind : 3 = TokenKind::Punct;
+    LiteralKind literal : 4 = LiteralKind::Int;
     bool raw : 1 = false;            // raw identifier `r#name` / raw lifetime `'r#a`
     bool joint : 1 = false;          // punctuation directly followed by another punctuation character in the source
     Delimiter delim : 2 = Delimiter::None;
     DocStyle doc : 2 = DocStyle::None;  // doc comments
     std::uint8_t spacing : 2 = 0;    // set by the parser, see File::spacing
+    // Punct: the character. Open/Close: how many tokens away the matching delimiter is. Any other kind: the
+    // length in bytes. kFar when the distance or length does not fit: the file's tokens keep it aside.
+    std::uint16_t extent = 0;
+
+    static constexpr std::uint16_t kFar = 0xFFFF;
 
     bool is_delimiter() const { return kind == TokenKind::Open || kind == TokenKind::Close; }
-    // The byte offset just after the token.
-    std::uint32_t stop() const { return is_delimiter() ? begin + 1 : stop_or_partner; }
-    // Open/Close: the index of the matching delimiter; npos for any other kind.
-    std::uint32_t partner() const { return is_delimiter() ? stop_or_partner : npos; }
+    // The character of a Punct, Open or Close token; 0 for any other kind.
+    char punct() const {
+        if (kind == TokenKind::Punct) return static_cast<char>(extent);
+        if (!is_delimiter()) return 0;
+        return (kind == TokenKind::Open ? "({[" : ")}]")[static_cast<int>(delim)];
+    }
 };
-static_assert(sizeof(Token) == 12, "a token is 12 bytes: large files hold tens of millions");
+static_assert(sizeof(Token) == 8, "a token is 8 bytes: large files hold tens of millions");
 
-using TokenVector = std::vector<Token, sys::LargeAllocator<Token>>;
+struct Problem;
+
+// The significant tokens of a file, with the ends and partners that do not fit in a token: tokens longer than
+// kFar bytes and delimiters kFar or more tokens from their partner are few, so they are looked up by index.
+class TokenVector {
+public:
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const Token* begin() const { return items_.data(); }
+    const Token* end() const { return items_.data() + items_.size(); }
+    const Token& front() const { return items_.front(); }
+    const Token& back() const { return items_.back(); }
+    const Token& operator[](std::size_t index) const { return items_[index]; }
+    Token& operator[](std::size_t index) { return items_[index]; }
+
+    // The byte offset just after token `index`.
+    std::uint32_t stop(std::size_t index) const {
+        const Token& t = items_[index];
+        if (t.kind == TokenKind::Punct || t.is_delimiter()) return t.begin + 1;
+        return t.extent != Token::kFar ? t.begin + t.extent : far(index);
+    }
+    // Open/Close: the index of the matching delimiter; npos for any other kind.
+    std::uint32_t partner(std::size_t index) const {
+        const Token& t = items_[index];
+        if (!t.is_delimiter()) return 0xFFFFFFFFu;
+        if (t.extent == Token::kFar) return far(index);
+        const auto at = static_cast<std::uint32_t>(index);
+        return t.kind == TokenKind::Open ? at + t.extent : at - t.extent;
+    }
+
+private:
+    friend bool tokenize(std::string_view, std::size_t, TokenVector&, Problem&, std::uint64_t);
+    std::uint32_t far(std::size_t index) const;
+
+    std::vector<Token, sys::LargeAllocator<Token>> items_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> far_;  // (token index, stop or partner), by index
+};
 
 enum class Kind : std::uint8_t {
     File, Attribute, Visibility,

@@ -1,5 +1,7 @@
 #include "rust/tokenize.hpp"
 
+#include <algorithm>
+
 #include "text/utf8.hpp"
 #include "text/whitespace.hpp"
 
@@ -90,13 +92,14 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
         count += significant(text, raw, offset) ? 1 : 0;
         return true;
     });
-    tokens.clear();
+    tokens.items_.clear();
+    tokens.far_.clear();
     if (count > max_tokens) {
         problem.message = "file too large to parse";
         problem.has_position = false;
         return false;
     }
-    tokens.reserve(count);
+    tokens.items_.reserve(count);
     std::vector<std::uint32_t> open;
     auto error = [&](std::string message, std::size_t at) {
         problem.message = std::move(message);
@@ -108,7 +111,14 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
         if (!significant(text, raw, offset)) return true;
         Token token;
         token.begin = static_cast<std::uint32_t>(offset);
-        token.stop_or_partner = static_cast<std::uint32_t>(offset + length);
+        const auto index = static_cast<std::uint32_t>(tokens.size());
+        // The extent of a token other than punctuation (which the cases below set) is its length.
+        if (length < Token::kFar) {
+            token.extent = static_cast<std::uint16_t>(length);
+        } else {
+            token.extent = Token::kFar;
+            tokens.far_.emplace_back(index, static_cast<std::uint32_t>(offset + length));
+        }
         switch (raw.kind) {
             case RawKind::Whitespace:
                 return true;
@@ -140,11 +150,11 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
                 break;
             case RawKind::PoundPrefix:
                 token.kind = TokenKind::Punct;
-                token.punct = '#';
+                token.extent = '#';
                 break;
             case RawKind::Punct: {
                 const char c = text[offset];
-                token.punct = c;
+                token.extent = static_cast<std::uint8_t>(c);
                 if (c == '(' || c == '[' || c == '{') {
                     token.kind = TokenKind::Open;
                     token.delim = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
@@ -162,24 +172,30 @@ bool tokenize(std::string_view text, std::size_t start, TokenVector& tokens, Pro
                 return error("unexpected character in source", offset);
         }
         if (token.kind == TokenKind::Punct) token.joint = joint_char(text, offset + length);
-        const auto index = static_cast<std::uint32_t>(tokens.size());
         if (token.kind == TokenKind::Open) {
             if (open.size() >= kMaxDelimiterDepth) return error("delimiters nested too deeply", offset);
             open.push_back(index);
-            token.stop_or_partner = npos;  // until its partner is found
+            token.extent = 0;  // until its partner is found
         } else if (token.kind == TokenKind::Close) {
             if (open.empty()) return error("unexpected closing delimiter", offset);
             const std::uint32_t partner = open.back();
             if (tokens[partner].delim != token.delim) return error("mismatched closing delimiter", offset);
             open.pop_back();
-            tokens[partner].stop_or_partner = index;
-            token.stop_or_partner = partner;
+            const std::uint32_t distance = index - partner;
+            if (distance < Token::kFar) {
+                token.extent = tokens[partner].extent = static_cast<std::uint16_t>(distance);
+            } else {
+                token.extent = tokens[partner].extent = Token::kFar;
+                tokens.far_.emplace_back(partner, index);
+                tokens.far_.emplace_back(index, partner);
+            }
         }
-        tokens.push_back(token);
+        tokens.items_.push_back(token);
         return true;
     });
     if (!complete) return false;
     if (!open.empty()) return error("unclosed delimiter", tokens[open.back()].begin);
+    std::sort(tokens.far_.begin(), tokens.far_.end());
     return true;
 }
 

@@ -14,9 +14,9 @@ bool inside_character(std::string_view text, std::uint64_t offset) {
 }  // namespace
 
 BodyBraces body_braces(const rust::File& file, const rust::Node& block) {
-    const rust::Token& open = file.tokens()[block.first];
+    const std::uint32_t after_open = file.tokens().stop(block.first);
     const rust::Token& close = file.tokens()[block.last - 1];
-    return BodyBraces{file.position(open.stop()).line, open.stop(), close.begin};
+    return BodyBraces{file.position(after_open).line, after_open, close.begin};
 }
 
 namespace {
@@ -108,11 +108,11 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
     };
     for (std::uint32_t index = block.first + 1; index + 1 < block.last; ++index) {
         const rust::Token& token = file.tokens()[index];
-        if (token.begin < at || token.stop() > braces.end) return body_counts(text, braces);
+        const std::uint32_t stop = file.tokens().stop(index);
+        if (token.begin < at || stop > braces.end) return body_counts(text, braces);
         between(token.begin);
-        tally.add(text.substr(token.begin, token.stop() - token.begin), token.kind != rust::TokenKind::DocComment,
-                  false);
-        at = token.stop();
+        tally.add(text.substr(token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment, false);
+        at = stop;
     }
     between(braces.end);
     return tally.finish();

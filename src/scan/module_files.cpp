@@ -92,7 +92,7 @@ bool mentions_path(const std::vector<rust::TokenTree>& trees) {
 bool conditional_path_attribute(const rust::File& file, const rust::Node& attribute) {
     if (!attribute.has(rust::flag::MetaList) || attribute.token == rust::npos) return false;
     if (!single_identifier(file, attribute, "cfg_attr")) return false;
-    const std::uint32_t close = file.tokens()[attribute.token].partner();
+    const std::uint32_t close = file.tokens().partner(attribute.token);
     if (close == rust::npos) return false;
     return mentions_path(rust::raw_token_trees(file, attribute.token + 1, close));
 }

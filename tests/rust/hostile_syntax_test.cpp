@@ -218,6 +218,33 @@ TEST(RustHostileSyntax, MangledSourcesNeverCrash) {
     }
 }
 
+// A token's end and a delimiter's partner are kept aside when they do not fit in the token: tokens longer than
+// 64 KiB and delimiters tens of thousands of tokens apart read as any other.
+TEST(RustHostileSyntax, LongTokensAndFarDelimiters) {
+    const std::string literal = "\"" + repeat("x", 70000) + "\"";
+    const std::string doc = "/// " + repeat("d", 70000);
+    const std::string text = "const S: &str = " + literal + ";\n" + doc + "\nfn f() { g(" + repeat("a, ", 40000) +
+                             "); }\n";
+    const ParseResult parsed = parse_file(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const File& file = *parsed.file();
+    const TokenVector& tokens = file.tokens();
+    // Compared as truths: a failure should not print the texts.
+    EXPECT_TRUE(file.token_text(6) == literal);
+    EXPECT_EQ(file.token_span(6).stop, 16 + literal.size());
+    EXPECT_TRUE(file.token_text(8) == doc);
+    EXPECT_TRUE(file.doc_comment_text(8) == " " + repeat("d", 70000));
+    const std::uint32_t open = 15;  // `(` of the call
+    ASSERT_EQ(tokens[open].punct(), '(');
+    const std::uint32_t close = tokens.partner(open);
+    EXPECT_EQ(close - open, 80001u);
+    EXPECT_EQ(tokens[close].punct(), ')');
+    EXPECT_EQ(tokens.partner(close), open);
+    EXPECT_EQ(tokens.partner(close + 2), 13u);  // the body's `}` and `{`
+    EXPECT_EQ(tokens.partner(6), npos);
+    EXPECT_GT(token_text(file, &file.root()).size(), 2 * 70000 + 3 * 40000);
+}
+
 // A file whose tree would not fit the memory it may use is refused before the tree is built, and the same text
 // parses, in place and unchanged, when the memory allows it.
 TEST(RustHostile, TreeBeyondTheMemoryLimitIsRefusedBeforeItIsBuilt) {

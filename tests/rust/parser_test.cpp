@@ -222,7 +222,7 @@ TEST(RustParser, ModulesAttributesAndStringValues) {
     EXPECT_EQ(*resolved, "a\\b.rs");
     // #[cfg_attr(unix, path = "x")]: a list whose raw token trees hold the identifier `path`.
     EXPECT_TRUE(attrs[1]->has(flag::MetaList));
-    const auto trees = raw_token_trees(*file, attrs[1]->token + 1, file->tokens()[attrs[1]->token].partner());
+    const auto trees = raw_token_trees(*file, attrs[1]->token + 1, file->tokens().partner(attrs[1]->token));
     ASSERT_EQ(trees.size(), 5u);
     EXPECT_EQ(trees[0].type, TokenTree::Type::Ident);
     EXPECT_EQ(trees[2].text, "path");

@@ -43,8 +43,8 @@ bool tokens_differ_from_raw_lexing(std::string_view text, const rust::TokenVecto
     if (text.starts_with("\xEF\xBB\xBF")) return true;
     if (text.starts_with("#!") && (tokens.empty() || tokens.front().begin != 0)) return true;
     for (const rust::Token& token : tokens)
-        if (token.kind == rust::TokenKind::Punct && token.punct == '#' && token.stop() < text.size() &&
-            (text[token.stop()] == '#' || text[token.stop()] == '"'))
+        if (token.kind == rust::TokenKind::Punct && token.punct() == '#' && token.begin + 1 < text.size() &&
+            (text[token.begin + 1] == '#' || text[token.begin + 1] == '"'))
             return true;
     return false;
 }
@@ -78,8 +78,8 @@ RustCodeMasks rust_code_masks(const rust::File& file) {
         mask_gap(gap, token->begin);
         if (token->kind == rust::TokenKind::DocComment ||
             (token->kind == rust::TokenKind::Literal && non_code_literal(token->literal)))
-            add(token->begin, token->stop());
-        gap = token->stop();
+            add(token->begin, tokens.stop(static_cast<std::size_t>(token - tokens.begin())));
+        gap = tokens.stop(static_cast<std::size_t>(token - tokens.begin()));
     }
     if (!masks.raw) mask_gap(gap, text.size());
     if (masks.raw) masks.ranges = {};
