@@ -350,9 +350,11 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
-    // Real files have fewer nodes than tokens, dense one-line code up to a fifth more. Room for half as many again
-    // costs no memory until it is written (large blocks are mapped lazily) and spares the growth copies.
-    const std::size_t expected = toks_.size() + toks_.size() / 2 + 16;
+    // Real files have about as many nodes as tokens, dense one-line code up to a fifth more, a data table far fewer
+    // (its literals are kept compact). Blocks of half the token count cost a few steps at most in the arena's
+    // lookups, and, unlike one block for the most a file could need, no address space for nodes never made, which
+    // a limit on the process's address space would count.
+    const std::size_t expected = toks_.size() / 2 + 16;
     file_.nodes_.reserve(expected);
     Node* root = make(Kind::File, 0);
     inner_attrs(root);
