@@ -2,10 +2,11 @@
 // once, and every node the printer rewrites must be in it (child lists are linked through the nodes while parsing
 // and laid out from the root: a node under two parents, or one left by an abandoned attempt, has no sound list).
 // Arrays of two or more plain literals are kept compact here, so that every input reaches that path: the walk hands
-// their elements over as nodes made for the visit, which must be the nodes the list makes when read as an array.
+// their elements over as nodes made for the visit, which must be the nodes the lists make when read as arrays.
 
 #include <cstdlib>
 #include <unordered_set>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "rust/lexer.hpp"
@@ -23,20 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rust::ParseResult parsed = rust::parse_file(text);
     if (!parsed) return 0;
     const rust::File& file = *parsed.file();
+    // Pre-order through the child lists (which makes compact elements), then the walk must visit the same.
     std::unordered_set<const rust::Node*> reached;
-    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node* parent, rust::Role role) {
-        const rust::CompactRun* run = parent != nullptr ? parent->children.compact_run() : nullptr;
-        if (run != nullptr && role == rust::Role::Elem) {
-            const rust::Node& made = *parent->children[run->leading_count + (node.first - run->first_token) / 2].node;
-            if (made.kind != node.kind || made.first != node.first || made.last != node.last ||
-                made.token != node.token || made.role != node.role || !made.children.empty())
-                std::abort();
-            return rust::Visit::Enter;
-        }
-        if (!reached.insert(&node).second) std::abort();
+    std::vector<const rust::Node*> order;
+    std::vector<const rust::Node*> stack{&file.root()};
+    while (!stack.empty()) {
+        const rust::Node* node = stack.back();
+        stack.pop_back();
+        if (!reached.insert(node).second) std::abort();
+        order.push_back(node);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) stack.push_back(it->node);
+    }
+    std::size_t visited = 0;
+    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node*, rust::Role role) {
+        if (visited == order.size()) std::abort();
+        const rust::Node& laid = *order[visited++];
+        if (laid.kind != node.kind || laid.role != role || laid.flags != node.flags || laid.first != node.first ||
+            laid.last != node.last || laid.name != node.name || laid.token != node.token ||
+            laid.op_length != node.op_length || laid.children.size() != node.children.size())
+            std::abort();
         (void)file.span(node);
         return rust::Visit::Enter;
     });
+    if (visited != order.size()) std::abort();
     for (const auto& [token, node] : file.rewrites())
         if (!reached.contains(node)) std::abort();
     (void)rust::token_text(file, &file.root());

@@ -255,7 +255,10 @@ void Parser::lay_out_children(Node* root) {
         compact.leading = run;
         compact.leading_count = count;
         compact.first_token = pending.first_token;
+        compact.stop_token = pending.stop_token;
         compact.count = pending.count;
+        compact.negated = pending.negated;
+        compact.tokens = &file_.tokens_;
         node.children.run_ = &compact;
         node.children.size_ = (count + pending.count) | ChildList::kCompact;
     };
@@ -277,12 +280,22 @@ bool Parser::compact_literal_elements(Node* array) {
     constexpr int kElementDepth = 64;
     const std::uint32_t threshold = std::max<std::uint32_t>(compact_literal_threshold(), 1);
     if (end_ - pos_ < 2 * std::uint64_t{threshold} - 1 || depth_ + kElementDepth > kMaxSyntaxDepth) return false;
-    for (std::uint32_t at = pos_; at < end_; at += 2)
-        if (!plain_literal(at) || (at + 1 < end_ && !is_punct(',', at + 1))) return false;
-    for (std::uint32_t at = pos_ + 1; at < end_; at += 2) set_spacing(at, 1);
+    std::uint32_t count = 0;
+    std::uint32_t negated = 0;
+    for (std::uint32_t at = pos_; at < end_; at += 2, ++count) {
+        if (is_punct('-', at)) {
+            ++negated;
+            ++at;
+        }
+        if (at >= end_ || !plain_literal(at) || (at + 1 < end_ && !is_punct(',', at + 1))) return false;
+    }
+    if (count < threshold) return false;
+    // The spacing the element-by-element parse gives the commas and minus signs.
+    for (std::uint32_t at = pos_; at < end_; ++at)
+        if (toks_[at].kind == TokenKind::Punct) set_spacing(at, 1);
     array->op_length = kCompactMark;
     array->token = static_cast<std::uint32_t>(compact_runs_.size());
-    compact_runs_.push_back(PendingRun{pos_, (end_ - pos_ + 1) / 2});
+    compact_runs_.push_back(PendingRun{pos_, end_, count, negated});
     pos_ = end_;
     return true;
 }

@@ -168,7 +168,7 @@ private:
     Node* labeled(std::vector<Node*> attrs, std::uint32_t first);
     Node* block_like(std::vector<Node*> attrs, std::uint32_t first);  // if/match/loop/while/for/block forms or null
     void call_args(Node* parent, Role role);
-    // At the first element of an array: a long list of plain literals (`1, 2.5, 'c', true, ...`) becomes the
+    // At the first element of an array: a long list of plain literals (`1, -2.5, 'c', true, ...`) becomes the
     // array's compact elements, and the cursor moves to the end of the group. False leaves everything as it was.
     bool compact_literal_elements(Node* array);
     bool plain_literal(std::uint32_t at) const;
@@ -187,7 +187,9 @@ private:
     // Compact element lists met so far; the array node keeps its list's index in `token` until the lay-out.
     struct PendingRun {
         std::uint32_t first_token;
+        std::uint32_t stop_token;
         std::uint32_t count;
+        std::uint32_t negated;
     };
     std::vector<PendingRun> compact_runs_;
     static constexpr std::uint8_t kCompactMark = 0xFF;  // in `op_length` of an array with a compact list

@@ -37,24 +37,62 @@ std::uint32_t TokenVector::far(std::size_t index) const {
 
 const Child* ChildList::materialize() const { return run_->children(); }
 
-Node CompactRun::element(std::uint32_t index) const {
+namespace {
+
+Node literal_node(std::uint32_t token, Role role) {
     Node node;
     node.kind = Kind::ExprLit;
-    node.role = Role::Elem;
-    node.first = first_token + 2 * index;
-    node.last = node.first + 1;
-    node.token = node.first;
+    node.role = role;
+    node.first = token;
+    node.last = token + 1;
+    node.token = token;
     return node;
+}
+
+}  // namespace
+
+void CompactRun::element_at(std::uint32_t at, Element& out) const {
+    const Token& t = (*tokens)[at];
+    if (t.kind != TokenKind::Punct) {
+        out.node = literal_node(at, Role::Elem);
+        out.next = at + 2;
+        return;
+    }
+    out.node = Node{};
+    out.node.kind = Kind::ExprUnary;
+    out.node.role = Role::Elem;
+    out.node.first = at;
+    out.node.last = at + 2;
+    out.node.token = at;
+    out.node.op_length = 1;
+    out.node.children.data_ = &out.child;
+    out.node.children.size_ = 1;
+    out.operand = literal_node(at + 1, Role::Operand);
+    out.next = at + 3;
 }
 
 const Child* CompactRun::children() const {
     std::call_once(made_, [this] {
-        nodes_ = sys::LargeArray<Node>(count);
-        children_ = sys::LargeArray<Child>(leading_count + std::size_t{count});
+        // The elements' nodes first, then each negated element's operand; the child array holds the leading
+        // children, the elements, and then the operands' one-child lists.
+        nodes_ = sys::LargeArray<Node>(count + std::size_t{negated});
+        children_ = sys::LargeArray<Child>(leading_count + std::size_t{count} + negated);
         std::copy(leading, leading + leading_count, children_.get());
-        for (std::uint32_t i = 0; i < count; ++i) {
-            nodes_[i] = element(i);
-            children_[leading_count + i] = Child{&nodes_[i]};
+        Element element;
+        std::size_t operands = 0;
+        std::uint32_t at = first_token;
+        for (std::uint32_t i = 0; i < count; ++i, at = element.next) {
+            element_at(at, element);
+            Node& node = nodes_[i];
+            node = element.node;
+            children_[leading_count + i] = Child{&node};
+            if (node.kind != Kind::ExprUnary) continue;
+            Node& operand = nodes_[count + operands];
+            operand = element.operand;
+            Child& list = children_[leading_count + std::size_t{count} + operands];
+            list = Child{&operand};
+            node.children.data_ = &list;
+            ++operands;
         }
     });
     return children_.get();

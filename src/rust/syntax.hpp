@@ -302,7 +302,8 @@ static_assert(sizeof(Child) == 8, "a child is its node: large files hold million
 // A node's children: a run of the file's child array. Packed to four bytes, so that a node, whose other fields
 // are four bytes or less, needs no padding: 36 bytes instead of 40.
 //
-// A long list of plain literal elements (a generated data table) is kept compact instead: the literal nodes are
+// A long list of plain literal elements, negated or not (a generated data table), is kept compact instead: their
+// nodes are
 // made only when the list is first read as an array (`begin`, `operator[]`), once per list, so a table of
 // millions of numbers costs no node of its own while nobody asks for its elements' addresses. `walk` and
 // `Node::child`/`Node::all` for other roles read such a list without making its nodes.
@@ -321,6 +322,7 @@ public:
 
 private:
     friend class Parser;
+    friend struct CompactRun;
     static constexpr std::uint32_t kCompact = 1u << 31;
     bool compact() const { return (size_ & kCompact) != 0; }
     const Child* materialize() const;
@@ -353,16 +355,30 @@ struct Node {
     std::vector<const Node*> all(Role role) const;
 };
 
-// The elements of a compact child list: `leading` laid-out children (attributes), then `count` ExprLit nodes
-// with role Elem whose literal tokens are `first_token`, `first_token + 2`, ... (a comma between each two).
+// The elements of a compact child list: `leading` laid-out children (attributes), then `count` elements with role
+// Elem from token `first_token` up to the list's closing delimiter `stop_token`, a comma between each two: an
+// ExprLit for a literal (or `true`/`false`), an ExprUnary over an ExprLit (role Operand) for `-` and a literal.
 struct CompactRun {
     const Child* leading = nullptr;
     std::uint32_t leading_count = 0;
     std::uint32_t first_token = 0;
+    std::uint32_t stop_token = 0;
     std::uint32_t count = 0;
+    std::uint32_t negated = 0;  // elements written with `-`
+    const TokenVector* tokens = nullptr;
 
-    // The node of element `index`, as the parser would have made it.
-    Node element(std::uint32_t index) const;
+    // The nodes of one element, as the parser would have made them; they refer to each other, so they stay put.
+    struct Element {
+        Node node;
+        Node operand;  // the literal of a negated element
+        Child child{&operand};
+        std::uint32_t next = 0;  // the token of the next element (stop_token after the last)
+        Element() = default;
+        Element(const Element&) = delete;
+        Element& operator=(const Element&) = delete;
+    };
+    // Fills `out` with the element whose first token is `at`.
+    void element_at(std::uint32_t at, Element& out) const;
     // Every child, the elements made on first use.
     const Child* children() const;
 
@@ -371,6 +387,7 @@ private:
     mutable sys::LargeArray<Node> nodes_;
     mutable sys::LargeArray<Child> children_;
 };
+
 
 static_assert(sizeof(Node) == 36, "a node is 36 bytes: large files hold millions");
 

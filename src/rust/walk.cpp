@@ -5,8 +5,8 @@
 namespace varkle::rust {
 
 void walk(const Node& root, const Visitor& visit) {
-    // A frame without a node stands for the compact elements of `parent` from `next` on: they are visited from a
-    // node made on the spot, one at a time, and have no children.
+    // A frame without a node stands for the compact elements of `parent` from token `next` on: they are visited
+    // from nodes made on the spot, one element at a time.
     struct Frame {
         const Node* node;
         const Node* parent;
@@ -19,9 +19,14 @@ void walk(const Node& root, const Visitor& visit) {
         stack.pop_back();
         if (frame.node == nullptr) {
             const CompactRun& run = *frame.parent->children.compact_run();
-            if (frame.next + 1 < run.count) stack.push_back(Frame{nullptr, frame.parent, Role::Elem, frame.next + 1});
-            const Node element = run.element(frame.next);
-            if (visit(element, frame.parent, Role::Elem) == Visit::Stop) return;
+            CompactRun::Element element;
+            run.element_at(frame.next, element);
+            if (element.next < run.stop_token) stack.push_back(Frame{nullptr, frame.parent, Role::Elem, element.next});
+            const Visit answer = visit(element.node, frame.parent, Role::Elem);
+            if (answer == Visit::Stop) return;
+            if (answer == Visit::Enter && !element.node.children.empty() &&
+                visit(element.operand, &element.node, Role::Operand) == Visit::Stop)
+                return;
             continue;
         }
         const Visit answer = visit(*frame.node, frame.parent, frame.role);
@@ -29,7 +34,7 @@ void walk(const Node& root, const Visitor& visit) {
         if (answer == Visit::Skip) continue;
         const ChildList& children = frame.node->children;
         if (const CompactRun* run = children.compact_run()) {
-            if (run->count > 0) stack.push_back(Frame{nullptr, frame.node, Role::Elem, 0});
+            if (run->count > 0) stack.push_back(Frame{nullptr, frame.node, Role::Elem, run->first_token});
             for (std::uint32_t i = run->leading_count; i-- > 0;) {
                 const Node* child = run->leading[i].node;
                 stack.push_back(Frame{child, frame.node, child->role, 0});

@@ -21,8 +21,9 @@ public:
     CompactFrom& operator=(const CompactFrom&) = delete;
 };
 
-// Eligible: plain literals (true/false included), with or without a trailing comma, also under an attribute.
-// Not eligible: a negated or path element, a repeat, an attribute on an element, a nested array's outer list.
+// Eligible: plain literals (true/false included), negated or not, with or without a trailing comma, also under an
+// attribute. Not eligible: a path or doubly negated element, a repeat, an attribute on an element, a nested
+// array's outer list.
 const char* const kSource =
     "const A: [u8; 4] = [1, 0x2F, b'c', 4u8];\n"
     "const B: [bool; 3] = [true, false, true,];\n"
@@ -30,7 +31,8 @@ const char* const kSource =
     "fn f() -> usize {\n"
     "    let a = #[rustfmt::skip] [1.5, 2., 3e4];\n"
     "    let b = [[1, 2], [3, 4]];\n"
-    "    let c = [1, -2, 3];\n"
+    "    let c = [1, -2, -3.5, 4];\n"
+    "    let n = [1, - -2, 3];\n"
     "    let d = [0; 8];\n"
     "    let e = [x, 1, 2];\n"
     "    let g = [#[cfg(a)] 1, 2];\n"
@@ -82,7 +84,8 @@ TEST(RustCompactElements, TreesReadTheSameWhetherCompactOrNot) {
     ASSERT_TRUE(compact.ok()) << compact.error().message;
     EXPECT_EQ(compact_arrays(*compact.file()),
               (std::vector<std::string>{"[1, 0x2F, b'c', 4u8]", "[true, false, true,]", "[\"a\", r\"b\"]",
-                                        "#[rustfmt::skip] [1.5, 2., 3e4]", "[1, 2]", "[3, 4]", "[1, 2, 3]"}));
+                                        "#[rustfmt::skip] [1.5, 2., 3e4]", "[1, 2]", "[3, 4]", "[1, -2, -3.5, 4]",
+                                        "[1, 2, 3]"}));
     EXPECT_EQ(dump(*compact.file()), dump(*plain.file()));
 }
 
@@ -90,7 +93,7 @@ TEST(RustCompactElements, TreesReadTheSameWhetherCompactOrNot) {
 // nodes, the same ones each time.
 TEST(RustCompactElements, ChildQueriesOnACompactList) {
     const CompactFrom two(2);
-    const ParseResult parsed = parse_file("fn f() { let a = #[x] [7, 8, 9]; }");
+    const ParseResult parsed = parse_file("fn f() { let a = #[x] [7, 8, -9]; }");
     ASSERT_TRUE(parsed.ok());
     const Node* array = nullptr;
     walk(parsed.file()->root(), [&](const Node& node, const Node*, Role) {
@@ -108,7 +111,10 @@ TEST(RustCompactElements, ChildQueriesOnACompactList) {
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(array->child(Role::Elem), elements[0]);
     EXPECT_EQ(array->children[3].node, elements[2]);
-    EXPECT_EQ(parsed.file()->token_text(elements[2]->token), "9");
+    EXPECT_EQ(elements[2]->kind, Kind::ExprUnary);
+    const Node* operand = elements[2]->child(Role::Operand);
+    ASSERT_NE(operand, nullptr);
+    EXPECT_EQ(parsed.file()->token_text(operand->token), "9");
 }
 
 // Near the nesting bound the elements are parsed one by one, so the same input is refused the same way.

@@ -23,7 +23,7 @@ const char* const kLib =
     "impl Grid {\n"
     "    pub fn new() -> Self { Grid { cells: [0, 1, 2, 3] } }\n"
     "    pub fn weight(&self) -> u32 {\n"
-    "        let weights = [10, 20, 30, 40];\n"
+    "        let weights = [10, -20, 30, -40];\n"
     "        fn helper() -> [u8; 3] { [7, 8, 9] }\n"
     "        self.cells.iter().zip(weights.iter()).map(|(c, w)| *c as u32 * w).sum::<u32>() + helper()[0] as u32\n"
     "    }\n"
