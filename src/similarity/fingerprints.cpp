@@ -1,11 +1,10 @@
 #include "similarity/fingerprints.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <utility>
 
 #include "parallel/ordered_map.hpp"
+#include "similarity/radix_sort.hpp"
 #include "similarity/shingle_key.hpp"
 
 namespace varkle::similarity {
@@ -54,36 +53,9 @@ ListRuns windows_to_runs(const TokenIds& list, std::vector<Key>& keys, ShingleCo
     return {count, keys_to_runs<Key, BITS>(keys.data(), count, out)};
 }
 
-// Below this many windows a comparison sort beats the fixed cost of the radix passes' counts.
-constexpr std::size_t RADIX_SORT_WINDOWS = 64;
-
-// Sorts 32-bit keys a byte a pass, least significant first, skipping the bytes that all keys share; the keys
-// end in `keys` or `spare`, whichever the result points to. Comparison sorts of these short keys spend most of
-// their time on mispredicted branches; the passes have none.
-const std::uint32_t* radix_sorted(std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& spare) {
-    constexpr unsigned DIGITS = 4;
-    std::array<std::array<std::uint32_t, 256>, DIGITS> counts{};
-    for (const std::uint32_t key : keys)
-        for (unsigned digit = 0; digit < DIGITS; ++digit) ++counts[digit][(key >> (8 * digit)) & 0xFF];
-    spare.resize(keys.size());
-    std::uint32_t* from = keys.data();
-    std::uint32_t* to = spare.data();
-    const std::size_t count = keys.size();
-    for (unsigned digit = 0; digit < DIGITS; ++digit) {
-        const unsigned shift = 8 * digit;
-        std::array<std::uint32_t, 256>& slots = counts[digit];
-        if (slots[(from[0] >> shift) & 0xFF] == count) continue;
-        std::uint32_t next = 0;
-        for (std::uint32_t& slot : slots) next += std::exchange(slot, next);
-        for (std::size_t i = 0; i < count; ++i) to[slots[(from[i] >> shift) & 0xFF]++] = from[i];
-        std::swap(from, to);
-    }
-    return from;
-}
-
 ListRuns narrow_windows_to_runs(const TokenIds& list, WindowBuffers& buffers, ShingleCount* out) {
     const std::size_t windows = list.size() - (SHINGLE_WIDTH - 1);
-    if (windows < RADIX_SORT_WINDOWS || windows > std::numeric_limits<std::uint32_t>::max())  // counted in 32 bits
+    if (windows < RADIX_SORT_MINIMUM || windows > std::numeric_limits<std::uint32_t>::max())
         return windows_to_runs<std::uint32_t, 8>(list, buffers.narrow, out);
     const std::size_t count = pack_windows<std::uint32_t, 8>(list, buffers.narrow);
     return {count, keys_to_runs<std::uint32_t, 8>(radix_sorted(buffers.narrow, buffers.spare), count, out)};
