@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <tuple>
 #include <string>
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
+#include "patterns/location_set.hpp"
 #include "scan/extract/body_tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
@@ -76,10 +76,10 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> duplicate_thresholds(cons
 
 std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts) {
     std::vector<const scan::Function*> population;
-    std::set<report::Location> kept;
+    LocationSet kept(facts.functions.size());
     for (const scan::Function& function : facts.functions) {
         if (!function.has_body()) continue;
-        if (kept.insert(function.location).second) population.push_back(&function);
+        if (kept.insert(function.location)) population.push_back(&function);
     }
     return population;
 }
