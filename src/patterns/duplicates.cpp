@@ -1,9 +1,9 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
@@ -45,7 +45,7 @@ struct BodySpan {
 };
 
 std::vector<BodySpan> body_spans(const std::vector<const scan::Function*>& population) {
-    std::map<std::string_view, std::uint32_t> files;
+    std::unordered_map<std::string_view, std::uint32_t> files;  // numbers compared only for equality
     std::vector<BodySpan> spans;
     spans.reserve(population.size());
     for (const scan::Function* function : population) {
