@@ -218,8 +218,8 @@ TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
     }
 }
 
-// Ids of every width a window key packs (8, 16 and 32 bits an id), each list against runs counted by a map; long
-// lists of 8-bit ids sort by bytes, skipping those all windows share (one id throughout: every byte).
+// Ids of every width a window key packs (up to 8, then 16 and 32 bits an id), each list against runs counted by a
+// map; long lists of short ids sort by bytes, skipping those all windows share (one id throughout: every byte).
 TEST(SimilarityFingerprints, RunsAgreeWhateverTheWidthOfTheIds) {
     const std::uint32_t top = ~std::uint32_t{0};
     std::vector<TokenIds> input = {{3, 255, 3, 255, 3, 255, 0, 1},
