@@ -21,13 +21,21 @@ bool comment_share_matched(std::uint64_t lines, std::uint64_t comments, std::uin
 
 namespace {
 
+struct ShareThresholds {
+    std::uint64_t minimum = 0;  // code lines
+    std::uint64_t percent = 0;
+};
+
+ShareThresholds share_thresholds(const policy::Policy& policy, std::string_view rule_id) {
+    return {parameter(policy, rule_id, "minimum_code_lines"), parameter(policy, rule_id, "minimum_share_percent")};
+}
+
 // `record` takes one finding, rule id first: into the report, or held for it.
 template <typename Record>
-void record_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+void record_share(ShareThresholds thresholds, std::string_view rule_id, std::string symbol,
                   report::Location location, std::uint64_t lines, std::uint64_t comments, json::Value evidence,
                   Record&& record) {
-    const std::uint64_t minimum = parameter(policy, rule_id, "minimum_code_lines");
-    const std::uint64_t percent = parameter(policy, rule_id, "minimum_share_percent");
+    const auto [minimum, percent] = thresholds;
     json::Value observed = json::Value::object();
     observed.set("code_lines", lines);
     observed.set("comment_lines", comments);
@@ -44,13 +52,15 @@ void record_share(const policy::Policy& policy, std::string_view rule_id, std::s
 void record_comment_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
                           report::Location location, std::uint64_t lines, std::uint64_t comments,
                           json::Value evidence, report::Report& report) {
-    record_share(policy, rule_id, std::move(symbol), std::move(location), lines, comments, std::move(evidence),
+    record_share(share_thresholds(policy, rule_id), rule_id, std::move(symbol), std::move(location), lines, comments,
+                 std::move(evidence),
                  [&](auto&&... finding) { report.finding(policy, std::forward<decltype(finding)>(finding)...); });
 }
 
 void comments(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
     if (!policy.enabled(comment_share_rule)) return;
-    record_each(facts.functions, policy, report, [&policy](const scan::Function& function, PendingFindings& pending) {
+    const ShareThresholds limits = share_thresholds(policy, comment_share_rule);
+    record_each(facts.functions, policy, report, [limits](const scan::Function& function, PendingFindings& pending) {
         if (!function.has_body()) return;
         // Both counts are bounded by the lines of one file, so their sum cannot wrap.
         const std::uint64_t total = function.lines + function.comments;
@@ -58,7 +68,7 @@ void comments(const scan::Facts& facts, const policy::Policy& policy, report::Re
         json::Value evidence = json::Value::object();
         evidence.set("denominator", total);
         evidence.set("doc_comments", "excluded");
-        record_share(policy, comment_share_rule, function.symbol, function.location, function.lines, function.comments,
+        record_share(limits, comment_share_rule, function.symbol, function.location, function.lines, function.comments,
                      std::move(evidence),
                      [&](auto&&... finding) { pending.finding(std::forward<decltype(finding)>(finding)...); });
     });

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <numeric>
-#include <set>
+#include <unordered_map>
 
 #include "json/value.hpp"
 #include "parallel/ordered_map.hpp"
+#include "patterns/location_set.hpp"
 
 namespace varkle::patterns {
 
@@ -31,7 +32,7 @@ json::Value group_json(const SlotGroup& group) {
 }
 
 void record(const scan::Facts& facts, const policy::Policy& policy, report::Report& report, const SlotGroup& group,
-            const std::set<std::size_t>& support, std::uint64_t k, std::uint64_t d) {
+            const std::vector<std::size_t>& support, std::uint64_t k, std::uint64_t d) {
     const scan::Slots* first = nullptr;
     json::Value supporters = json::Value::array();
     report::FindingRelations relations;
@@ -58,6 +59,16 @@ void record(const scan::Facts& facts, const policy::Policy& policy, report::Repo
     report.finding_with_relations(policy, DATA_CLUMPS, first->symbol, first->location, "repeated named syntax group",
                                   std::move(observed), "both >=", std::move(threshold), true, std::move(relations));
 }
+
+struct GroupHash {
+    std::size_t operator()(const SlotGroup& group) const {
+        std::size_t hash = group.size();
+        for (const auto& [name, type] : group)
+            for (const std::string& text : {std::cref(name), std::cref(type)})
+                hash = (hash ^ std::hash<std::string>{}(text)) * 0x9E3779B97F4A7C15u;
+        return hash;
+    }
+};
 
 // The number of k-subsets of n items, or any number above `cap` when it is larger.
 std::uint64_t subsets_within(std::uint64_t n, std::uint64_t k, std::uint64_t cap) {
@@ -120,9 +131,9 @@ void clumps(const scan::Facts& facts, const policy::Policy& policy, report::Repo
     // A file reached under several module keys declares each population once per key: the first record stands
     // for the physical declaration.
     std::vector<std::size_t> declarations;
-    std::set<report::Location> seen;
+    LocationSet seen(facts.slots.size());
     for (std::size_t i = 0; i < facts.slots.size(); ++i)
-        if (seen.insert(facts.slots[i].location).second) declarations.push_back(i);
+        if (seen.insert(facts.slots[i].location)) declarations.push_back(i);
 
     // Each declaration's distinct pairs on every core; the budget is charged in declaration order before any
     // subset is made, so running out is found where making them one by one would find it.
@@ -157,11 +168,16 @@ void clumps(const scan::Facts& facts, const policy::Policy& policy, report::Repo
             (void)combinations(named, k, 0, subset, subsets, charged);
             return subsets;
         });
-    std::map<SlotGroup, std::set<std::size_t>> groups;
+    // Each group's declarations, ascending and each once: declarations come in order, and the subsets of one are
+    // distinct. Only the groups reported are put in order.
+    std::unordered_map<SlotGroup, std::vector<std::size_t>, GroupHash> groups;
     for (std::size_t position = 0; position < produced.size(); ++position)
-        for (SlotGroup& group : produced[position]) groups[std::move(group)].insert(declarations[position]);
-    for (const auto& [group, support] : groups)
-        if (support.size() >= d) record(facts, policy, report, group, support, k, d);
+        for (SlotGroup& group : produced[position]) groups[std::move(group)].push_back(declarations[position]);
+    std::vector<const std::pair<const SlotGroup, std::vector<std::size_t>>*> reported;
+    for (const auto& entry : groups)
+        if (entry.second.size() >= d) reported.push_back(&entry);
+    std::sort(reported.begin(), reported.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : reported) record(facts, policy, report, entry->first, entry->second, k, d);
 }
 
 }  // namespace varkle::patterns

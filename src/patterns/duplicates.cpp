@@ -1,13 +1,13 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
+#include "patterns/location_set.hpp"
 #include "scan/extract/body_tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
@@ -45,7 +45,7 @@ struct BodySpan {
 };
 
 std::vector<BodySpan> body_spans(const std::vector<const scan::Function*>& population) {
-    std::map<std::string_view, std::uint32_t> files;
+    std::unordered_map<std::string_view, std::uint32_t> files;  // numbers compared only for equality
     std::vector<BodySpan> spans;
     spans.reserve(population.size());
     for (const scan::Function* function : population) {
@@ -76,10 +76,10 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> duplicate_thresholds(cons
 
 std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts) {
     std::vector<const scan::Function*> population;
-    std::set<report::Location> kept;
+    LocationSet kept(facts.functions.size());
     for (const scan::Function& function : facts.functions) {
         if (!function.has_body()) continue;
-        if (kept.insert(function.location).second) population.push_back(&function);
+        if (kept.insert(function.location)) population.push_back(&function);
     }
     return population;
 }

@@ -16,12 +16,12 @@ constexpr std::string_view primitive_slots_rule = "rust.primitive_slots";
 
 void primitives(const scan::Facts& facts, const policy::Policy& policy, report::Report& report) {
     if (!policy.enabled(primitive_slots_rule)) return;
-    record_each(facts.slots, policy, report, [&policy](const scan::Slots& slots, PendingFindings& pending) {
+    const std::uint64_t minimum = parameter(policy, primitive_slots_rule, "minimum_raw_slots");
+    const std::uint64_t percent = parameter(policy, primitive_slots_rule, "minimum_share_percent");
+    record_each(facts.slots, policy, report, [minimum, percent](const scan::Slots& slots, PendingFindings& pending) {
         const std::uint64_t total = slots.types;
         if (total == 0) return;
         const std::uint64_t raw_count = slots.raw;
-        const std::uint64_t minimum = parameter(policy, primitive_slots_rule, "minimum_raw_slots");
-        const std::uint64_t percent = parameter(policy, primitive_slots_rule, "minimum_share_percent");
         const bool matched = raw_count >= minimum && ratio::at_least(raw_count, total, percent, ratio::PERCENT);
 
         json::Value observed = json::Value::object();

@@ -1,8 +1,10 @@
 #include "similarity/features.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "parallel/ordered_map.hpp"
+#include "similarity/radix_sort.hpp"
 #include "similarity/shingle_key.hpp"
 #include "similarity/shingle_table.hpp"
 #include "similarity/threshold.hpp"
@@ -10,7 +12,7 @@
 namespace varkle::similarity {
 namespace {
 
-constexpr std::uint64_t PACKED_LIMIT = std::uint64_t{1} << 32;
+constexpr std::uint64_t RANKED_LIMIT = std::uint64_t{1} << 32;
 
 // Lists are prepared in chunks, each on its own core: about CHUNK_COUNT of them, each of at least the smallest
 // and at most the largest token count below. The chunks' shingles are united in key order, so the ids are those
@@ -164,37 +166,78 @@ void number_features(std::vector<ChunkShingles>& chunks, bool with_map, Prepared
     prepared.first_ids = std::move(first_ids);
 }
 
-// The (frequency, id) order, decided by one integer comparison where the pair packs.
-struct OrderKeys {
-    const std::vector<std::uint64_t>& frequency;
-    bool packable;
-
-    std::uint64_t key(std::uint64_t id) const { return packable ? (frequency[id] << 32) | id : id; }
-    std::uint64_t id(std::uint64_t key) const { return packable ? key & (PACKED_LIMIT - 1) : key; }
-    bool operator()(std::uint64_t a, std::uint64_t b) const {
-        if (packable) return a < b;
-        if (frequency[a] != frequency[b]) return frequency[a] < frequency[b];
-        return a < b;
-    }
+// Features take their place in the (frequency, id) order once, for all lists: ids in ascending order into one
+// bucket per frequency. A list's features then sort as small ranks, below the feature count.
+struct FeatureRanks {
+    std::vector<std::uint32_t> ranks;     // by feature id
+    std::vector<std::uint32_t> features;  // by rank: the feature id
 };
 
+FeatureRanks feature_ranks(const std::vector<std::uint64_t>& frequencies) {
+    const std::uint64_t highest =
+        frequencies.empty() ? 0 : *std::max_element(frequencies.begin(), frequencies.end());
+    std::vector<std::uint64_t> next(highest + 1, 0);  // per frequency: the next rank of its bucket
+    for (const std::uint64_t frequency : frequencies)
+        if (frequency < highest) ++next[frequency + 1];
+    for (std::uint64_t frequency = 1; frequency <= highest; ++frequency) next[frequency] += next[frequency - 1];
+    FeatureRanks ranked{std::vector<std::uint32_t>(frequencies.size()), std::vector<std::uint32_t>(frequencies.size())};
+    for (std::uint64_t id = 0; id < frequencies.size(); ++id) {
+        const std::uint64_t rank = next[frequencies[id]]++;
+        ranked.ranks[id] = static_cast<std::uint32_t>(rank);
+        ranked.features[rank] = static_cast<std::uint32_t>(id);
+    }
+    return ranked;
+}
+
+// The features of one list: each run's (shingle, 0), (shingle, 1), ... as `key(id)`.
+template <typename Key, typename KeyOf>
+void list_keys(const PreparedList& list, const PreparedLists& prepared, KeyOf key, std::vector<Key>& keys) {
+    keys.clear();
+    for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
+        const std::uint64_t first = prepared.run_ids[run];
+        for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) keys.push_back(key(first + k));
+    }
+}
+
+// Only the leading features of a record are ever read: select them, then order just those.
+template <typename Key, typename Less = std::less<>>
+void sort_leading(std::vector<Key>& keys, std::uint64_t leading, Less less = {}) {
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(leading);
+    if (leading < keys.size()) std::nth_element(keys.begin(), last, keys.end(), less);
+    std::sort(keys.begin(), last, less);
+}
+
 // The records of one chunk's lists: each list's features by (frequency, id), as many as were kept.
-void order_chunk(std::size_t begin, std::size_t end, const OrderKeys& order, PreparedLists& prepared) {
+void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists& prepared) {
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint32_t> spare;
+    for (std::size_t index = begin; index < end; ++index) {
+        const PreparedList& list = prepared.lists[index];
+        if (list.size == 0) continue;
+        list_keys(list, prepared, [&ranked](std::uint64_t id) { return ranked.ranks[id]; }, keys);
+        const std::uint32_t* sorted = keys.data();
+        if (keys.size() >= RADIX_SORT_MINIMUM)
+            sorted = radix_sorted(keys, spare);
+        else
+            sort_leading(keys, list.record_length);
+        std::uint64_t* record = prepared.records.get() + list.first_record;
+        for (std::uint64_t i = 0; i < list.record_length; ++i) record[i] = ranked.features[sorted[i]];
+    }
+}
+
+// The same with ids too many for ranks of 32 bits: ids compared by their frequencies.
+void order_chunk_by_frequency(std::size_t begin, std::size_t end, PreparedLists& prepared) {
+    const std::vector<std::uint64_t>& frequency = prepared.frequencies;
+    const auto less = [&frequency](std::uint64_t a, std::uint64_t b) {
+        return frequency[a] != frequency[b] ? frequency[a] < frequency[b] : a < b;
+    };
     std::vector<std::uint64_t> keys;
     for (std::size_t index = begin; index < end; ++index) {
         const PreparedList& list = prepared.lists[index];
         if (list.size == 0) continue;
-        keys.clear();
-        for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
-            const std::uint64_t first = prepared.run_ids[run];
-            for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) keys.push_back(order.key(first + k));
-        }
-        // Only the leading features are ever read: select them, then order just those.
-        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(list.record_length);
-        if (list.record_length < list.size) std::nth_element(keys.begin(), last, keys.end(), order);
-        std::sort(keys.begin(), last, order);
-        std::uint64_t* record = prepared.records.get() + list.first_record;
-        for (auto key = keys.begin(); key != last; ++key) *record++ = order.id(*key);
+        list_keys(list, prepared, [](std::uint64_t id) { return id; }, keys);
+        sort_leading(keys, list.record_length, less);
+        std::copy_n(keys.begin(), list.record_length, prepared.records.get() + list.first_record);
     }
 }
 
@@ -222,12 +265,16 @@ PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& 
         kept += list.record_length;
     }
     prepared.records = sys::LargeArray<std::uint64_t>(kept);
-    // With ids and frequencies below 2^32 (always, short of billions of windows), (frequency, id) packs into one
-    // integer that sorts like the pair, so the sort compares plain integers instead of looking frequencies up.
-    const OrderKeys order{prepared.frequencies,
-                          prepared.feature_count() <= PACKED_LIMIT && lists.size() < PACKED_LIMIT};
+    // Ranks take 32 bits short of billions of distinct features.
+    if (prepared.feature_count() >= RANKED_LIMIT) {
+        parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
+            order_chunk_by_frequency(chunks.bounds[chunk], chunks.bounds[chunk + 1], prepared);
+        });
+        return prepared;
+    }
+    const FeatureRanks ranked = feature_ranks(prepared.frequencies);
     parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
-        order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], order, prepared);
+        order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], ranked, prepared);
     });
     return prepared;
 }

@@ -51,6 +51,7 @@ struct FingerprintView {
 // Reusable room for the windows of one list.
 struct WindowBuffers {
     std::vector<std::uint32_t> narrow;
+    std::vector<std::uint32_t> spare;  // the other half of a radix sort of narrow keys
     std::vector<std::uint64_t> medium;
     std::vector<ShingleKey> wide;
 };

@@ -218,13 +218,21 @@ TEST(SimilarityFingerprints, ManyListsNumberedLikeOneMergeOnAnyThreadCount) {
     }
 }
 
-// Ids of every width a window key packs (8, 16 and 32 bits an id), each list against runs counted by a map.
+// Ids of every width a window key packs (up to 8, then 16 and 32 bits an id), each list against runs counted by a
+// map; long lists of short ids sort by bytes, skipping those all windows share (one id throughout: every byte).
 TEST(SimilarityFingerprints, RunsAgreeWhateverTheWidthOfTheIds) {
     const std::uint32_t top = ~std::uint32_t{0};
-    const std::vector<TokenIds> input = {{3, 255, 3, 255, 3, 255, 0, 1},
-                                         {256, 1, 256, 1, 256, 1, 255, 2},
-                                         {65536, 65535, 65536, 65535, 65536, 65535, 7},
-                                         {top, 0, top, 0, top, 0, top - 1, 5, top}};
+    std::vector<TokenIds> input = {{3, 255, 3, 255, 3, 255, 0, 1},
+                                   {256, 1, 256, 1, 256, 1, 255, 2},
+                                   {65536, 65535, 65536, 65535, 65536, 65535, 7},
+                                   {top, 0, top, 0, top, 0, top - 1, 5, top},
+                                   TokenIds(300, 9)};
+    std::mt19937 random(5);
+    for (const std::uint32_t alphabet : {2u, 6u, 40u, 256u}) {
+        input.emplace_back(700);
+        for (auto& id : input.back()) id = static_cast<std::uint32_t>(random() % alphabet);
+    }
+    input[6].front() = 200;  // a first byte of its own in one window only
     const auto prints = fingerprints(input);
     for (std::size_t index = 0; index < input.size(); ++index) {
         std::map<Shingle, std::uint32_t> counts;
