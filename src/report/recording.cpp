@@ -46,12 +46,36 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
     if (symbols.size() != locations.size()) internal_error("each related symbol must have a related location");
 }
 
+// A rule measures the items of one file together, so the path kept last on this thread is usually the one asked
+// for again.
+MeasuredLocation measured_location(TextPool& paths, Location location) {
+    thread_local SharedText last;
+    if (last.view() != location.path) last = paths.keep(std::move(location.path));
+    return MeasuredLocation{last, location.line, location.column};
+}
+
+HeapOptional<MeasurementRelations> measurement_relations(std::vector<std::string> symbols,
+                                                         std::vector<Location> locations) {
+    if (symbols.empty() && locations.empty()) return std::nullopt;
+    return MeasurementRelations{std::move(symbols), std::move(locations)};
+}
+
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
 // The text of every unmatched `maximum` measurement's evidence, which never changes.
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
+
+const std::vector<std::string>& Measurement::related_symbols() const {
+    static const std::vector<std::string> none;
+    return relations ? relations->symbols : none;
+}
+
+const std::vector<Location>& Measurement::related_locations() const {
+    static const std::vector<Location> none;
+    return relations ? relations->locations : none;
+}
 
 std::string_view kept_rule_id(std::string_view rule_id) {
     // A rule records its measurements together: the last id asked for is usually the one asked for again.
@@ -169,15 +193,13 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
-        measurement.location = std::move(location);
-        measurement.related_symbols = std::move(related_symbols);
-        measurement.related_locations = std::move(related_locations);
+        measurement.location = measured_location(measurement_texts, std::move(location));
+        measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
         return pending;
     }
     measurement.symbol = symbol;
-    measurement.location = location;
-    measurement.related_symbols = related_symbols;
-    measurement.related_locations = related_locations;
+    measurement.location = measured_location(measurement_texts, location);
+    measurement.relations = measurement_relations(related_symbols, related_locations);
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
@@ -231,9 +253,8 @@ void Report::measure(std::string_view rule_id, std::string symbol, Location loca
     Measurement& measurement = measurements.emplace_back();
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
-    measurement.location = std::move(location);
-    measurement.related_symbols = std::move(related_symbols);
-    measurement.related_locations = std::move(related_locations);
+    measurement.location = measured_location(measurement_texts, std::move(location));
+    measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
     measurement.observed = measurement_texts.keep(json::compact(observed));
     measurement.matched = matched;
     measurement.evidence = measurement_texts.keep(std::move(evidence));
