@@ -48,9 +48,9 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
 
 // A rule measures the items of one file together, so the path kept last on this thread is usually the one asked
 // for again.
-MeasuredLocation measured_location(TextPool& paths, Location location) {
+MeasuredLocation measured_location(TextPool& paths, const Location& location) {
     thread_local SharedText last;
-    if (last.view() != location.path) last = paths.keep(std::move(location.path));
+    if (last.view() != location.path) last = paths.keep(location.path);
     return MeasuredLocation{last, location.line, location.column};
 }
 
@@ -193,7 +193,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
-        measurement.location = measured_location(measurement_texts, std::move(location));
+        measurement.location = measured_location(measurement_texts, location);
         measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
         return pending;
     }
@@ -247,34 +247,34 @@ void Report::record(PendingRecord pending) {
     finding.measurement_index = measurement_index;
 }
 
-void Report::measure(std::string_view rule_id, std::string symbol, Location location,
+void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                      json::Value observed, bool matched, std::string evidence) {
     Measurement& measurement = measurements.emplace_back();
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
-    measurement.location = measured_location(measurement_texts, std::move(location));
+    measurement.location = measured_location(measurement_texts, location);
     measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
     measurement.observed = measurement_texts.keep(json::compact(observed));
     measurement.matched = matched;
     measurement.evidence = measurement_texts.keep(std::move(evidence));
 }
 
-void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
-                     std::uint64_t value, std::string_view unit) {
+void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                     const Location& location, std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
     std::uint64_t limit = policy.parameter(rule_id, "maximum");
     if (value <= limit) {
         // Most measurements stay under their limit: their constant evidence is recorded as its finished text.
         if (!policy.enabled(rule_id)) return;
         if (rule_metadata.find(rule_id) == rule_metadata.end()) internal_error("registered rule");
-        measure(rule_id, std::move(symbol), std::move(location), {}, {}, json::Value(value), false,
+        measure(rule_id, std::move(symbol), location, {}, {}, json::Value(value), false,
                 std::string(SOURCE_AUTHORED_EVIDENCE));
         return;
     }
     json::Value evidence = json::Value::object();
     evidence.set("scope", "source_authored");
-    finding(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">", json::Value(limit),
+    finding(policy, rule_id, std::move(symbol), location, unit, json::Value(value), ">", json::Value(limit),
             true, std::move(evidence));
 }
 
