@@ -61,7 +61,9 @@ void texts(json::Writer& w, const std::vector<std::string>& values) {
     w.end_array();
 }
 
-void location(json::Writer& w, const Location& value) {
+// A `Location` or a `MeasuredLocation`.
+template <typename At>
+void location(json::Writer& w, const At& value) {
     w.begin_object();
     w.key("path").string(value.path);
     w.key("line").u64(value.line);
@@ -243,9 +245,9 @@ void measurement(json::Writer& w, const Measurement& value) {
     w.key("location");
     location(w, value.location);
     w.key("related_symbols");
-    texts(w, value.related_symbols);
+    texts(w, value.related_symbols());
     w.key("related_locations");
-    locations(w, value.related_locations);
+    locations(w, value.related_locations());
     w.key("evaluation").begin_object();
     w.key("observed").raw(value.observed);
     w.key("matched").boolean(value.matched);

@@ -46,12 +46,36 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
     if (symbols.size() != locations.size()) internal_error("each related symbol must have a related location");
 }
 
+// A rule measures the items of one file together, so the path kept last on this thread is usually the one asked
+// for again.
+MeasuredLocation measured_location(TextPool& paths, const Location& location) {
+    thread_local SharedText last;
+    if (last.view() != location.path) last = paths.keep(location.path);
+    return MeasuredLocation{last, location.line, location.column};
+}
+
+HeapOptional<MeasurementRelations> measurement_relations(std::vector<std::string> symbols,
+                                                         std::vector<Location> locations) {
+    if (symbols.empty() && locations.empty()) return std::nullopt;
+    return MeasurementRelations{std::move(symbols), std::move(locations)};
+}
+
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
 // The text of every unmatched `maximum` measurement's evidence, which never changes.
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
+
+const std::vector<std::string>& Measurement::related_symbols() const {
+    static const std::vector<std::string> none;
+    return relations ? relations->symbols : none;
+}
+
+const std::vector<Location>& Measurement::related_locations() const {
+    static const std::vector<Location> none;
+    return relations ? relations->locations : none;
+}
 
 std::string_view kept_rule_id(std::string_view rule_id) {
     // A rule records its measurements together: the last id asked for is usually the one asked for again.
@@ -169,15 +193,13 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
-        measurement.location = std::move(location);
-        measurement.related_symbols = std::move(related_symbols);
-        measurement.related_locations = std::move(related_locations);
+        measurement.location = measured_location(measurement_texts, location);
+        measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
         return pending;
     }
     measurement.symbol = symbol;
-    measurement.location = location;
-    measurement.related_symbols = related_symbols;
-    measurement.related_locations = related_locations;
+    measurement.location = measured_location(measurement_texts, location);
+    measurement.relations = measurement_relations(related_symbols, related_locations);
 
     const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
@@ -225,35 +247,34 @@ void Report::record(PendingRecord pending) {
     finding.measurement_index = measurement_index;
 }
 
-void Report::measure(std::string_view rule_id, std::string symbol, Location location,
+void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                      json::Value observed, bool matched, std::string evidence) {
     Measurement& measurement = measurements.emplace_back();
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
-    measurement.location = std::move(location);
-    measurement.related_symbols = std::move(related_symbols);
-    measurement.related_locations = std::move(related_locations);
+    measurement.location = measured_location(measurement_texts, location);
+    measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
     measurement.observed = measurement_texts.keep(json::compact(observed));
     measurement.matched = matched;
     measurement.evidence = measurement_texts.keep(std::move(evidence));
 }
 
-void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
-                     std::uint64_t value, std::string_view unit) {
+void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                     const Location& location, std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
     std::uint64_t limit = policy.parameter(rule_id, "maximum");
     if (value <= limit) {
         // Most measurements stay under their limit: their constant evidence is recorded as its finished text.
         if (!policy.enabled(rule_id)) return;
         if (rule_metadata.find(rule_id) == rule_metadata.end()) internal_error("registered rule");
-        measure(rule_id, std::move(symbol), std::move(location), {}, {}, json::Value(value), false,
+        measure(rule_id, std::move(symbol), location, {}, {}, json::Value(value), false,
                 std::string(SOURCE_AUTHORED_EVIDENCE));
         return;
     }
     json::Value evidence = json::Value::object();
     evidence.set("scope", "source_authored");
-    finding(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">", json::Value(limit),
+    finding(policy, rule_id, std::move(symbol), location, unit, json::Value(value), ">", json::Value(limit),
             true, std::move(evidence));
 }
 

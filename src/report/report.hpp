@@ -170,14 +170,14 @@ struct Report {
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
     void record(PendingRecord pending);
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
-    void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
-                 std::uint64_t value, std::string_view unit);
+    void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
+                 const Location& location, std::uint64_t value, std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
     // The position `provider_reference` gives the identity now, without adding it.
     std::uint64_t provider_reference_to_be(const json::Value& identity) const;
     // Appends one measurement; the checks are the caller's.
-    void measure(std::string_view rule_id, std::string symbol, Location location,
+    void measure(std::string_view rule_id, std::string symbol, const Location& location,
                  std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                  json::Value observed, bool matched, std::string evidence);
 

@@ -50,7 +50,8 @@ SmellStatus smell_state(const SmellStateInputs& inputs) {
 
 bool measurement_in_source_files(const Measurement& measurement, const std::vector<std::string>& source_files) {
     if (contains(source_files, measurement.location.path)) return true;
-    return std::any_of(measurement.related_locations.begin(), measurement.related_locations.end(),
+    const std::vector<Location>& related = measurement.related_locations();
+    return std::any_of(related.begin(), related.end(),
                        [&](const Location& location) { return contains(source_files, location.path); });
 }
 

@@ -135,8 +135,8 @@ TEST_F(EvidenceApply, BuiltInObservationsCarryAPerRuleIdentity) {
                   input::digest({"varkle-built-in-collectors-v1", "python.primitive_slots"}) +
                   R"(","name":"varkle-built-in","version":"0.5.0"})");
     EXPECT_EQ(report.measurements[1].evidence, R"({"provider_evidence":{"collector":"test_v1"},"provider_ref":1})");
-    EXPECT_EQ(report.measurements[0].related_symbols, std::vector<std::string>{"other"});
-    EXPECT_EQ(report.measurements[0].related_locations, std::vector<report::Location>{(report::Location{"pkg/b.py", 1, 2})});
+    EXPECT_EQ(report.measurements[0].related_symbols(), std::vector<std::string>{"other"});
+    EXPECT_EQ(report.measurements[0].related_locations(), std::vector<report::Location>{(report::Location{"pkg/b.py", 1, 2})});
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(report.findings[0].rule_id, "python.shotgun_surgery");
 }

@@ -42,10 +42,10 @@ TEST(DataClumps, GroupSharedByThreeDeclarations) {
               R"({"slots":[["x","f64"],["y","f64"],["z","f64"]],)"
               R"("supporting_symbols":["src/lib.rs::Point3","src/lib.rs::Particle","src/lib.rs::move_to"],)"
               R"("type_interpretation":"exact_syntax"})");
-    EXPECT_EQ(m.related_symbols, (std::vector<std::string>{"src/lib.rs::Particle", "src/lib.rs::move_to"}));
-    ASSERT_EQ(m.related_locations.size(), 2u);
-    EXPECT_EQ(scan_test::where(m.related_locations[0]), "src/lib.rs:2:12");
-    EXPECT_EQ(scan_test::where(m.related_locations[1]), "src/lib.rs:3:8");
+    EXPECT_EQ(m.related_symbols(), (std::vector<std::string>{"src/lib.rs::Particle", "src/lib.rs::move_to"}));
+    ASSERT_EQ(m.related_locations().size(), 2u);
+    EXPECT_EQ(scan_test::where(m.related_locations()[0]), "src/lib.rs:2:12");
+    EXPECT_EQ(scan_test::where(m.related_locations()[1]), "src/lib.rs:3:8");
 
     std::size_t findings = 0;
     for (const auto& finding : report.findings) {
@@ -112,7 +112,7 @@ TEST(DataClumps, FileUnderTwoModuleKeysCountsOnce) {
     EXPECT_EQ(rule_lines(pair, RULE),
               (std::vector<std::string>{
                   R"(src/lib.rs::shared::P src/shared.rs:1:12 {"declarations":2,"slots":3} matched)"}));
-    EXPECT_EQ(rule_measurements(pair, RULE).at(0).related_symbols,
+    EXPECT_EQ(rule_measurements(pair, RULE).at(0).related_symbols(),
               std::vector<std::string>{"src/lib.rs::shared::Q"});
 }
 

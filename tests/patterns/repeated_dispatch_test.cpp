@@ -36,10 +36,10 @@ TEST(RepeatedDispatch, EnumSwitchedInThreeCallables) {
     EXPECT_EQ(m.evidence,
               R"({"callables":["src/lib.rs::area","src/lib.rs::label","src/lib.rs::Shape::sides"],"minimum_arms":4,)"
               R"("scope":"resolved_local_enum_variant_patterns_not_scrutinee_type_inference"})");
-    EXPECT_EQ(m.related_symbols, (std::vector<std::string>{"src/lib.rs::label", "src/lib.rs::Shape::sides"}));
-    ASSERT_EQ(m.related_locations.size(), 2u);
-    EXPECT_EQ(scan_test::where(m.related_locations[0]), "src/lib.rs:5:8");
-    EXPECT_EQ(scan_test::where(m.related_locations[1]), "src/lib.rs:9:12");
+    EXPECT_EQ(m.related_symbols(), (std::vector<std::string>{"src/lib.rs::label", "src/lib.rs::Shape::sides"}));
+    ASSERT_EQ(m.related_locations().size(), 2u);
+    EXPECT_EQ(scan_test::where(m.related_locations()[0]), "src/lib.rs:5:8");
+    EXPECT_EQ(scan_test::where(m.related_locations()[1]), "src/lib.rs:9:12");
     std::size_t findings = 0;
     for (const auto& finding : report.findings) {
         if (finding.rule_id != RULE) continue;
@@ -55,7 +55,7 @@ TEST(RepeatedDispatch, EnumSwitchedInThreeCallables) {
     octagon.replace(octagon.find("Hexagon"), 7, "Octagon");
     auto fewer = scan(corpus(octagon));
     EXPECT_EQ(rule_lines(fewer, RULE), std::vector<std::string>{"src/lib.rs::Shape src/lib.rs:2:8 2 unmatched"});
-    EXPECT_EQ(rule_measurements(fewer, RULE).at(0).related_symbols,
+    EXPECT_EQ(rule_measurements(fewer, RULE).at(0).related_symbols(),
               std::vector<std::string>{"src/lib.rs::Shape::sides"});
 }
 

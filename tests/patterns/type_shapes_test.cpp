@@ -19,7 +19,7 @@ std::vector<std::string> shape_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (std::find(SHAPE_RULES.begin(), SHAPE_RULES.end(), m.rule_id) != SHAPE_RULES.end())
-            lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + std::string(m.observed.view()) +
+            lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " " + std::string(m.observed.view()) +
                             (m.matched ? " matched " : " unmatched ") + std::string(m.evidence.view()));
     return lines;
 }

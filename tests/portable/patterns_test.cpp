@@ -91,8 +91,8 @@ TEST(PortablePatterns, NestedFunctionIsNeverPairedWithTheOneAroundIt) {
         R"(python.duplicate_functions copy b.py:1:1 {"intersection":17,"union":17})",
         R"(python.duplicate_functions copy b.py:1:1 {"intersection":17,"union":28})",
     }));
-    EXPECT_EQ(report.measurements[0].related_symbols, std::vector<std::string>{"inner"});
-    EXPECT_EQ(report.measurements[1].related_symbols, std::vector<std::string>{"outer"});
+    EXPECT_EQ(report.measurements[0].related_symbols(), std::vector<std::string>{"inner"});
+    EXPECT_EQ(report.measurements[1].related_symbols(), std::vector<std::string>{"outer"});
 }
 
 TEST(PortablePatterns, GroupBudgetOfOneServesExactlyOneGroup) {

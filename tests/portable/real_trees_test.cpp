@@ -27,7 +27,7 @@ void scan_real_tree(const RealTree& tree) {
     for (const auto& error : report.errors) ADD_FAILURE() << error.message;
     EXPECT_GT(report.measurements.size(), 1000u);
     for (const auto& m : report.measurements) {
-        const auto file = captured->input.files.find(m.location.path);
+        const auto file = captured->input.files.find(std::string(m.location.path.view()));
         ASSERT_NE(file, captured->input.files.end()) << m.location.path;
         const auto rows = static_cast<std::uint64_t>(std::count(file->second.begin(), file->second.end(), '\n')) + 1;
         EXPECT_LE(m.location.line, rows) << m.symbol;

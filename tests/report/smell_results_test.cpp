@@ -163,9 +163,9 @@ TEST(SmellResults, ScopeTests) {
     EXPECT_FALSE(report::path_in_source_files("c", files));
     EXPECT_TRUE(report::path_in_source_files("anything", std::nullopt));
     report::Measurement measurement;
-    measurement.location = {"z.rs", 1, 1};
+    measurement.location = {report::SharedText(std::make_shared<const std::string>("z.rs")), 1, 1};
     EXPECT_FALSE(report::measurement_in_source_files(measurement, files));
-    measurement.related_locations = {{"a.rs", 1, 1}};
+    measurement.relations = report::MeasurementRelations{{"a"}, {{"a.rs", 1, 1}}};
     EXPECT_TRUE(report::measurement_in_source_files(measurement, files));
 }
 

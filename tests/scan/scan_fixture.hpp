@@ -91,7 +91,7 @@ inline std::vector<std::string> rule_lines(const report::Report& report, const s
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (m.rule_id == rule)
-            lines.push_back(m.symbol + " " + where(m.location) + " " + std::string(m.observed.view()) +
+            lines.push_back(m.symbol + " " + where(m.location.location()) + " " + std::string(m.observed.view()) +
                             (m.matched ? " matched" : " unmatched"));
     return lines;
 }
@@ -106,7 +106,7 @@ inline std::vector<std::string> measurement_lines(const report::Report& report,
         if (!wanted) continue;
         const json::Value value = *json::parse(m.observed.view());
         std::string observed = value.unsigned_integer() ? std::to_string(*value.unsigned_integer()) : "?";
-        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location) + " " + observed);
+        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " " + observed);
     }
     return lines;
 }

@@ -11,6 +11,7 @@
 
 #include "json/value.hpp"
 #include "policy/policy.hpp"
+#include "report/model/heap_optional.hpp"
 #include "report/model/location.hpp"
 #include "report/model/shared_text.hpp"
 
@@ -119,28 +120,47 @@ struct Finding : FindingIdentity {
     Location location;
     std::vector<std::string> related_symbols;
     std::vector<Location> related_locations;
-    std::optional<SourceExcerpt> source_excerpt;         // not written to the JSON report
+    HeapOptional<SourceExcerpt> source_excerpt;          // not written to the JSON report
     std::vector<SourceExcerpt> related_source_excerpts;  // not written
     std::uint64_t omitted_related_excerpts = 0;          // not written
     Evaluation evaluation;
     Diagnostic diagnostic;
     std::string status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
     bool blocking = false;
-    std::optional<Suppression> suppression;
+    HeapOptional<Suppression> suppression;
     std::string evidence = "null";  // as the rule handed it in, as compact JSON text; not written to the JSON report
 };
 
-// One completed evaluation of an enabled rule, matched or not.
+// Where a measurement was taken. The path is the report's one copy of it: a large scan records hundreds of
+// thousands of measurements in a few thousand files.
+struct MeasuredLocation {
+    SharedText path;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+
+    Location location() const { return Location{std::string(path.view()), line, column}; }
+};
+
+// The symbols related to a measurement, `symbols[i]` at `locations[i]`; few measurements have any.
+struct MeasurementRelations {
+    std::vector<std::string> symbols;
+    std::vector<Location> locations;
+};
+
+// One completed evaluation of an enabled rule, matched or not. Kept small: a large scan records hundreds of
+// thousands.
 struct Measurement {
-    // Kept once for the life of the program (`kept_rule_id`): a large scan records hundreds of thousands.
+    // Kept once for the life of the program (`kept_rule_id`).
     std::string_view rule_id;
     std::string symbol;
-    Location location;
-    std::vector<std::string> related_symbols;
-    std::vector<Location> related_locations;
+    MeasuredLocation location;
+    HeapOptional<MeasurementRelations> relations;  // none when there are no related symbols
     SharedText observed;  // compact JSON text, shared like the evidence
     bool matched = false;
     SharedText evidence;  // normalised evidence as finished compact JSON text, shared by the measurements it repeats in
+
+    const std::vector<std::string>& related_symbols() const;
+    const std::vector<Location>& related_locations() const;
 };
 
 // The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.

@@ -12,7 +12,7 @@ const policy::WhenToIgnore& finding_guidance(const Report& report, const Finding
     internal_error("finding guidance reference must resolve");
 }
 
-std::string source_excerpt_text(std::string_view label, const std::optional<SourceExcerpt>& excerpt) {
+std::string source_excerpt_text(std::string_view label, const SourceExcerpt* excerpt) {
     std::string out = "  ";
     out += label;
     if (!excerpt) return out + ": unavailable\n";
@@ -37,10 +37,10 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
            "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold) + "\n";
     out += "  Evidence: " + diagnostic.explanation + "\n";
     out += "  Signal: " + rule.signal + "\n";
-    out += source_excerpt_text("Source excerpt", finding.source_excerpt);
+    out += source_excerpt_text("Source excerpt", finding.source_excerpt ? &*finding.source_excerpt : nullptr);
     for (std::size_t i = 0; i < finding.related_source_excerpts.size(); ++i) {
         out += source_excerpt_text("Related source excerpt " + std::to_string(i + 1),
-                                   finding.related_source_excerpts[i]);
+                                   &finding.related_source_excerpts[i]);
     }
     if (finding.omitted_related_excerpts > 0) {
         out += "  Related source excerpts omitted: " + std::to_string(finding.omitted_related_excerpts) +

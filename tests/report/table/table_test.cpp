@@ -155,12 +155,12 @@ TEST(TableOutput, ReportWithoutImplementationsPrintsOnlyScopeSummaryAndErrors) {
 
 TEST(TableOutput, SourceExcerptLines) {
     SourceExcerpt excerpt = fixture::excerpt("a.rs", 1234567, 3, {{1234566, "x"}, {1234567, "y"}, {99, ""}});
-    EXPECT_EQ(source_excerpt_text("Related source excerpt 2", excerpt),
+    EXPECT_EQ(source_excerpt_text("Related source excerpt 2", &excerpt),
               "  Related source excerpt 2: a.rs:1234567:3\n"
               "      1234566 | x\n"
               "    > 1234567 | y\n"
               "          99 | \n");
-    EXPECT_EQ(source_excerpt_text("Source excerpt", std::nullopt), "  Source excerpt: unavailable\n");
+    EXPECT_EQ(source_excerpt_text("Source excerpt", nullptr), "  Source excerpt: unavailable\n");
 }
 
 TEST(TableOutput, SixRelatedLocationsShowFiveExcerptsAndTheOmittedCount) {
