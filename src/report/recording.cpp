@@ -48,7 +48,7 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
 
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
-// The text of every unmatched `maximum` measurement's evidence, which never changes.
+// The evidence of every `maximum` record.
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
@@ -241,20 +241,22 @@ void Report::measure(std::string_view rule_id, std::string symbol, Location loca
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                      std::uint64_t value, std::string_view unit) {
+    std::optional<PendingRecord> pending =
+        prepare_maximum(policy, rule_id, std::move(symbol), std::move(location), value, unit);
+    if (pending) record(std::move(*pending));
+}
+
+std::optional<PendingRecord> Report::prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
+                                                     std::string symbol, Location location, std::uint64_t value,
+                                                     std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
-    std::uint64_t limit = policy.parameter(rule_id, "maximum");
-    if (value <= limit) {
-        // Most measurements stay under their limit: their constant evidence is recorded as its finished text.
-        if (!policy.enabled(rule_id)) return;
-        if (rule_metadata.find(rule_id) == rule_metadata.end()) internal_error("registered rule");
-        measure(rule_id, std::move(symbol), std::move(location), {}, {}, json::Value(value), false,
-                std::string(SOURCE_AUTHORED_EVIDENCE));
-        return;
-    }
-    json::Value evidence = json::Value::object();
-    evidence.set("scope", "source_authored");
-    finding(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">", json::Value(limit),
-            true, std::move(evidence));
+    const std::uint64_t limit = policy.parameter(rule_id, "maximum");
+    // The evidence never changes: the measurement's stored form and the finding's evidence are the same text.
+    const bool matched = value > limit;
+    EvidenceTexts evidence{std::string(SOURCE_AUTHORED_EVIDENCE),
+                           matched ? std::string(SOURCE_AUTHORED_EVIDENCE) : std::string()};
+    return prepare_record(policy, rule_id, std::move(symbol), std::move(location), unit, json::Value(value), ">",
+                          json::Value(limit), matched, {}, {}, std::move(evidence));
 }
 
 }  // namespace varkle::report

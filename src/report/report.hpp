@@ -172,6 +172,10 @@ struct Report {
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
                  std::uint64_t value, std::string_view unit);
+    // The record `maximum` keeps, made as `prepare_record` makes its records: on any thread while nothing records.
+    std::optional<PendingRecord> prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
+                                                 std::string symbol, Location location, std::uint64_t value,
+                                                 std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
     // The position `provider_reference` gives the identity now, without adding it.
