@@ -19,6 +19,7 @@
 #include "main/kept_until_exit.hpp"
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
 #include "report/implementation_digest.hpp"
@@ -182,11 +183,11 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-// Every report carries the digest of the program's own embedded sources: it is worked out on a thread of its
-// own while the input is captured. Without a thread the report works it out when it needs it.
-std::future<void> start_implementation_digest() {
+// Work begun on a thread of its own while the input is captured; without a thread it is done when first needed.
+template <typename Work>
+std::future<void> start_early(Work work) {
     try {
-        return std::async(std::launch::async, [] { (void)report::implementation_digest(); });
+        return std::async(std::launch::async, work);
     } catch (const std::system_error&) {
         return {};
     }
@@ -196,7 +197,10 @@ std::future<void> start_implementation_digest() {
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
-    const std::future<void> digest = start_implementation_digest();
+    // Every report carries the digest of the program's own embedded sources; the pool of worker threads takes a few
+    // milliseconds to start.
+    const std::future<void> digest = start_early([] { (void)report::implementation_digest(); });
+    const std::future<void> pool = start_early(parallel::start_pool);
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
