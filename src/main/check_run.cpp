@@ -1,6 +1,7 @@
 #include "main/check_run.hpp"
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
 #include "main/kept_until_exit.hpp"
+#include "main/released_on_thread.hpp"
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
 #include "parallel/ordered_map.hpp"
@@ -91,8 +93,8 @@ const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundl
     return nullptr;
 }
 
-// The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them, before
-// the report is finished.
+// The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them (freed on
+// a thread of its own while the check goes on), before the report is finished.
 report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded) {
     // A Rust model for the collectors is made from the scan's own parses, while their trees are alive.
     std::optional<collectors::model::RustFileModels> shares;
@@ -107,8 +109,10 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
     collectors::ModelBuilder build = collectors::model::source_model;
     if (shares && shares->complete())
         build = [&shares](const policy::Rule&, const input::Input&) { return shares->merge(); };
-    collectors::BuiltInCollectors collectors(captured.input, std::move(build));
-    evidence::apply(loaded.bundle, captured.input, captured.registry, report, collectors);
+    auto collectors = std::make_unique<collectors::BuiltInCollectors>(captured.input, std::move(build));
+    evidence::apply(loaded.bundle, captured.input, captured.registry, report, *collectors);
+    release_on_thread(std::move(collectors));
+    release_on_thread(std::move(shares));
     return report;
 }
 
@@ -211,6 +215,7 @@ Result<int> check(const CheckOptions& options) {
     if (!json_bytes.ok()) return fail(json_bytes.error());
     if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
     const int status = report->exit();
+    wait_for_releases();
     keep_until_exit(std::move(*report));
     keep_until_exit(std::move(*captured));
     return status;
