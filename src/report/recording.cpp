@@ -1,6 +1,7 @@
 // Recording what rules see: measurements, findings and errors.
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -54,16 +55,19 @@ constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_author
 }  // namespace
 
 std::string_view kept_rule_id(std::string_view rule_id) {
-    // A rule records its measurements together: the last id asked for is usually the one asked for again.
-    thread_local std::string_view last;
-    if (!last.empty() && last == rule_id) return last;
+    // A rule records its measurements together, and a callable's two size rules alternate: one of the last few ids
+    // asked for on this thread is usually the one asked for again, and needs no lock.
+    thread_local std::array<std::string_view, 4> recent{};
+    thread_local std::size_t next = 0;
+    for (std::string_view seen : recent)
+        if (!seen.empty() && seen == rule_id) return seen;
     static std::mutex guard;
     static std::set<std::string, std::less<>> kept;
     std::lock_guard lock(guard);
     auto found = kept.find(rule_id);
     if (found == kept.end()) found = kept.emplace(rule_id).first;
-    last = *found;
-    return last;
+    recent[next++ % recent.size()] = *found;
+    return *found;
 }
 
 std::uint64_t Report::provider_reference(const json::Value& identity) {
