@@ -1,6 +1,7 @@
 #include "main/check_run.hpp"
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -17,8 +18,10 @@
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
 #include "main/kept_until_exit.hpp"
+#include "main/released_on_thread.hpp"
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
+#include "parallel/ordered_map.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
 #include "report/implementation_digest.hpp"
@@ -90,8 +93,8 @@ const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundl
     return nullptr;
 }
 
-// The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them, before
-// the report is finished.
+// The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them (freed on
+// a thread of its own while the check goes on), before the report is finished.
 report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded) {
     // A Rust model for the collectors is made from the scan's own parses, while their trees are alive.
     std::optional<collectors::model::RustFileModels> shares;
@@ -106,8 +109,10 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
     collectors::ModelBuilder build = collectors::model::source_model;
     if (shares && shares->complete())
         build = [&shares](const policy::Rule&, const input::Input&) { return shares->merge(); };
-    collectors::BuiltInCollectors collectors(captured.input, std::move(build));
-    evidence::apply(loaded.bundle, captured.input, captured.registry, report, collectors);
+    auto collectors = std::make_unique<collectors::BuiltInCollectors>(captured.input, std::move(build));
+    evidence::apply(loaded.bundle, captured.input, captured.registry, report, *collectors);
+    release_on_thread(std::move(collectors));
+    release_on_thread(std::move(shares));
     return report;
 }
 
@@ -182,11 +187,11 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-// Every report carries the digest of the program's own embedded sources: it is worked out on a thread of its
-// own while the input is captured. Without a thread the report works it out when it needs it.
-std::future<void> start_implementation_digest() {
+// Work begun on a thread of its own while the input is captured; without a thread it is done when first needed.
+template <typename Work>
+std::future<void> start_early(Work work) {
     try {
-        return std::async(std::launch::async, [] { (void)report::implementation_digest(); });
+        return std::async(std::launch::async, work);
     } catch (const std::system_error&) {
         return {};
     }
@@ -196,7 +201,10 @@ std::future<void> start_implementation_digest() {
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
-    const std::future<void> digest = start_implementation_digest();
+    // Every report carries the digest of the program's own embedded sources; the pool of worker threads takes a few
+    // milliseconds to start.
+    const std::future<void> digest = start_early([] { (void)report::implementation_digest(); });
+    const std::future<void> pool = start_early(parallel::start_pool);
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
@@ -207,6 +215,7 @@ Result<int> check(const CheckOptions& options) {
     if (!json_bytes.ok()) return fail(json_bytes.error());
     if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
     const int status = report->exit();
+    wait_for_releases();
     keep_until_exit(std::move(*report));
     keep_until_exit(std::move(*captured));
     return status;

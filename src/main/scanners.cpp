@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "patterns/check.hpp"
+#include "main/released_on_thread.hpp"
 #include "portable/check.hpp"
 #include "scan/check.hpp"
 #include "sys/internal_error.hpp"
@@ -29,6 +30,7 @@ report::Report scan_rust(const input::Input& input, const policy::Registry& regi
     scan::SourceModel model;
     report::Report report = scan::check(input, registry, model, hook);
     if (model.complete) patterns::check(model.facts, input.policy, report);
+    release_on_thread(std::move(model.facts));
     return report;
 }
 

@@ -20,4 +20,8 @@ std::size_t worker_count() {
     return capped == 0 ? cores : std::min(capped, cores);
 }
 
+void start_pool() {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, 1), [](const tbb::blocked_range<std::size_t>&) {});
+}
+
 }  // namespace varkle::parallel

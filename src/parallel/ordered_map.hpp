@@ -26,6 +26,9 @@ void set_thread_limit(std::size_t threads);
 std::size_t thread_limit();
 // How many threads a map may use: the limit, or every core this process may run on.
 std::size_t worker_count();
+// Starts the shared pool: its first use costs a few milliseconds (the library loads its allocator and starts its
+// workers), which a thread of its own can pay while the caller does other work.
+void start_pool();
 
 namespace detail {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "json/writer.hpp"
-#include "parallel/ordered_map.hpp"
+#include "parallel/ordered_runs.hpp"
 #include "policy/policy.hpp"
 #include "policy/selection_json.hpp"
 #include "report/report.hpp"
@@ -355,33 +355,27 @@ bool list(Stream& stream, const Values& values, F&& element) {
 constexpr std::size_t MEASUREMENTS_PER_RUN = 256;
 constexpr std::size_t FINDINGS_PER_RUN = 32;
 
-// The same text as `list`, with runs of elements written on every core. Only two runs per worker are held at once:
-// the text waiting to be handed over would otherwise be the peak of the whole check.
+// The same text as `list`, with runs of elements written on every core (only a few held at once: the text waiting
+// to be handed over would otherwise be the peak of the whole check).
 template <typename Values, typename F>
 bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&& element) {
     if (values.size() <= per_run) return list(stream, values, element);
-    const std::size_t at_once = per_run * 2 * parallel::worker_count();
     stream.out().begin_array();
-    for (std::size_t start = 0; start < values.size(); start += at_once) {
-        const std::size_t end = std::min(values.size(), start + at_once);
-        const std::size_t runs = (end - start + per_run - 1) / per_run;
-        const std::vector<std::string> texts = parallel::ordered_map<std::string>(
-            parallel::Positions{runs}, [] { return 0; },
-            [&](int, std::size_t run) {
-                std::string text;
-                json::Writer w(text);
-                w.begin_array();
-                const std::size_t first = start + run * per_run;
-                for (std::size_t i = first; i < std::min(end, first + per_run); ++i) element(w, values[i]);
-                w.end_array();
-                // The elements without the brackets: several values of the enclosing list as one piece of text.
-                text.pop_back();
-                text.erase(0, 1);
-                return text;
-            });
-        for (const std::string& text : texts)
-            if (!stream.pass_through(text)) return false;
-    }
+    const bool passed = parallel::ordered_runs(
+        values.size(), per_run,
+        [&](std::size_t first, std::size_t end) {
+            std::string text;
+            json::Writer w(text);
+            w.begin_array();
+            for (std::size_t i = first; i < end; ++i) element(w, values[i]);
+            w.end_array();
+            // The elements without the brackets: several values of the enclosing list as one piece of text.
+            text.pop_back();
+            text.erase(0, 1);
+            return text;
+        },
+        [&](const std::string& text) { return stream.pass_through(text); });
+    if (!passed) return false;
     stream.out().end_array();
     return stream.drain();
 }

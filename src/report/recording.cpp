@@ -1,6 +1,7 @@
 // Recording what rules see: measurements, findings and errors.
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -62,7 +63,7 @@ HeapOptional<MeasurementRelations> measurement_relations(std::vector<std::string
 
 constexpr std::string_view PROVIDER_REF_KEY = "provider_ref";
 
-// The text of every unmatched `maximum` measurement's evidence, which never changes.
+// The evidence of every `maximum` record.
 constexpr std::string_view SOURCE_AUTHORED_EVIDENCE = R"({"scope":"source_authored"})";
 
 }  // namespace
@@ -78,16 +79,19 @@ const std::vector<Location>& Measurement::related_locations() const {
 }
 
 std::string_view kept_rule_id(std::string_view rule_id) {
-    // A rule records its measurements together: the last id asked for is usually the one asked for again.
-    thread_local std::string_view last;
-    if (!last.empty() && last == rule_id) return last;
+    // A rule records its measurements together, and a callable's two size rules alternate: one of the last few ids
+    // asked for on this thread is usually the one asked for again, and needs no lock.
+    thread_local std::array<std::string_view, 4> recent{};
+    thread_local std::size_t next = 0;
+    for (std::string_view seen : recent)
+        if (!seen.empty() && seen == rule_id) return seen;
     static std::mutex guard;
     static std::set<std::string, std::less<>> kept;
     std::lock_guard lock(guard);
     auto found = kept.find(rule_id);
     if (found == kept.end()) found = kept.emplace(rule_id).first;
-    last = *found;
-    return last;
+    recent[next++ % recent.size()] = *found;
+    return *found;
 }
 
 std::uint64_t Report::provider_reference(const json::Value& identity) {
@@ -172,7 +176,8 @@ void Report::finding_with_texts(const policy::Policy& policy, std::string_view r
 }
 
 std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy, std::string_view rule_id,
-                                                    std::string symbol, Location location, std::string_view metric,
+                                                    std::string symbol, const Location& location,
+                                                    std::string_view metric,
                                                     json::Value value, std::string_view comparison,
                                                     json::Value threshold, bool matched,
                                                     std::vector<std::string> related_symbols,
@@ -232,7 +237,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     finding.evaluation.matched = true;
 
     finding.symbol = std::move(symbol);
-    finding.location = std::move(location);
+    finding.location = location;
     finding.related_symbols = std::move(related_symbols);
     finding.related_locations = std::move(related_locations);
     finding.evidence = std::move(evidence.finding);
@@ -262,20 +267,21 @@ void Report::measure(std::string_view rule_id, std::string symbol, const Locatio
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
                      const Location& location, std::uint64_t value, std::string_view unit) {
+    std::optional<PendingRecord> pending = prepare_maximum(policy, rule_id, std::move(symbol), location, value, unit);
+    if (pending) record(std::move(*pending));
+}
+
+std::optional<PendingRecord> Report::prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
+                                                     std::string symbol, const Location& location,
+                                                     std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
-    std::uint64_t limit = policy.parameter(rule_id, "maximum");
-    if (value <= limit) {
-        // Most measurements stay under their limit: their constant evidence is recorded as its finished text.
-        if (!policy.enabled(rule_id)) return;
-        if (rule_metadata.find(rule_id) == rule_metadata.end()) internal_error("registered rule");
-        measure(rule_id, std::move(symbol), location, {}, {}, json::Value(value), false,
-                std::string(SOURCE_AUTHORED_EVIDENCE));
-        return;
-    }
-    json::Value evidence = json::Value::object();
-    evidence.set("scope", "source_authored");
-    finding(policy, rule_id, std::move(symbol), location, unit, json::Value(value), ">", json::Value(limit),
-            true, std::move(evidence));
+    const std::uint64_t limit = policy.parameter(rule_id, "maximum");
+    // The evidence never changes: the measurement's stored form and the finding's evidence are the same text.
+    const bool matched = value > limit;
+    EvidenceTexts evidence{std::string(SOURCE_AUTHORED_EVIDENCE),
+                           matched ? std::string(SOURCE_AUTHORED_EVIDENCE) : std::string()};
+    return prepare_record(policy, rule_id, std::move(symbol), location, unit, json::Value(value), ">",
+                          json::Value(limit), matched, {}, {}, std::move(evidence));
 }
 
 }  // namespace varkle::report

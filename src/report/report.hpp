@@ -162,7 +162,8 @@ struct Report {
     // shared pool): any number of threads may make records at once while nothing records. Nothing for a rule the
     // policy does not enable.
     std::optional<PendingRecord> prepare_record(const policy::Policy& policy, std::string_view rule_id,
-                                                std::string symbol, Location location, std::string_view metric,
+                                                std::string symbol, const Location& location,
+                                                std::string_view metric,
                                                 json::Value value, std::string_view comparison,
                                                 json::Value threshold, bool matched,
                                                 std::vector<std::string> related_symbols,
@@ -172,6 +173,10 @@ struct Report {
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
                  const Location& location, std::uint64_t value, std::string_view unit);
+    // The record `maximum` keeps, made as `prepare_record` makes its records: on any thread while nothing records.
+    std::optional<PendingRecord> prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
+                                                 std::string symbol, const Location& location, std::uint64_t value,
+                                                 std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
     // The position `provider_reference` gives the identity now, without adding it.

@@ -9,6 +9,8 @@ namespace varkle::suppressions {
 void apply(report::Report& report, ParsedSuppressions parsed) {
     for (SuppressionError& error : parsed.errors) report.error_at(std::move(error.message), std::move(error.location));
 
+    // Most trees hold no directive; the index of every finding is built only for those that do.
+    if (parsed.directives.empty()) return;
     FindingIndex index(report.findings);
     for (ParsedSuppression& directive : parsed.directives) {
         report::Suppression& suppression = directive.suppression;

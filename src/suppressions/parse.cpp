@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "parallel/ordered_map.hpp"
 #include "suppressions/declaration_lines.hpp"
 #include "suppressions/file_lines.hpp"
 #include "suppressions/language.hpp"
@@ -40,8 +41,8 @@ public:
         for (const policy::Rule& rule : registry.rules) rule_ids_.insert(rule.id);
     }
 
+    // The directives of a file that holds the marker word; no other file holds one.
     void file(const std::string& path, std::string_view text) {
-        if (text.find(MARKER_WORD) == std::string_view::npos) return;
         std::vector<std::string_view> lines = text::split_lines(text);
         std::set<std::uint64_t> comments = comment_lines(language_, path, text);
         if (comments.empty()) return;
@@ -134,8 +135,17 @@ private:
 }  // namespace
 
 ParsedSuppressions parse(const std::map<std::string, std::string>& files, const policy::Registry& registry) {
+    // Few files mention the marker: they are found on every core, then read for directives in path order.
+    using Entry = const std::pair<const std::string, std::string>*;
+    std::vector<Entry> entries;
+    entries.reserve(files.size());
+    for (const auto& entry : files) entries.push_back(&entry);
+    const std::vector<char> marked = parallel::ordered_map<char>(entries, [] { return 0; }, [](int, Entry entry) {
+        return static_cast<char>(std::string_view(entry->second).find(MARKER_WORD) != std::string_view::npos);
+    });
     Run run(registry.language, registry);
-    for (const auto& [path, text] : files) run.file(path, text);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (marked[i]) run.file(entries[i]->first, entries[i]->second);
     return run.finish();
 }
 

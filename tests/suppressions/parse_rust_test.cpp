@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
+#include "parallel/ordered_map.hpp"
+
 #include "suppressions/describe.hpp"
 
 namespace varkle::suppressions {
@@ -29,6 +34,27 @@ TEST(SuppressionsRust, PublicFunctionSpanStartsAtFn) {
     EXPECT_EQ(s.target_end_line, 40u);
     EXPECT_EQ(s.state, "unused");
     EXPECT_TRUE(parsed.errors.empty());
+}
+
+TEST(SuppressionsRust, ManyFilesAreReadInPathOrderWhateverTheThreadCount) {
+    // Only a few files hold the marker, and they are spread over the list.
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "src/m%03d.rs", i);
+        files[name] = i % 7 == 3 ? "// varkle: ignore[rust.large_type] -- wide on purpose\npub struct S;\n"
+                                 : "pub struct S;\n";
+    }
+    for (std::size_t threads : {1u, 8u}) {
+        parallel::set_thread_limit(threads);
+        auto parsed = parse(files, testing::pack("rust", RULES));
+        parallel::set_thread_limit(0);
+        ASSERT_EQ(parsed.directives.size(), 43u) << threads;
+        EXPECT_TRUE(parsed.errors.empty());
+        EXPECT_EQ(parsed.directives[0].suppression.directive_location, (report::Location{"src/m003.rs", 1, 4}));
+        EXPECT_EQ(parsed.directives[42].suppression.suppression_id, "S000043");
+        EXPECT_EQ(parsed.directives[42].suppression.target_location, (report::Location{"src/m297.rs", 2, 1}));
+    }
 }
 
 TEST(SuppressionsRust, StepsOverAttributesAndDocComments) {

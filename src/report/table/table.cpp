@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "parallel/ordered_runs.hpp"
 #include "report/table/actionable.hpp"
 #include "report/table/membership.hpp"
 #include "report/table/values.hpp"
@@ -57,6 +58,28 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
 // memory on its way to standard output.
 using Drain = void (*)(std::string& out);
 
+// A long table's rows and detail blocks are made in runs on every core (a detail block is ten times a row).
+constexpr std::size_t ROWS_PER_RUN = 256;
+constexpr std::size_t BLOCKS_PER_RUN = 32;
+
+// Appends `text(index)` of each selected finding to `out`, in order.
+template <typename Text>
+void append_in_runs(const std::vector<std::size_t>& selected, std::size_t per_run, std::string& out, Drain drain,
+                    Text text) {
+    parallel::ordered_runs(
+        selected.size(), per_run,
+        [&](std::size_t first, std::size_t end) {
+            std::string run;
+            for (std::size_t i = first; i < end; ++i) run += text(selected[i]);
+            return run;
+        },
+        [&](const std::string& run) {
+            out += run;
+            drain(out);
+            return true;
+        });
+}
+
 void matched_findings(const Report& report, const ImplementationResult& result, const input::Implementation& scope,
                       std::string& out, Drain drain) {
     out += "Matched evidence for " + result.implementation_id + ":\n";
@@ -69,16 +92,12 @@ void matched_findings(const Report& report, const ImplementationResult& result, 
             selected.push_back(index);
         }
     }
-    for (std::size_t index : selected) {
-        out += finding_row(index, report.findings[index], scope);
-        drain(out);
-    }
+    append_in_runs(selected, ROWS_PER_RUN, out, drain,
+                   [&](std::size_t index) { return finding_row(index, report.findings[index], scope); });
     if (selected.empty()) return;
     out += "Actionable findings for " + result.implementation_id + ":\n";
-    for (std::size_t index : selected) {
-        out += actionable_finding(report, index, report.findings[index]);
-        drain(out);
-    }
+    append_in_runs(selected, BLOCKS_PER_RUN, out, drain,
+                   [&](std::size_t index) { return actionable_finding(report, index, report.findings[index]); });
 }
 
 void render(const Report& report, TableText& text, Drain drain) {

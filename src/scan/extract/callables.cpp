@@ -60,10 +60,11 @@ struct Callable {
     Slots slots;
 };
 
-// One recording step: an error, or a callable when `callable` is set.
+// One recording step: an error, or a callable when `callable` is set, with its size measurements made ready.
 struct CallableStep {
     std::string error;
     std::optional<Callable> callable;
+    std::vector<report::PendingRecord> sizes;
 };
 
 // A module's steps, and the literal tags that its callables' token codes number.
@@ -197,8 +198,25 @@ private:
     std::vector<FoundStep> steps_;
 };
 
-// A module's callables with their symbols, owners and dispatch sites, ready to be recorded; moves from `found`.
-ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found) {
+// The size measurements of a callable, in the order they are recorded.
+std::vector<report::PendingRecord> callable_sizes(const Callable& callable, const policy::Policy& policy,
+                                                  report::Report& report) {
+    const Function& function = callable.function;
+    std::vector<report::PendingRecord> sizes;
+    if (auto inputs = report.prepare_maximum(policy, "rust.function_arguments", function.symbol, function.location,
+                                             callable.inputs, "signature inputs including receiver"))
+        sizes.push_back(std::move(*inputs));
+    if (!function.has_body()) return sizes;
+    if (auto lines = report.prepare_maximum(policy, "rust.function_lines", function.symbol, function.location,
+                                            function.lines, "body code lines"))
+        sizes.push_back(std::move(*lines));
+    return sizes;
+}
+
+// A module's callables with their symbols, owners, dispatch sites and size measurements, ready to be recorded;
+// moves from `found`. Touches the report only through `prepare_maximum`.
+ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, const policy::Policy& policy,
+                    report::Report& report) {
     ModuleSteps resolved;
     resolved.literal_tags = std::move(found.literal_tags);
     std::vector<std::string> symbols(found.steps.size());
@@ -211,13 +229,13 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& 
             if (auto answer = facts.owner(*step.impl, key); answer.ok())
                 owner = std::move(*answer);
             else
-                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt});
+                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt, {}});
             target = owner ? *owner : key + "::impl(" + step.impl->text + ")";
             continue;
         }
         if (!step.callable) {
             resolved.steps.push_back(
-                CallableStep{step.names ? step.error + symbols[*step.names] : step.error, std::nullopt});
+                CallableStep{step.names ? step.error + symbols[*step.names] : step.error, std::nullopt, {}});
             continue;
         }
         FoundCallable& found_callable = *step.callable;
@@ -236,7 +254,8 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& 
         }
         function.dispatch = dispatch_sites(facts, key, function.owner, found_callable.matches);
         callable.slots.symbol = symbols[i];
-        resolved.steps.push_back(CallableStep{{}, std::move(callable)});
+        std::vector<report::PendingRecord> sizes = callable_sizes(callable, policy, report);
+        resolved.steps.push_back(CallableStep{{}, std::move(callable), std::move(sizes)});
     }
     return resolved;
 }
@@ -271,13 +290,10 @@ private:
     std::map<std::string, std::uint32_t> codes_;
 };
 
-void record(Callable& callable, Facts& facts, const input::Input& input, report::Report& report) {
+void record(CallableStep& step, Facts& facts, report::Report& report) {
+    for (report::PendingRecord& size : step.sizes) report.record(std::move(size));
+    Callable& callable = *step.callable;
     Function& function = callable.function;
-    report.maximum(input.policy, "rust.function_arguments", function.symbol, function.location, callable.inputs,
-                   "signature inputs including receiver");
-    if (function.has_body())
-        report.maximum(input.policy, "rust.function_lines", function.symbol, function.location, function.lines,
-                       "body code lines");
     facts.slots.push_back(std::move(callable.slots));
     const std::uint64_t index = facts.functions.size();
     if (function.owner) {
@@ -296,9 +312,9 @@ FoundCallables module_callables(const rust::File& file, const std::string& path,
 
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        module_uses(facts.modules, modules), [] { return 0; }, [&facts](int, const ModuleUse& use) {
+        module_uses(facts.modules, modules), [] { return 0; }, [&](int, const ModuleUse& use) {
             FoundCallables callables = take(use, use.extract->callables);
-            return resolve(facts, *use.key, callables);
+            return resolve(facts, *use.key, callables, input.policy, report);
         });
     // Functions are large records: room for all of them at once spares the moves of repeated growth.
     std::size_t callables = 0;
@@ -311,7 +327,7 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
         numbering.translate(module);
         for (CallableStep& step : module.steps) {
             if (step.callable)
-                record(*step.callable, facts, input, report);
+                record(step, facts, report);
             else
                 report.error(std::move(step.error));
         }

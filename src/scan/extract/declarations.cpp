@@ -153,12 +153,19 @@ void with_module_key(DeclarationStep& step, const std::string& module) {
     }
 }
 
-// Records one keyed step, moving from it; a failing step or an ambiguous key ends the pass.
-Result<void> record_declaration(DeclarationStep& step, Facts& facts, const policy::Policy& policy,
-                                report::Report& report) {
-    if (auto* size = std::get_if<DeclarationSize>(&step)) {
-        report.maximum(policy, size->rule, std::move(size->symbol), std::move(size->location), size->value,
-                       size->unit);
+// A module's keyed steps, and the measurement of each of its size steps in step order (none for a rule the policy
+// leaves off).
+struct KeyedSteps {
+    std::vector<DeclarationStep> steps;
+    std::vector<std::optional<report::PendingRecord>> sizes;
+    std::size_t next_size = 0;
+};
+
+// Records one keyed step of `module`, moving from it; a failing step or an ambiguous key ends the pass.
+Result<void> record_declaration(DeclarationStep& step, KeyedSteps& module, Facts& facts, report::Report& report) {
+    if (std::holds_alternative<DeclarationSize>(step)) {
+        std::optional<report::PendingRecord>& size = module.sizes[module.next_size++];
+        if (size) report.record(std::move(*size));
     } else if (auto* slots = std::get_if<Slots>(&step)) {
         facts.slots.push_back(std::move(*slots));
     } else if (auto* declared = std::get_if<Declared>(&step)) {
@@ -181,19 +188,25 @@ std::vector<DeclarationStep> module_declarations(const rust::File& file, const s
 
 Result<void> declarations(Facts& facts, const ModuleExtracts& modules, const policy::Policy& policy,
                           report::Report& report) {
-    // On every core: each module's steps with its key in their symbols and keys. They are recorded below in
-    // module key order, each module's steps freed as soon as they are in.
-    std::vector<std::vector<DeclarationStep>> keyed = parallel::ordered_map<std::vector<DeclarationStep>>(
-        module_uses(facts.modules, modules), [] { return 0; }, [](int, const ModuleUse& use) {
-            std::vector<DeclarationStep> steps = take(use, use.extract->declarations);
-            for (DeclarationStep& step : steps) with_module_key(step, *use.key);
-            return steps;
+    // On every core: each module's steps with its key in their symbols and keys, and the measurements of its size
+    // steps. They are recorded below in module key order, each module's steps freed as soon as they are in.
+    std::vector<KeyedSteps> keyed = parallel::ordered_map<KeyedSteps>(
+        module_uses(facts.modules, modules), [] { return 0; }, [&](int, const ModuleUse& use) {
+            KeyedSteps module{take(use, use.extract->declarations), {}, 0};
+            for (DeclarationStep& step : module.steps) {
+                with_module_key(step, *use.key);
+                if (auto* size = std::get_if<DeclarationSize>(&step))
+                    module.sizes.push_back(report.prepare_maximum(policy, size->rule, std::move(size->symbol),
+                                                                  std::move(size->location), size->value,
+                                                                  size->unit));
+            }
+            return module;
         });
-    for (std::vector<DeclarationStep>& steps : keyed) {
-        for (DeclarationStep& step : steps) {
-            if (auto recorded = record_declaration(step, facts, policy, report); !recorded.ok()) return recorded;
+    for (KeyedSteps& module : keyed) {
+        for (DeclarationStep& step : module.steps) {
+            if (auto recorded = record_declaration(step, module, facts, report); !recorded.ok()) return recorded;
         }
-        steps = {};
+        module = {};
     }
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "parallel/ordered_map.hpp"
 #include "report/table/actionable.hpp"
 #include "report/table/membership.hpp"
 #include "report/table/table_fixture.hpp"
@@ -191,6 +192,34 @@ TEST(TableOutput, UnresolvedGuidanceReferenceIsAnInternalDefect) {
         FAIL() << "expected a stop";
     } catch (const std::logic_error& error) {
         EXPECT_STREQ(error.what(), "finding guidance reference must resolve");
+    }
+}
+
+TEST(TableOutput, LongTableIsTheSameInOrderOnEveryThreadCount) {
+    // More findings than one run of rows or of detail blocks, and not a whole number of runs.
+    Report report = sample_report();
+    report.implementation_results.resize(1);
+    report.implementation_scopes.resize(1);
+    const Finding blocking = report.findings[0];
+    report.findings.clear();
+    for (std::uint64_t i = 0; i < 700; ++i) {
+        Finding& finding = report.findings.emplace_back(blocking);
+        finding.symbol = "crate::f" + std::to_string(i);
+        finding.location.line = i + 1;
+    }
+    std::string rows;
+    std::string blocks;
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        rows += std::to_string(i) + " | Long Method | crate::f" + std::to_string(i) +
+                " | body code lines | 61 | > | 60 | violation | src/lib.rs:" + std::to_string(i + 1) + ":2\n";
+        blocks += actionable_finding(report, i, report.findings[i]);
+    }
+    for (std::size_t threads : {1u, 8u}) {
+        parallel::set_thread_limit(threads);
+        const std::string text = render_table(report).standard_output;
+        parallel::set_thread_limit(0);
+        EXPECT_TRUE(text.starts_with(REPORT_LINES)) << threads;
+        EXPECT_TRUE(text.ends_with(ROW_HEADER + rows + "Actionable findings for .:\n" + blocks)) << threads;
     }
 }
 
