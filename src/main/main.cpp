@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -24,17 +28,46 @@ int run(int argc, char** argv) {
     return *status;
 }
 
+// The message of a command ended by an exception: exhaustion or a defect of the program itself. Written in pieces,
+// without allocating, since memory may be what ran out.
+void report_failure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        varkle::sys::write_stderr("varkle: out of memory\n");
+    } catch (const std::exception& error) {  // varkle::InternalError and what libraries throw
+        varkle::sys::write_stderr("varkle: internal error: ");
+        varkle::sys::write_stderr(error.what());
+        varkle::sys::write_stderr("\n");
+    } catch (...) {
+        varkle::sys::write_stderr("varkle: internal error: an exception of unknown type\n");
+    }
+}
+
+// An exception can also end a thread that is not ours: the thread library's workers throw when a further worker
+// cannot be started, and nothing of ours is on their stack to catch it. It is reported as main reports it, with
+// status 2, instead of an abort; the first thread to get here reports, and any other waits for its exit.
+[[noreturn]] void on_terminate() {
+    const std::exception_ptr failure = std::current_exception();
+    if (!failure) std::abort();
+    static std::atomic_flag reported = ATOMIC_FLAG_INIT;
+    if (!reported.test_and_set()) {
+        report_failure(failure);
+        _exit(2);
+    }
+    for (;;) pause();
+}
+
 }  // namespace
 
 // What a user causes comes back as a message; what reaches the handlers here is exhaustion or a defect of
 // the program itself. Either way the command has failed: a message on standard error and status 2.
 int main(int argc, char** argv) {
+    std::set_terminate(on_terminate);
     try {
         return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        varkle::sys::write_stderr("varkle: out of memory\n");
-    } catch (const std::exception& error) {  // varkle::InternalError and what libraries throw
-        varkle::sys::write_stderr(std::string("varkle: internal error: ") + error.what() + "\n");
+    } catch (const std::exception&) {
+        report_failure(std::current_exception());
     }
     return 2;
 }

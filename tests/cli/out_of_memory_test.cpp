@@ -64,5 +64,34 @@ TEST(OutOfMemory, UnlimitedPairBudgetEndsWithTheMessage) {
 #endif
 }
 
+// Under a cap that lets the program start, a thread of the thread library can be the one that fails (a worker that
+// cannot start a further worker, or whose allocation fails): that ends the command with a message and status 2
+// too, never an abort. Which thread fails first depends on the cap and the core count, so a range of caps is tried.
+TEST(OutOfMemory, ExhaustionOnAnyThreadIsAMessageAndStatusTwo) {
+#if defined(VARKLE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the caps allow";
+#else
+    testing::TempDir tree;
+    for (int index = 0; index < 200; ++index) {
+        const std::string n = std::to_string(index);
+        tree.write("src/m" + n + ".rs", "pub fn f" + n + "(a: u32) -> u32 {\n    let b = a + " + n +
+                                            ";\n    if b > 3 { b * 2 } else { b - 1 }\n}\npub struct S" + n +
+                                            " { x: u32, y: u32 }\n");
+    }
+    for (int mebibytes = 60; mebibytes <= 300; mebibytes += 10) {
+        sys::ProcessRequest request;
+        request.program = "/bin/sh";
+        request.arguments = {"-c", "ulimit -v " + std::to_string(mebibytes * 1024) + " && exec \"$0\" \"$@\"",
+                             VARKLE_BINARY, "check", "--path", tree.path(), "--policy",
+                             testing::source_path("policies/rust-v1.json")};
+        request.unset_environment.push_back("VARKLE_METRICS_FILE");
+        auto run = sys::run_process(request);
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_LE(run->status, 2) << mebibytes << " MiB: " << run->err;
+        EXPECT_EQ(run->err.find("terminate called"), std::string::npos) << mebibytes << " MiB: " << run->err;
+    }
+#endif
+}
+
 }  // namespace
 }  // namespace varkle
