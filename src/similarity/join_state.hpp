@@ -36,7 +36,8 @@ struct Posting {
 // the join starts, so every feature's postings have their slots in one block from the outset.
 class PostingIndex {
 public:
-    PostingIndex(const PreparedLists& features, std::uint64_t similarity);
+    template <typename Id>
+    PostingIndex(const PreparedLists<Id>& features, std::uint64_t similarity);
     std::span<const Posting> of(std::uint64_t feature) const {
         return {slots_.data() + starts_[feature], filled_[feature]};
     }
@@ -82,15 +83,18 @@ struct ProbeScratch {
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs);
 
 // Adds the indexed prefix of the record at `order[turn]` to the postings.
+template <typename Id>
 void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                  const PreparedLists& features, std::uint64_t similarity);
+                  const PreparedLists<Id>& features, std::uint64_t similarity);
 
 // The candidates of the record at `order[turn]` among the records processed before it, whose postings come
 // first in every posting list; each is charged one exact comparison.
+template <typename Id>
 Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                         const PreparedLists& features, std::uint64_t similarity, const OverlapTest& overlaps,
+                         const PreparedLists<Id>& features, std::uint64_t similarity, const OverlapTest& overlaps,
                          ProbeScratch& scratch);
 // Compares the first `limit` candidates exactly, in ascending order, and keeps the similar pairs.
-void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_t similarity, std::uint64_t limit);
+template <typename Id>
+void verify_candidates(Probe& probe, const PreparedLists<Id>& features, std::uint64_t similarity, std::uint64_t limit);
 
 }  // namespace varkle::similarity
