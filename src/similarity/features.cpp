@@ -14,7 +14,7 @@ namespace varkle::similarity {
 namespace {
 
 constexpr std::uint64_t RANKED_LIMIT = std::uint64_t{1} << 32;
-// Ids below the feature count; a join has at most one feature per window.
+// A join has at most one feature per window, and every count of features or of their postings fits below this.
 constexpr std::uint64_t NARROW_ID_LIMIT = std::uint64_t{1} << 32;
 
 // Lists are prepared in chunks, each on its own core: about CHUNK_COUNT of them, each of at least the smallest
@@ -300,7 +300,7 @@ template PreparedLists<std::uint64_t> prepare_lists(std::span<const TokenIds>, c
 bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
     std::uint64_t windows = 0;
     for (const TokenIds& list : lists) windows += qualifies(list, minimum_tokens) ? window_count(list) : 0;
-    return windows <= NARROW_ID_LIMIT;
+    return windows < NARROW_ID_LIMIT;
 }
 
 std::optional<std::uint64_t> FeatureIds::id(const OccurrenceFeature& feature) const {

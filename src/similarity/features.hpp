@@ -75,7 +75,8 @@ struct Preparation {
 template <typename Id>
 PreparedLists<Id> prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
 
-// Whether every feature id of the lists fits 32 bits: there are never more features than windows.
+// Whether every feature id of the lists, and every count of features, fits 32 bits: there are never more
+// features than windows.
 bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
 
 // `use(prepared)` with the lists prepared with the narrowest ids that fit; the choice holds for the whole call.

@@ -44,7 +44,7 @@ Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features
     // Every record's prefix is indexed before any is probed: postings hold records in processing order, so a
     // record meets exactly the records processed before it, and records can be probed on every core. Their
     // counts and pairs are taken in processing order, block by block, as a one-by-one join would find them.
-    PostingIndex postings(features, similarity);
+    PostingIndex<Id> postings(features, similarity);
     for (std::uint64_t turn = 0; turn < eligible.size(); ++turn)
         index_record(postings, eligible, turn, features, similarity);
 

@@ -17,7 +17,7 @@ std::uint64_t indexed_length(std::uint64_t size, std::uint64_t similarity) {
 }  // namespace
 
 template <typename Id>
-PostingIndex::PostingIndex(const PreparedLists<Id>& features, std::uint64_t similarity)
+PostingIndex<Id>::PostingIndex(const PreparedLists<Id>& features, std::uint64_t similarity)
     : starts_(features.feature_count() + 1, 0), filled_(features.feature_count(), 0) {
     const std::uint64_t feature_count = features.feature_count();
     for (std::size_t index = 0; index < features.lists.size(); ++index) {
@@ -50,7 +50,7 @@ std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs
 }
 
 template <typename Id>
-void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+void index_record(PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
                   const PreparedLists<Id>& features, std::uint64_t similarity) {
     const auto record = features.record(order[turn]);
     const std::uint64_t indexed = indexed_length(features.size(order[turn]), similarity);
@@ -59,7 +59,7 @@ void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, 
 }
 
 template <typename Id>
-Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+Probe collect_candidates(const PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
                          const PreparedLists<Id>& features, std::uint64_t similarity, const OverlapTest& overlaps,
                          ProbeScratch& scratch) {
     Probe probe;
@@ -121,10 +121,10 @@ void verify_candidates(Probe& probe, const PreparedLists<Id>& features, std::uin
 
 // The join's two id widths.
 #define VARKLE_JOIN_STEPS(Id)                                                                                     \
-    template PostingIndex::PostingIndex(const PreparedLists<Id>&, std::uint64_t);                               \
-    template void index_record(PostingIndex&, std::span<const std::uint64_t>, std::uint64_t,                    \
+    template class PostingIndex<Id>;                                                                            \
+    template void index_record(PostingIndex<Id>&, std::span<const std::uint64_t>, std::uint64_t,                    \
                                const PreparedLists<Id>&, std::uint64_t);                                        \
-    template Probe collect_candidates(const PostingIndex&, std::span<const std::uint64_t>, std::uint64_t,       \
+    template Probe collect_candidates(const PostingIndex<Id>&, std::span<const std::uint64_t>, std::uint64_t,       \
                                       const PreparedLists<Id>&, std::uint64_t, const OverlapTest&, ProbeScratch&); \
     template void verify_candidates(Probe&, const PreparedLists<Id>&, std::uint64_t, std::uint64_t);
 VARKLE_JOIN_STEPS(std::uint32_t)
