@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "parallel/ordered_map.hpp"
 #include "similarity/radix_sort.hpp"
@@ -13,6 +14,8 @@ namespace varkle::similarity {
 namespace {
 
 constexpr std::uint64_t RANKED_LIMIT = std::uint64_t{1} << 32;
+// A join has at most one feature per window, and every count of features or of their postings fits below this.
+constexpr std::uint64_t NARROW_ID_LIMIT = std::uint64_t{1} << 32;
 
 // Lists are prepared in chunks, each on its own core: about CHUNK_COUNT of them, each of at least the smallest
 // and at most the largest token count below. The chunks' shingles are united in key order, so the ids are those
@@ -79,9 +82,10 @@ struct ChunkBuffers {
 
 // The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
 // local index until the numbering is known.
+template <typename Id>
 ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                 const Chunking& chunks, std::size_t chunk, ChunkBuffers& buffers,
-                                PreparedLists& prepared) {
+                                PreparedLists<Id>& prepared) {
     ChunkShingles shingles;
     shingles.first_run = chunks.regions[chunk];
     const std::uint64_t slots = chunks.regions[chunk + 1] - chunks.regions[chunk];
@@ -126,7 +130,8 @@ ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t m
 
 // Numbers the features: every distinct shingle once, ascending, and (s, 0) of each after the features of the
 // shingles before it, as many as the highest count any list gives it. Run ids and frequencies follow.
-void number_features(std::vector<ChunkShingles>& chunks, bool with_map, PreparedLists& prepared) {
+template <typename Id>
+void number_features(std::vector<ChunkShingles>& chunks, bool with_map, PreparedLists<Id>& prepared) {
     std::vector<std::pair<ShingleKey, std::uint32_t>> distinct;
     for (const ChunkShingles& chunk : chunks)
         for (std::size_t local = 0; local < chunk.keys.size(); ++local)
@@ -152,7 +157,7 @@ void number_features(std::vector<ChunkShingles>& chunks, bool with_map, Prepared
             shingles.global_ids.push_back(first_ids[static_cast<std::size_t>(found - keys.begin())]);
         }
         for (std::uint64_t run = shingles.first_run; run < shingles.end_run; ++run)
-            prepared.run_ids[run] = shingles.global_ids[prepared.run_ids[run]];
+            prepared.run_ids[run] = static_cast<Id>(shingles.global_ids[prepared.run_ids[run]]);
     });
     prepared.frequencies.assign(total, 0);
     for (const ChunkShingles& chunk : chunks)
@@ -190,8 +195,8 @@ FeatureRanks feature_ranks(const std::vector<std::uint64_t>& frequencies) {
 }
 
 // The features of one list: each run's (shingle, 0), (shingle, 1), ... as `key(id)`.
-template <typename Key, typename KeyOf>
-void list_keys(const PreparedList& list, const PreparedLists& prepared, KeyOf key, std::vector<Key>& keys) {
+template <typename Id, typename Key, typename KeyOf>
+void list_keys(const PreparedList& list, const PreparedLists<Id>& prepared, KeyOf key, std::vector<Key>& keys) {
     keys.clear();
     for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
         const std::uint64_t first = prepared.run_ids[run];
@@ -208,7 +213,8 @@ void sort_leading(std::vector<Key>& keys, std::uint64_t leading, Less less = {})
 }
 
 // The records of one chunk's lists: each list's features by (frequency, id), as many as were kept.
-void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists& prepared) {
+template <typename Id>
+void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists<Id>& prepared) {
     std::vector<std::uint32_t> keys;
     std::vector<std::uint32_t> spare;
     for (std::size_t index = begin; index < end; ++index) {
@@ -220,13 +226,13 @@ void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked,
             sorted = radix_sorted(keys, spare);
         else
             sort_leading(keys, list.record_length);
-        std::uint64_t* record = prepared.records.get() + list.first_record;
+        Id* record = prepared.records.get() + list.first_record;
         for (std::uint64_t i = 0; i < list.record_length; ++i) record[i] = ranked.features[sorted[i]];
     }
 }
 
 // The same with ids too many for ranks of 32 bits: ids compared by their frequencies.
-void order_chunk_by_frequency(std::size_t begin, std::size_t end, PreparedLists& prepared) {
+void order_chunk_by_frequency(std::size_t begin, std::size_t end, PreparedLists<std::uint64_t>& prepared) {
     const std::vector<std::uint64_t>& frequency = prepared.frequencies;
     const auto less = [&frequency](std::uint64_t a, std::uint64_t b) {
         return frequency[a] != frequency[b] ? frequency[a] < frequency[b] : a < b;
@@ -241,13 +247,13 @@ void order_chunk_by_frequency(std::size_t begin, std::size_t end, PreparedLists&
     }
 }
 
-}  // namespace
-
-PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation) {
+// The whole preparation, kept out of the exported template so that its steps may use this file's types.
+template <typename Id>
+PreparedLists<Id> prepare(std::span<const TokenIds> lists, const Preparation& preparation) {
     const Chunking chunks = chunking(lists, preparation.minimum_tokens);
-    PreparedLists prepared;
+    PreparedLists<Id> prepared;
     prepared.lists.resize(lists.size());
-    prepared.run_ids = sys::LargeArray<std::uint64_t>(chunks.regions.back());
+    prepared.run_ids = sys::LargeArray<Id>(chunks.regions.back());
     prepared.run_counts = sys::LargeArray<std::uint32_t>(chunks.regions.back());
     std::vector<ChunkShingles> shingles = parallel::ordered_map<ChunkShingles>(
         parallel::Positions{chunks.count()}, [] { return ChunkBuffers{}; },
@@ -264,19 +270,37 @@ PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& 
                                                     : list.size;
         kept += list.record_length;
     }
-    prepared.records = sys::LargeArray<std::uint64_t>(kept);
-    // Ranks take 32 bits short of billions of distinct features.
-    if (prepared.feature_count() >= RANKED_LIMIT) {
-        parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
-            order_chunk_by_frequency(chunks.bounds[chunk], chunks.bounds[chunk + 1], prepared);
-        });
-        return prepared;
+    prepared.records = sys::LargeArray<Id>(kept);
+    // Ranks take 32 bits short of billions of distinct features, which only wide ids can number.
+    if constexpr (std::is_same_v<Id, std::uint64_t>) {
+        if (prepared.feature_count() >= RANKED_LIMIT) {
+            parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
+                order_chunk_by_frequency(chunks.bounds[chunk], chunks.bounds[chunk + 1], prepared);
+            });
+            return prepared;
+        }
     }
     const FeatureRanks ranked = feature_ranks(prepared.frequencies);
     parallel::for_each_index(chunks.count(), [&](std::size_t chunk) {
         order_chunk(chunks.bounds[chunk], chunks.bounds[chunk + 1], ranked, prepared);
     });
     return prepared;
+}
+
+}  // namespace
+
+template <typename Id>
+PreparedLists<Id> prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation) {
+    return prepare<Id>(lists, preparation);
+}
+
+template PreparedLists<std::uint32_t> prepare_lists(std::span<const TokenIds>, const Preparation&);
+template PreparedLists<std::uint64_t> prepare_lists(std::span<const TokenIds>, const Preparation&);
+
+bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+    std::uint64_t windows = 0;
+    for (const TokenIds& list : lists) windows += qualifies(list, minimum_tokens) ? window_count(list) : 0;
+    return windows < NARROW_ID_LIMIT;
 }
 
 std::optional<std::uint64_t> FeatureIds::id(const OccurrenceFeature& feature) const {
@@ -294,30 +318,32 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
 }
 
 FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
-    PreparedLists prepared = prepare_lists(lists, {minimum_tokens, std::nullopt, true});
-    FeatureIds ids;
-    ids.shingles = std::move(prepared.shingles);
-    ids.first_ids = std::move(prepared.first_ids);
-    ids.frequencies = std::move(prepared.frequencies);
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        const auto run_ids = prepared.list_run_ids(list);
-        ids.run_ids.emplace_back(run_ids.begin(), run_ids.end());
-    }
-    return ids;
+    return with_prepared_lists(lists, {minimum_tokens, std::nullopt, true}, [&lists](auto&& prepared) {
+        FeatureIds ids;
+        ids.shingles = std::move(prepared.shingles);
+        ids.first_ids = std::move(prepared.first_ids);
+        ids.frequencies = std::move(prepared.frequencies);
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            const auto run_ids = prepared.list_run_ids(list);
+            ids.run_ids.emplace_back(run_ids.begin(), run_ids.end());
+        }
+        return ids;
+    });
 }
 
 namespace {
 
 OrderedFeatures spelled_out(std::span<const TokenIds> lists, const Preparation& preparation) {
-    const PreparedLists prepared = prepare_lists(lists, preparation);
-    OrderedFeatures result;
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        const auto record = prepared.record(list);
-        result.records.emplace_back(record.begin(), record.end());
-        result.sizes.push_back(prepared.size(list));
-    }
-    result.feature_count = prepared.feature_count();
-    return result;
+    return with_prepared_lists(lists, preparation, [&lists](const auto& prepared) {
+        OrderedFeatures result;
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            const auto record = prepared.record(list);
+            result.records.emplace_back(record.begin(), record.end());
+            result.sizes.push_back(prepared.size(list));
+        }
+        result.feature_count = prepared.feature_count();
+        return result;
+    });
 }
 
 }  // namespace

@@ -34,13 +34,15 @@ struct PreparedList {
 // ascending feature order, and each one's features by (frequency, id). The features of one shingle are
 // (s, 0), (s, 1), ... without a gap. Lists are prepared in chunks on every core, and the arrays of all lists
 // live in a few blocks, each sized once: a join makes a few large allocations rather than several per list.
+// Feature ids are `Id`s: 32 bits wherever they fit, which halves the blocks and the fresh pages they take.
+template <typename Id>
 struct PreparedLists {
     std::vector<PreparedList> lists;   // in list order
     // Every qualifying list's runs, each chunk in a region with one slot per window: the id of (run shingle, 0),
     // which ascends with the shingles, and how many windows of the list equal the shingle.
-    sys::LargeArray<std::uint64_t> run_ids;
+    sys::LargeArray<Id> run_ids;
     sys::LargeArray<std::uint32_t> run_counts;
-    sys::LargeArray<std::uint64_t> records;  // per list: its leading feature ids ascending by (frequency, id)
+    sys::LargeArray<Id> records;  // per list: its leading feature ids ascending by (frequency, id)
     std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
     // With the shingle map only: distinct shingles ascending, and the id of (shingles[i], 0) with one extra
     // entry, the feature count.
@@ -49,15 +51,15 @@ struct PreparedLists {
 
     std::uint64_t feature_count() const { return frequencies.size(); }
     std::uint64_t size(std::size_t list) const { return lists[list].size; }
-    NumberedRuns fingerprint(std::size_t list) const {
+    NumberedRuns<Id> fingerprint(std::size_t list) const {
         const PreparedList& prepared = lists[list];
         return {run_ids.get() + prepared.first_run, run_counts.get() + prepared.first_run, prepared.run_count,
                 prepared.size};
     }
-    std::span<const std::uint64_t> record(std::size_t list) const {
+    std::span<const Id> record(std::size_t list) const {
         return {records.get() + lists[list].first_record, lists[list].record_length};
     }
-    std::span<const std::uint64_t> list_run_ids(std::size_t list) const {
+    std::span<const Id> list_run_ids(std::size_t list) const {
         return {run_ids.get() + lists[list].first_run, lists[list].run_count};
     }
 };
@@ -67,9 +69,23 @@ struct Preparation {
     // Keep only the leading features that a join at this similarity probes or indexes; all without one.
     std::optional<std::uint64_t> similarity;
     bool with_map = false;
+    bool wide_ids = false;  // 64-bit ids even where 32 bits would do, so that tests can compare both
 };
 
-PreparedLists prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
+template <typename Id>
+PreparedLists<Id> prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
+
+// Whether every feature id of the lists, and every count of features, fits 32 bits: there are never more
+// features than windows.
+bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
+
+// `use(prepared)` with the lists prepared with the narrowest ids that fit; the choice holds for the whole call.
+template <typename Use>
+auto with_prepared_lists(std::span<const TokenIds> lists, const Preparation& preparation, Use use) {
+    if (preparation.wide_ids || !narrow_ids_fit(lists, preparation.minimum_tokens))
+        return use(prepare_lists<std::uint64_t>(lists, preparation));
+    return use(prepare_lists<std::uint32_t>(lists, preparation));
+}
 
 // The same numbering, spelled out per list.
 struct FeatureIds {

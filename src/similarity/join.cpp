@@ -24,13 +24,9 @@ std::uint64_t next_block_size(std::uint64_t records, std::uint64_t charged, std:
     return std::clamp(remaining / per_record / 2, SMALLEST_PROBE_BLOCK, PROBE_BLOCK);
 }
 
-}  // namespace
-
-Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
-                                                     std::uint64_t similarity, std::uint64_t maximum_pairs,
-                                                     const OverlapTest& overlaps) {
-    const PreparedLists features = prepare_lists(lists, {minimum_tokens, similarity, false});
-
+template <typename Id>
+Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features, std::uint64_t similarity,
+                                               std::uint64_t maximum_pairs, const OverlapTest& overlaps) {
     std::vector<std::uint64_t> eligible;
     std::uint64_t expanded = 0;
     for (std::uint64_t index = 0; index < features.lists.size(); ++index) {
@@ -48,7 +44,7 @@ Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> l
     // Every record's prefix is indexed before any is probed: postings hold records in processing order, so a
     // record meets exactly the records processed before it, and records can be probed on every core. Their
     // counts and pairs are taken in processing order, block by block, as a one-by-one join would find them.
-    PostingIndex postings(features, similarity);
+    PostingIndex<Id> postings(features, similarity);
     for (std::uint64_t turn = 0; turn < eligible.size(); ++turn)
         index_record(postings, eligible, turn, features, similarity);
 
@@ -93,6 +89,17 @@ Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> l
         if (over_budget) return fail(pair_budget_error(maximum_pairs + 1, maximum_pairs));
     }
     return matches;
+}
+
+}  // namespace
+
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+                                                     std::uint64_t similarity, std::uint64_t maximum_pairs,
+                                                     const OverlapTest& overlaps, IdWidth width) {
+    return with_prepared_lists(lists, {minimum_tokens, similarity, false, width == IdWidth::Wide},
+                               [&](const auto& features) {
+                                   return join_prepared(features, similarity, maximum_pairs, overlaps);
+                               });
 }
 
 }  // namespace varkle::similarity

@@ -17,8 +17,12 @@
 
 namespace varkle::similarity {
 
+// Feature ids take 32 bits wherever every id of the join fits; `Wide` keeps them at 64 bits on any input, so
+// that tests can check both widths give the same pairs.
+enum class IdWidth { Narrowest, Wide };
+
 Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
-                                                     const OverlapTest& overlaps);
+                                                     const OverlapTest& overlaps, IdWidth width = IdWidth::Narrowest);
 
 }  // namespace varkle::similarity

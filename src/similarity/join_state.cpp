@@ -16,7 +16,8 @@ std::uint64_t indexed_length(std::uint64_t size, std::uint64_t similarity) {
 
 }  // namespace
 
-PostingIndex::PostingIndex(const PreparedLists& features, std::uint64_t similarity)
+template <typename Id>
+PostingIndex<Id>::PostingIndex(const PreparedLists<Id>& features, std::uint64_t similarity)
     : starts_(features.feature_count() + 1, 0), filled_(features.feature_count(), 0) {
     const std::uint64_t feature_count = features.feature_count();
     for (std::size_t index = 0; index < features.lists.size(); ++index) {
@@ -48,16 +49,18 @@ std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs
            " exact comparisons; policy limit is " + std::to_string(maximum_pairs);
 }
 
-void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                  const PreparedLists& features, std::uint64_t similarity) {
+template <typename Id>
+void index_record(PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                  const PreparedLists<Id>& features, std::uint64_t similarity) {
     const auto record = features.record(order[turn]);
     const std::uint64_t indexed = indexed_length(features.size(order[turn]), similarity);
     for (std::uint64_t position = 0; position < indexed; ++position)
         postings.add(record[position], {static_cast<std::uint32_t>(turn), static_cast<std::uint32_t>(position)});
 }
 
-Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                         const PreparedLists& features, std::uint64_t similarity, const OverlapTest& overlaps,
+template <typename Id>
+Probe collect_candidates(const PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                         const PreparedLists<Id>& features, std::uint64_t similarity, const OverlapTest& overlaps,
                          ProbeScratch& scratch) {
     Probe probe;
     probe.right = order[turn];
@@ -102,8 +105,9 @@ Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint
     return probe;
 }
 
-void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_t similarity, std::uint64_t limit) {
-    const NumberedRuns right_print = features.fingerprint(probe.right);
+template <typename Id>
+void verify_candidates(Probe& probe, const PreparedLists<Id>& features, std::uint64_t similarity, std::uint64_t limit) {
+    const NumberedRuns<Id> right_print = features.fingerprint(probe.right);
     const std::size_t verified = std::min<std::uint64_t>(probe.candidates.size(), limit);
     for (std::size_t i = 0; i < verified; ++i) {
         const std::uint64_t left = probe.candidates[i];
@@ -114,5 +118,17 @@ void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_
     }
     probe.candidates = {};
 }
+
+// The join's two id widths.
+#define VARKLE_JOIN_STEPS(Id)                                                                                     \
+    template class PostingIndex<Id>;                                                                            \
+    template void index_record(PostingIndex<Id>&, std::span<const std::uint64_t>, std::uint64_t,                    \
+                               const PreparedLists<Id>&, std::uint64_t);                                        \
+    template Probe collect_candidates(const PostingIndex<Id>&, std::span<const std::uint64_t>, std::uint64_t,       \
+                                      const PreparedLists<Id>&, std::uint64_t, const OverlapTest&, ProbeScratch&); \
+    template void verify_candidates(Probe&, const PreparedLists<Id>&, std::uint64_t, std::uint64_t);
+VARKLE_JOIN_STEPS(std::uint32_t)
+VARKLE_JOIN_STEPS(std::uint64_t)
+#undef VARKLE_JOIN_STEPS
 
 }  // namespace varkle::similarity

@@ -33,17 +33,19 @@ struct Posting {
 };
 
 // Per feature id: the records that indexed it, in processing order. Which prefixes get indexed is known before
-// the join starts, so every feature's postings have their slots in one block from the outset.
+// the join starts, so every feature's postings have their slots in one block from the outset. Slots are counted
+// in `Id`s: there are never more of them than features.
+template <typename Id>
 class PostingIndex {
 public:
-    PostingIndex(const PreparedLists& features, std::uint64_t similarity);
+    PostingIndex(const PreparedLists<Id>& features, std::uint64_t similarity);
     std::span<const Posting> of(std::uint64_t feature) const {
         return {slots_.data() + starts_[feature], filled_[feature]};
     }
     void add(std::uint64_t feature, Posting posting) { slots_[starts_[feature] + filled_[feature]++] = posting; }
 
 private:
-    std::vector<std::uint64_t> starts_;  // per feature, one extra entry: its first slot
+    std::vector<Id> starts_;  // per feature, one extra entry: its first slot
     std::vector<std::uint32_t> filled_;  // per feature: slots used so far
     std::vector<Posting> slots_;
 };
@@ -82,15 +84,18 @@ struct ProbeScratch {
 std::string pair_budget_error(std::uint64_t charged, std::uint64_t maximum_pairs);
 
 // Adds the indexed prefix of the record at `order[turn]` to the postings.
-void index_record(PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                  const PreparedLists& features, std::uint64_t similarity);
+template <typename Id>
+void index_record(PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                  const PreparedLists<Id>& features, std::uint64_t similarity);
 
 // The candidates of the record at `order[turn]` among the records processed before it, whose postings come
 // first in every posting list; each is charged one exact comparison.
-Probe collect_candidates(const PostingIndex& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
-                         const PreparedLists& features, std::uint64_t similarity, const OverlapTest& overlaps,
+template <typename Id>
+Probe collect_candidates(const PostingIndex<Id>& postings, std::span<const std::uint64_t> order, std::uint64_t turn,
+                         const PreparedLists<Id>& features, std::uint64_t similarity, const OverlapTest& overlaps,
                          ProbeScratch& scratch);
 // Compares the first `limit` candidates exactly, in ascending order, and keeps the similar pairs.
-void verify_candidates(Probe& probe, const PreparedLists& features, std::uint64_t similarity, std::uint64_t limit);
+template <typename Id>
+void verify_candidates(Probe& probe, const PreparedLists<Id>& features, std::uint64_t similarity, std::uint64_t limit);
 
 }  // namespace varkle::similarity

@@ -17,10 +17,11 @@ struct ShingleRuns {
     std::uint64_t count(std::uint64_t run) const { return print.runs[run].count; }
 };
 
+template <typename Id>
 struct IdRuns {
-    NumberedRuns numbered;
+    NumberedRuns<Id> numbered;
     std::uint64_t runs() const { return numbered.runs; }
-    std::uint64_t key(std::uint64_t run) const { return numbered.ids[run]; }
+    Id key(std::uint64_t run) const { return numbered.ids[run]; }
     std::uint64_t count(std::uint64_t run) const { return numbered.counts[run]; }
 };
 
@@ -74,9 +75,15 @@ std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView ri
     return overlap;
 }
 
-std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity,
+template <typename Id>
+std::optional<Overlap> exact_similarity(NumberedRuns<Id> left, NumberedRuns<Id> right, std::uint64_t similarity,
                                         MergeCounts& counts) {
-    return merge(IdRuns{left}, left.size, IdRuns{right}, right.size, similarity, counts);
+    return merge(IdRuns<Id>{left}, left.size, IdRuns<Id>{right}, right.size, similarity, counts);
 }
+
+template std::optional<Overlap> exact_similarity(NumberedRuns<std::uint32_t>, NumberedRuns<std::uint32_t>,
+                                                 std::uint64_t, MergeCounts&);
+template std::optional<Overlap> exact_similarity(NumberedRuns<std::uint64_t>, NumberedRuns<std::uint64_t>,
+                                                 std::uint64_t, MergeCounts&);
 
 }  // namespace varkle::similarity

@@ -16,9 +16,10 @@ struct Overlap {
 };
 
 // A fingerprint whose runs are numbered: per run, the id of its shingle (ids ascend with the shingles) and its
-// count, held elsewhere.
+// count, held elsewhere. Ids are 32 bits wide wherever every id of the join fits.
+template <typename Id>
 struct NumberedRuns {
-    const std::uint64_t* ids = nullptr;
+    const Id* ids = nullptr;
     const std::uint32_t* counts = nullptr;
     std::uint64_t runs = 0;
     std::uint64_t size = 0;  // number of windows
@@ -33,7 +34,8 @@ struct MergeCounts {
 // The overlap when 10000 x intersection >= similarity x union, otherwise nothing. The first form adds its costs
 // to the metrics, the second to `counts`.
 std::optional<Overlap> exact_similarity(FingerprintView left, FingerprintView right, std::uint64_t similarity);
-std::optional<Overlap> exact_similarity(NumberedRuns left, NumberedRuns right, std::uint64_t similarity,
+template <typename Id>
+std::optional<Overlap> exact_similarity(NumberedRuns<Id> left, NumberedRuns<Id> right, std::uint64_t similarity,
                                         MergeCounts& counts);
 
 }  // namespace varkle::similarity

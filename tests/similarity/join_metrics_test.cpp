@@ -49,11 +49,14 @@ protected:
 };
 
 TEST_F(SimilarityJoinCounted, EveryCounterOfOneJoin) {
-    expect_counts([] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 5000, 10, NEVER).ok()); },
-                  {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11}, {Counter::PrefixLookups, 8},
-                   {Counter::PostingEntriesVisited, 3}, {Counter::UniqueCandidates, 2},
-                   {Counter::RejectedByPosition, 1}, {Counter::ExactComparisons, 2}, {Counter::FeatureComparisons, 6},
-                   {Counter::RejectedByEarlyVerification, 1}, {Counter::MatchingPairs, 1}});
+    for (const IdWidth width : {IdWidth::Narrowest, IdWidth::Wide}) {
+        expect_counts([width] { EXPECT_TRUE(testing::text_join(four_lists(), 4, 5000, 10, NEVER, width).ok()); },
+                      {{Counter::EligibleFingerprints, 3}, {Counter::ExpandedFeatures, 11},
+                       {Counter::PrefixLookups, 8}, {Counter::PostingEntriesVisited, 3},
+                       {Counter::UniqueCandidates, 2}, {Counter::RejectedByPosition, 1},
+                       {Counter::ExactComparisons, 2}, {Counter::FeatureComparisons, 6},
+                       {Counter::RejectedByEarlyVerification, 1}, {Counter::MatchingPairs, 1}});
+    }
 }
 
 TEST_F(SimilarityJoinCounted, TheComparisonOverBudgetIsCharged) {

@@ -35,9 +35,11 @@ TEST(SimilarityJoin, FindsOnlyThePairAboveHalf) {
 TEST(SimilarityJoin, BudgetReachedExactlyOrExceeded) {
     // Two comparisons are charged at 5000.
     EXPECT_EQ(join(four_lists(), 5000, 2), (Pairs{{0, 1, 3, 5}}));
-    auto over = testing::text_join(four_lists(), 4, 5000, 1, NEVER);
-    ASSERT_FALSE(over.ok());
-    EXPECT_EQ(over.error(), "maximum_pairs budget exceeded: charged 2 exact comparisons; policy limit is 1");
+    for (const IdWidth width : {IdWidth::Narrowest, IdWidth::Wide}) {
+        auto over = testing::text_join(four_lists(), 4, 5000, 1, NEVER, width);
+        ASSERT_FALSE(over.ok());
+        EXPECT_EQ(over.error(), "maximum_pairs budget exceeded: charged 2 exact comparisons; policy limit is 1");
+    }
 }
 
 TEST(SimilarityJoin, ExcludedPairsAreSkipped) {
@@ -180,6 +182,10 @@ TEST(SimilarityJoin, AgreesWithComparingEveryPair) {
 
         auto result = testing::text_join(input, minimum_tokens, similarity, 1u << 20, overlaps);
         ASSERT_TRUE(result.ok()) << result.error();
+        // Inputs whose feature ids need 64 bits take the wide path: it must find the same pairs in the same order.
+        auto wide = testing::text_join(input, minimum_tokens, similarity, 1u << 20, overlaps, IdWidth::Wide);
+        ASSERT_TRUE(wide.ok()) << wide.error();
+        ASSERT_EQ(*wide, *result) << "round " << round;
         Pairs expected;
         for (const auto& pair : brute_force(input, minimum_tokens, similarity)) {
             if (!overlaps(pair.left, pair.right)) expected.push_back(pair);

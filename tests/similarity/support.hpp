@@ -36,8 +36,9 @@ inline std::vector<std::string> ranked_texts(const std::vector<TokenList>& input
 // The join over texts numbered as its callers number them.
 inline Result<std::vector<SimilarPair>> text_join(const std::vector<TokenList>& input, std::uint64_t minimum_tokens,
                                                   std::uint64_t similarity, std::uint64_t maximum_pairs,
-                                                  const OverlapTest& overlaps) {
-    return exact_jaccard_pairs(numbered_lists(input), minimum_tokens, similarity, maximum_pairs, overlaps);
+                                                  const OverlapTest& overlaps,
+                                                  IdWidth width = IdWidth::Narrowest) {
+    return exact_jaccard_pairs(numbered_lists(input), minimum_tokens, similarity, maximum_pairs, overlaps, width);
 }
 
 }  // namespace varkle::similarity::testing
