@@ -363,11 +363,14 @@ Node* Parser::attribute(bool inner) {
 }
 
 const Node* Parser::parse_root() {
-    // Real files have about as many nodes as tokens, dense one-line code up to a fifth more, a data table far fewer
-    // (its literals are kept compact). Blocks of half the token count cost a few steps at most in the arena's
-    // lookups, and, unlike one block for the most a file could need, no address space for nodes never made, which
-    // a limit on the process's address space would count.
-    const std::size_t expected = toks_.size() / 2 + 16;
+    // Real files have about as many nodes as tokens, dense one-line code up to a fifth more: room for half as many
+    // again costs no memory until it is written (large blocks are mapped lazily) and keeps the tree in one block, so
+    // the arena's lookups take one step. A very large file reserves blocks of half its token count instead: a data
+    // table has far fewer nodes than tokens (its literals are kept compact), and a limit on the process's address
+    // space counts what is reserved, written or not.
+    constexpr std::size_t kLargeFileTokens = std::size_t{1} << 22;
+    const std::size_t tokens = toks_.size();
+    const std::size_t expected = (tokens < kLargeFileTokens ? tokens + tokens / 2 : tokens / 2) + 16;
     file_.nodes_.reserve(expected);
     Node* root = make(Kind::File, 0);
     inner_attrs(root);
