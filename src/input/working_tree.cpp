@@ -10,7 +10,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "input/corpus_paths.hpp"
@@ -18,6 +17,7 @@
 #include "input/implementations.hpp"
 #include "input/snapshot_digest.hpp"
 #include "parallel/ordered_map.hpp"
+#include "parallel/start_on_thread.hpp"
 #include "sys/files.hpp"
 #include "sys/os_error.hpp"
 #include "text/utf8.hpp"
@@ -156,11 +156,7 @@ Walked find_files(const std::string& root, const CapturePolicy& policy) {
 // Git is asked about the history on a thread of its own while the tree is read. Without a thread it is asked
 // afterwards.
 std::future<HistoryAnswer> ask_history_early(const std::string& root) {
-    try {
-        return std::async(std::launch::async, [root] { return ask_history(root); });
-    } catch (const std::system_error&) {
-        return {};
-    }
+    return parallel::start_on_thread([root] { return ask_history(root); });
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <system_error>
 #include <string>
 
 #include "collectors/built_in_collectors.hpp"
@@ -22,6 +21,7 @@
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
 #include "parallel/ordered_map.hpp"
+#include "parallel/start_on_thread.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
 #include "report/implementation_digest.hpp"
@@ -187,24 +187,14 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-// Work begun on a thread of its own while the input is captured; without a thread it is done when first needed.
-template <typename Work>
-std::future<void> start_early(Work work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
-
 }  // namespace
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
     // Every report carries the digest of the program's own embedded sources; the pool of worker threads takes a few
     // milliseconds to start.
-    const std::future<void> digest = start_early([] { (void)report::implementation_digest(); });
-    const std::future<void> pool = start_early(parallel::start_pool);
+    const std::future<void> digest = parallel::start_on_thread([] { (void)report::implementation_digest(); });
+    const std::future<void> pool = parallel::start_on_thread(parallel::start_pool);
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());

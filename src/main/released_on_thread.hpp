@@ -5,9 +5,10 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "parallel/start_on_thread.hpp"
 
 namespace varkle::cli {
 
@@ -31,13 +32,10 @@ void release_on_thread(T value) {
     auto held = std::make_unique<T>(std::move(value));
     detail::Releases& releases = detail::releases();
     std::lock_guard lock(releases.guard);
-    try {
-        // Freed inside the task, which keeps only the empty pointer afterwards. Should no thread start, the task
-        // and what it holds are freed here.
-        auto free = [held = std::move(held)]() mutable { held.reset(); };
-        releases.running.push_back(std::async(std::launch::async, std::move(free)));
-    } catch (const std::system_error&) {
-    }
+    // Freed inside the task, which keeps only the empty pointer afterwards. Should no thread start, the task and
+    // what it holds are freed here.
+    std::future<void> running = parallel::start_on_thread([held = std::move(held)]() mutable { held.reset(); });
+    if (running.valid()) releases.running.push_back(std::move(running));
 }
 
 // Waits until everything handed to `release_on_thread` so far is freed.
