@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 
 #include "text/hex.hpp"
 #include "sys/internal_error.hpp"
@@ -25,6 +26,11 @@ void check(int result, const char* step) {
 EVP_MD_CTX* new_context() {
     static const int started = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
     if (started != 1) internal_error("OpenSSL could not start");
+    // The library makes its default context on first use and does not report a failure to make it: later calls
+    // would lock a lock that was never made. Asking for the context reports that failure, whose only cause is
+    // memory running out.
+    static OSSL_LIB_CTX* const library = OSSL_LIB_CTX_get0_global_default();
+    if (library == nullptr) throw std::bad_alloc();
     return EVP_MD_CTX_new();
 }
 }  // namespace

@@ -1,8 +1,11 @@
 #include "policy/policy.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "sys/internal_error.hpp"
+#include "sys/thread_owned.hpp"
 
 namespace varkle::policy {
 namespace {
@@ -45,9 +48,10 @@ namespace {
 // The maps are keyed by std::string: a key is looked up through a buffer each thread keeps, so the lookups that
 // every recorded measurement makes allocate nothing.
 const std::string& policy_lookup_key(std::string_view text, std::size_t slot) {
-    thread_local std::string keys[2];
-    keys[slot].assign(text);
-    return keys[slot];
+    static sys::ThreadOwned<std::array<std::string, 2>> owned;
+    std::string& key = owned.get()[slot];
+    key.assign(text);
+    return key;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "policy/policy.hpp"
 #include "report/report.hpp"
 #include "sys/internal_error.hpp"
+#include "sys/thread_owned.hpp"
 
 namespace varkle::report {
 
@@ -50,7 +51,8 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
 // A rule measures the items of one file together, so the path kept last on this thread is usually the one asked
 // for again.
 MeasuredLocation measured_location(TextPool& paths, const Location& location) {
-    thread_local SharedText last;
+    static sys::ThreadOwned<SharedText> owned;
+    SharedText& last = owned.get();
     if (last.view() != location.path) last = paths.keep(location.path);
     return MeasuredLocation{last, location.line, location.column};
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sys/internal_error.hpp"
+#include "sys/thread_owned.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::text {
@@ -22,14 +23,18 @@ struct FreeMatchData {
 // Match data of the calling thread with room for at least `pairs` offset pairs, kept between searches so
 // that a search allocates only when its pattern has more groups than any before it on this thread.
 pcre2_match_data* thread_match_data(std::uint32_t pairs) {
-    thread_local std::unique_ptr<pcre2_match_data, FreeMatchData> data;
-    thread_local std::uint32_t capacity = 0;
-    if (pairs > capacity) {
-        data.reset(pcre2_match_data_create(pairs, nullptr));
-        if (!data) throw std::bad_alloc();
-        capacity = pairs;
+    struct MatchData {
+        std::unique_ptr<pcre2_match_data, FreeMatchData> data;
+        std::uint32_t capacity = 0;
+    };
+    static sys::ThreadOwned<MatchData> owned;
+    MatchData& mine = owned.get();
+    if (pairs > mine.capacity) {
+        mine.data.reset(pcre2_match_data_create(pairs, nullptr));
+        if (!mine.data) throw std::bad_alloc();
+        mine.capacity = pairs;
     }
-    return data.get();
+    return mine.data.get();
 }
 
 std::string error_message(int code) {
