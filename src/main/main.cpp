@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -8,6 +5,7 @@
 #include <vector>
 
 #include "main/run.hpp"
+#include "sys/failure_exit.hpp"
 #include "sys/output.hpp"
 
 namespace {
@@ -34,7 +32,7 @@ void report_failure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        varkle::sys::write_stderr("varkle: out of memory\n");
+        varkle::sys::write_stderr(varkle::sys::OUT_OF_MEMORY_MESSAGE);
     } catch (const std::exception& error) {  // varkle::InternalError and what libraries throw
         varkle::sys::write_stderr("varkle: internal error: ");
         varkle::sys::write_stderr(error.what());
@@ -48,14 +46,8 @@ void report_failure(const std::exception_ptr& failure) {
 // cannot be started, and nothing of ours is on their stack to catch it. It is reported as main reports it, with
 // status 2, instead of an abort; the first thread to get here reports, and any other waits for its exit.
 [[noreturn]] void on_terminate() {
-    const std::exception_ptr failure = std::current_exception();
-    if (!failure) std::abort();
-    static std::atomic_flag reported = ATOMIC_FLAG_INIT;
-    if (!reported.test_and_set()) {
-        report_failure(failure);
-        _exit(2);
-    }
-    for (;;) pause();
+    if (!std::current_exception()) std::abort();
+    varkle::sys::fail_process([] { report_failure(std::current_exception()); });
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "treesitter/parser.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
+
+#include "sys/failure_exit.hpp"
 
 namespace varkle::treesitter {
 
@@ -18,7 +22,40 @@ Tree& Tree::operator=(Tree&& other) noexcept {
     return *this;
 }
 
-Parser::Parser() : parser_(ts_parser_new()) {}
+namespace {
+
+// The runtime's own allocation functions abort the process when memory runs out; these end it with the program's
+// message and status instead. Nothing can be thrown through the runtime's C code, so they do not return.
+void* checked_malloc(std::size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr && size != 0) sys::fail_out_of_memory();
+    return memory;
+}
+
+void* checked_calloc(std::size_t count, std::size_t size) {
+    void* memory = std::calloc(count, size);
+    if (memory == nullptr && count != 0 && size != 0) sys::fail_out_of_memory();
+    return memory;
+}
+
+void* checked_realloc(void* old, std::size_t size) {
+    void* memory = std::realloc(old, size);
+    if (memory == nullptr && size != 0) sys::fail_out_of_memory();
+    return memory;
+}
+
+TSParser* new_parser() {
+    static const bool checked = [] {
+        ts_set_allocator(checked_malloc, checked_calloc, checked_realloc, std::free);
+        return true;
+    }();
+    (void)checked;
+    return ts_parser_new();
+}
+
+}  // namespace
+
+Parser::Parser() : parser_(new_parser()) {}
 
 Parser::~Parser() {
     if (parser_ != nullptr) ts_parser_delete(parser_);

@@ -71,24 +71,48 @@ TEST(OutOfMemory, ExhaustionOnAnyThreadIsAMessageAndStatusTwo) {
 #if defined(VARKLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the caps allow";
 #else
-    testing::TempDir tree;
-    for (int index = 0; index < 200; ++index) {
-        const std::string n = std::to_string(index);
-        tree.write("src/m" + n + ".rs", "pub fn f" + n + "(a: u32) -> u32 {\n    let b = a + " + n +
-                                            ";\n    if b > 3 { b * 2 } else { b - 1 }\n}\npub struct S" + n +
-                                            " { x: u32, y: u32 }\n");
-    }
-    for (int mebibytes = 60; mebibytes <= 300; mebibytes += 10) {
-        sys::ProcessRequest request;
-        request.program = "/bin/sh";
-        request.arguments = {"-c", "ulimit -v " + std::to_string(mebibytes * 1024) + " && exec \"$0\" \"$@\"",
-                             VARKLE_BINARY, "check", "--path", tree.path(), "--policy",
-                             testing::source_path("policies/rust-v1.json")};
-        request.unset_environment.push_back("VARKLE_METRICS_FILE");
-        auto run = sys::run_process(request);
-        ASSERT_TRUE(run.ok()) << run.error();
-        EXPECT_LE(run->status, 2) << mebibytes << " MiB: " << run->err;
-        EXPECT_EQ(run->err.find("terminate called"), std::string::npos) << mebibytes << " MiB: " << run->err;
+    struct Language {
+        const char* policy;
+        const char* extension;
+        std::string (*source)(const std::string& n);
+    };
+    // Rust is read by the program's own parser, Python and TypeScript by the linked grammars' C runtime.
+    const Language languages[] = {
+        {"policies/rust-v1.json", ".rs",
+         [](const std::string& n) {
+             return "pub fn f" + n + "(a: u32) -> u32 {\n    let b = a + " + n +
+                    ";\n    if b > 3 { b * 2 } else { b - 1 }\n}\npub struct S" + n + " { x: u32, y: u32 }\n";
+         }},
+        {"policies/python-v1.json", ".py",
+         [](const std::string& n) {
+             return "def f" + n + "(a):\n    b = a + " + n +
+                    "\n    if b > 3:\n        return b * 2\n    return b - 1\n\n\nclass S" + n + ":\n    x = 1\n";
+         }},
+        {"policies/typescript-v1.json", ".ts",
+         [](const std::string& n) {
+             return "export function f" + n + "(a: number): number {\n  const b = a + " + n +
+                    ";\n  return b > 3 ? b * 2 : b - 1;\n}\nexport class S" + n + " {\n  x = 1;\n}\n";
+         }},
+    };
+    for (const Language& language : languages) {
+        testing::TempDir tree;
+        for (int index = 0; index < 200; ++index) {
+            const std::string n = std::to_string(index);
+            tree.write("src/m" + n + language.extension, language.source(n));
+        }
+        for (int mebibytes = 60; mebibytes <= 300; mebibytes += 10) {
+            sys::ProcessRequest request;
+            request.program = "/bin/sh";
+            request.arguments = {"-c", "ulimit -v " + std::to_string(mebibytes * 1024) + " && exec \"$0\" \"$@\"",
+                                 VARKLE_BINARY, "check", "--path", tree.path(), "--policy",
+                                 testing::source_path(language.policy)};
+            request.unset_environment.push_back("VARKLE_METRICS_FILE");
+            auto run = sys::run_process(request);
+            ASSERT_TRUE(run.ok()) << run.error();
+            EXPECT_LE(run->status, 2) << language.policy << ", " << mebibytes << " MiB: " << run->err;
+            EXPECT_EQ(run->err.find("terminate called"), std::string::npos)
+                << language.policy << ", " << mebibytes << " MiB: " << run->err;
+        }
     }
 #endif
 }

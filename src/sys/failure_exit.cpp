@@ -1,0 +1,24 @@
+#include "sys/failure_exit.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "sys/output.hpp"
+
+namespace varkle::sys {
+
+void fail_process(void (*report)()) noexcept {
+    static std::atomic_flag reported = ATOMIC_FLAG_INIT;
+    if (!reported.test_and_set()) {
+        report();
+        _exit(2);
+    }
+    for (;;) pause();
+}
+
+void fail_out_of_memory() noexcept {
+    fail_process([] { write_stderr(OUT_OF_MEMORY_MESSAGE); });
+}
+
+}  // namespace varkle::sys
