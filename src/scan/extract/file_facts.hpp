@@ -51,4 +51,20 @@ Steps take(const ModuleUse& use, Steps& steps) {
 FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
                        const FileOutline& outline);
 
+// The steps of a file read in parts (rust::parse_file_in_parts), equal to extract_file of the whole file.
+class FileFactsReader {
+public:
+    FileFactsReader(const std::string& path, std::string_view text);
+    // The steps of the part's items: `outline` has just read the part (OutlineReader).
+    void read(const rust::File& part, const OutlineReader& outline);
+    FileFacts take();
+
+private:
+    const std::string& path_;
+    std::string_view text_;
+    FileFacts facts_;
+    CallableReading top_callables_;
+    bool top_declarations_ended_ = false;
+};
+
 }  // namespace varkle::scan

@@ -204,9 +204,10 @@ TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
         input.files = c.files;
         RustFileModels shares(input);
         report::Report report;
-        (void)scan::parse_sources(input, report, [&](std::size_t index, const rust::ParseResult& parsed) {
-            shares.add(index, parsed);
-        });
+        scan::TreeHook hook;
+        hook.part = [&](std::size_t index, const rust::File& part) { shares.add_part(index, part); };
+        hook.end = [&](std::size_t index, const std::optional<rust::ParseError>& error) { shares.end(index, error); };
+        (void)scan::parse_sources(input, report, hook);
         ASSERT_TRUE(shares.complete());
         const Result<SourceModel> alone = rust_source_model(input);
         EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
