@@ -51,15 +51,8 @@ public:
         if (body != nullptr) fact.body_range = TextRange{body_start, functions_.size()};
     }
 
-    // The functions' text, to be shared by the functions made since the last call.
-    SharedText take_function_texts() {
-        functions_.shrink_to_fit();
-        SharedText text = shared_text(std::move(functions_));
-        functions_ = std::string();
-        return text;
-    }
-
     const rust::File& file() const { return file_; }
+    // The functions' text so far, to be shared by the functions made from it.
     std::string release_function_texts() { return std::move(functions_); }
 
 private:
@@ -177,13 +170,6 @@ public:
     RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes,
                      std::string function_texts = {})
         : path_(path), file_(file), texts_(file, std::move(function_texts)), model_(model), classes_(classes) {}
-
-    void visit_file() {
-        const std::size_t first = model_.functions.size();
-        visit_items();
-        const SharedText text = texts_.take_function_texts();
-        for (std::size_t i = first; i < model_.functions.size(); ++i) model_.functions[i].text = text;
-    }
 
     // The top-level items of the file's root (of one part of a file read in parts); the functions' texts are
     // left to release_function_texts.
@@ -333,15 +319,33 @@ std::string collector_parse_failure(const std::string& path, const rust::ParseEr
     return "collector parse error in " + path + ": " + error.message;
 }
 
-std::string collector_parse_failure(const std::string& path, const rust::ParseResult& parsed) {
-    return collector_parse_failure(path, parsed.error());
+// Reads one part of a file's tree into `model` and `classes`, its functions' texts after those of the parts before.
+void read_rust_part(const std::string& path, const rust::File& part, SourceModel& model, ClassMap& classes,
+                    std::string& function_texts, std::optional<syntax::RustCodeMasks>& masks) {
+    if (!masks) masks = syntax::rust_code_masks(part);
+    RustModelVisitor visitor(path, part, model, classes, std::move(function_texts));
+    visitor.visit_items();
+    function_texts = visitor.release_function_texts();
+}
+
+// The functions from `first` on share the file's functions' text.
+void share_function_texts(std::string function_texts, std::vector<FunctionFact>& functions, std::size_t first) {
+    function_texts.shrink_to_fit();
+    const SharedText text = shared_text(std::move(function_texts));
+    for (std::size_t i = first; i < functions.size(); ++i) functions[i].text = text;
 }
 
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
-    if (!parsed) return fail(collector_parse_failure(path, parsed));
-    model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
-    RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
+    const std::size_t first = model.functions.size();
+    std::string function_texts;
+    std::optional<syntax::RustCodeMasks> masks;
+    const std::optional<rust::ParseError> error =
+        rust::parse_file_in_parts(text, rust::tree_memory_limit(), [&](const rust::File& part) {
+            read_rust_part(path, part, model, classes, function_texts, masks);
+        });
+    if (error) return fail(collector_parse_failure(path, *error));
+    model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(text, *masks)));
+    share_function_texts(std::move(function_texts), model.functions, first);
     return {};
 }
 
@@ -377,10 +381,7 @@ struct RustFileReading {
 namespace {
 
 void read_rust_part(RustFileReading& reading, const std::string& path, const rust::File& part) {
-    if (!reading.masks) reading.masks = syntax::rust_code_masks(part);
-    RustModelVisitor visitor(path, part, reading.part, reading.classes, std::move(reading.function_texts));
-    visitor.visit_items();
-    reading.function_texts = visitor.release_function_texts();
+    read_rust_part(path, part, reading.part, reading.classes, reading.function_texts, reading.masks);
 }
 
 Result<RustFileModel> finish_rust_reading(RustFileReading& reading, const std::string& path,
@@ -391,9 +392,7 @@ Result<RustFileModel> finish_rust_reading(RustFileReading& reading, const std::s
     syntax::RustCodeMasks masks = reading.masks ? std::move(*reading.masks) : syntax::RustCodeMasks{};
     if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(text, masks));
     else file.masks = std::move(masks);
-    reading.function_texts.shrink_to_fit();
-    const SharedText texts = shared_text(std::move(reading.function_texts));
-    for (FunctionFact& function : reading.part.functions) function.text = texts;
+    share_function_texts(std::move(reading.function_texts), reading.part.functions, 0);
     file.functions = std::move(reading.part.functions);
     file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
     file.classes = std::move(reading.classes);

@@ -221,6 +221,10 @@ TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
         "fn a.rs::b::C.f a.rs::b:1:13 private\nclass a.rs::b::C a.rs:1:16 private\n"
         "  method a.rs::b::C.f\n";
     for (std::size_t threads : {1u, 8u}) EXPECT_EQ(outcome_with_threads(threads, files), expected);
+    // Built file by file, each file read a top-level item at a time.
+    rust::set_part_tokens(1);
+    EXPECT_EQ(outcome_with_threads(1, files), expected);
+    rust::set_part_tokens(rust::kPartTokens);
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
