@@ -6,19 +6,6 @@
 
 namespace varkle::scan {
 
-FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
-                       const FileOutline& outline) {
-    FileFacts facts;
-    facts.modules.resize(outline.modules.size());
-    for (std::size_t i = 0; i < outline.modules.size(); ++i) {
-        const OutlineModule& module = outline.modules[i];
-        if (module.beyond_nesting_limit) continue;
-        facts.modules[i].declarations = module_declarations(file, path, module.items);
-        facts.modules[i].callables = module_callables(file, path, text, module.items);
-    }
-    return facts;
-}
-
 FileFactsReader::FileFactsReader(const std::string& path, std::string_view text)
     : path_(path), text_(text), top_callables_(path, text) {
     facts_.modules.emplace_back();

@@ -47,11 +47,8 @@ Steps take(const ModuleUse& use, Steps& steps) {
     return taken;
 }
 
-// The steps of every module of the file's outline; `text` is the file's text.
-FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
-                       const FileOutline& outline);
-
-// The steps of a file read in parts (rust::parse_file_in_parts), equal to extract_file of the whole file.
+// The steps of every module of a file's outline, read part after part (rust::parse_file_in_parts; a file read
+// whole is one part); `text` is the file's text.
 class FileFactsReader {
 public:
     FileFactsReader(const std::string& path, std::string_view text);

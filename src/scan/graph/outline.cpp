@@ -66,9 +66,9 @@ private:
 }  // namespace
 
 FileOutline outline(const rust::File& file, const std::string& path, const input::FileMap& files) {
-    FileOutline result;
-    Outliner(file, files, result).module(file.root().all(rust::Role::Item), file_base(path), directory(path), 0);
-    return result;
+    OutlineReader reader(path, files);
+    reader.read(file);
+    return reader.take();
 }
 
 OutlineReader::OutlineReader(const std::string& path, const input::FileMap& files)

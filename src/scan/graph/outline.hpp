@@ -43,7 +43,7 @@ struct FileOutline {
 // The outline of the file at `path`. `files` are the captured paths a `mod name;` may name.
 FileOutline outline(const rust::File& file, const std::string& path, const input::FileMap& files);
 
-// The outline of a file read in parts (rust::parse_file_in_parts), equal to `outline` of the whole file.
+// The outline of a file read in parts (rust::parse_file_in_parts); `outline` is that of a file read as one part.
 class OutlineReader {
 public:
     OutlineReader(const std::string& path, const input::FileMap& files);
