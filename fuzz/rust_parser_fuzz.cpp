@@ -3,8 +3,11 @@
 // and laid out from the root: a node under two parents, or one left by an abandoned attempt, has no sound list).
 // Arrays of two or more plain literals are kept compact here, so that every input reaches that path: the walk hands
 // their elements over as nodes made for the visit, which must be the nodes the lists make when read as arrays.
+// The text is also parsed a top-level item at a time, which must give the same error or the same top-level nodes.
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -16,14 +19,39 @@
 
 using namespace varkle;
 
+namespace {
+
+std::string top_level(const rust::File& file) {
+    std::string out;
+    for (const rust::Child& child : file.root().children) {
+        out += rust::kind_name(child.node->kind);
+        out += ' ' + std::to_string(child.node->first) + '-' + std::to_string(child.node->last) + ' ';
+        out += rust::token_text(file, child.node) + '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool compact_from_two = (rust::set_compact_literal_threshold(2), true);
+    static const bool compact_from_two = (rust::set_compact_literal_threshold(2), rust::set_part_tokens(1), true);
     (void)compact_from_two;
     const std::string_view text = fuzz::text_of(data, size);
     (void)rust::lex(text);
     const rust::ParseResult parsed = rust::parse_file(text);
-    if (!parsed) return 0;
+    std::string parts;
+    const std::optional<rust::ParseError> error =
+        rust::parse_file_in_parts(text, UINT64_MAX, [&](const rust::File& part) { parts += top_level(part); });
+    if (parsed.ok() == error.has_value()) std::abort();
+    if (!parsed) {
+        const rust::ParseError& whole = parsed.error();
+        if (error->message != whole.message || error->position.line != whole.position.line ||
+            error->position.column != whole.position.column)
+            std::abort();
+        return 0;
+    }
     const rust::File& file = *parsed.file();
+    if (parts != top_level(file)) std::abort();
     // Pre-order through the child lists (which makes compact elements), then the walk must visit the same.
     std::unordered_set<const rust::Node*> reached;
     std::vector<const rust::Node*> order;

@@ -102,7 +102,10 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
     const policy::Rule* model_rule = first_model_rule(loaded.bundle, captured.input, captured.registry);
     if (model_rule != nullptr && collectors::model::reads_rust_model(*model_rule)) {
         shares.emplace(captured.input);
-        hook = [&shares](std::size_t index, const rust::ParseResult& parsed) { shares->add(index, parsed); };
+        hook.part = [&shares](std::size_t index, const rust::File& part) { shares->add_part(index, part); };
+        hook.end = [&shares](std::size_t index, const std::optional<rust::ParseError>& error) {
+            shares->end(index, error);
+        };
     }
     report::Report report = scan(captured.input, captured.registry, hook);
     report.set_provider_evidence_digest(loaded.digest);

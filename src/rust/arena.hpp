@@ -17,6 +17,12 @@ public:
     // `expected` sizes the first block; later blocks are as large again, so a poor guess costs a few blocks.
     void reserve(std::size_t expected) { next_capacity_ = expected < 64 ? 64 : expected; }
 
+    // Forgets every item; the first block serves again, so a file read in parts reuses the memory it wrote.
+    void clear() {
+        if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
+        if (!blocks_.empty()) blocks_.front().used = 0;
+    }
+
     T* make() {
         if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
             blocks_.push_back(Block{sys::LargeArray<T>(next_capacity_), 0, next_capacity_});

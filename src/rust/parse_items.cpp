@@ -81,12 +81,14 @@ bool Parser::item_start(ItemContext context) const {
 }
 
 void Parser::items_until_end(Node* parent, ItemContext context) {
-    while (!at_end()) {
-        const std::uint32_t first = pos_;
-        std::vector<Node*> attrs = outer_attrs();
-        if (at_end()) fail("expected item after attributes");
-        add(parent, Role::Item, item(std::move(attrs), first, context));
-    }
+    while (!at_end()) next_item(parent, context);
+}
+
+void Parser::next_item(Node* parent, ItemContext context) {
+    const std::uint32_t first = pos_;
+    std::vector<Node*> attrs = outer_attrs();
+    if (at_end()) fail("expected item after attributes");
+    add(parent, Role::Item, item(std::move(attrs), first, context));
 }
 
 Node* Parser::item(std::vector<Node*> attrs, std::uint32_t first, ItemContext context) {

@@ -46,6 +46,12 @@ bool reserved(std::string_view text) {
 struct Builder {
     static ParseResult build(std::string_view text, bool copy, std::uint64_t memory_limit);
     static ParseResult build_checked(std::string_view text, bool copy, std::uint64_t memory_limit);
+    static std::optional<ParseError> build_in_parts(std::string_view text, std::uint64_t memory_limit,
+                                                    const PartReader& read);
+    // Fills the file's text, line table and tokens; an error when the text does not tokenize.
+    static std::optional<ParseError> tokenize_file(File& f, std::string_view text, bool copy,
+                                                   std::uint64_t memory_limit);
+    static ParseError error_of(const File& f, const ParseFailure& failure);
 };
 
 DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
@@ -362,16 +368,19 @@ Node* Parser::attribute(bool inner) {
     return finish(attr);
 }
 
-const Node* Parser::parse_root() {
+void Parser::reserve_nodes(std::size_t tokens) {
     // Real files have about as many nodes as tokens, dense one-line code up to a fifth more: room for half as many
     // again costs no memory until it is written (large blocks are mapped lazily) and keeps the tree in one block, so
     // the arena's lookups take one step. A very large file reserves blocks of half its token count instead: a data
     // table has far fewer nodes than tokens (its literals are kept compact), and a limit on the process's address
     // space counts what is reserved, written or not.
     constexpr std::size_t kLargeFileTokens = std::size_t{1} << 22;
-    const std::size_t tokens = toks_.size();
     const std::size_t expected = (tokens < kLargeFileTokens ? tokens + tokens / 2 : tokens / 2) + 16;
     file_.nodes_.reserve(expected);
+}
+
+const Node* Parser::parse_root() {
+    reserve_nodes(toks_.size());
     Node* root = make(Kind::File, 0);
     inner_attrs(root);
     items_until_end(root, ItemContext::Module);
@@ -381,9 +390,35 @@ const Node* Parser::parse_root() {
     return root;
 }
 
+const Node* Parser::parse_part(std::uint32_t tokens) {
+    const bool first = pos_ == 0;
+    if (first) {
+        reserve_nodes(tokens);
+    } else {
+        file_.nodes_.clear();
+        file_.children_ = sys::LargeArray<Child>();
+        file_.compact_runs_.clear();
+        file_.rewrites_.clear();
+        compact_runs_.clear();
+        links_ = 0;
+    }
+    Node* root = make(Kind::File, 0);
+    if (first) inner_attrs(root);
+    const std::uint32_t start = pos_;
+    while (!at_end() && pos_ - start < tokens) next_item(root, ItemContext::Module);
+    root->first = 0;
+    root->last = static_cast<std::uint32_t>(toks_.size());
+    lay_out_children(root);
+    return root;
+}
+
 namespace {
 std::atomic<std::uint32_t> compact_threshold{kCompactLiteralElements};
+std::atomic<std::uint32_t> tokens_of_part{kPartTokens};
 }  // namespace
+
+std::uint32_t part_tokens() { return tokens_of_part.load(std::memory_order_relaxed); }
+void set_part_tokens(std::uint32_t tokens) { tokens_of_part.store(tokens, std::memory_order_relaxed); }
 
 std::uint32_t compact_literal_threshold() { return compact_threshold.load(std::memory_order_relaxed); }
 void set_compact_literal_threshold(std::uint32_t elements) {
@@ -416,9 +451,8 @@ ParseResult Builder::build(std::string_view text, bool copy, std::uint64_t memor
     }
 }
 
-ParseResult Builder::build_checked(std::string_view text, bool copy, std::uint64_t memory_limit) {
-    auto file = std::make_shared<File>();
-    File& f = *file;
+std::optional<ParseError> Builder::tokenize_file(File& f, std::string_view text, bool copy,
+                                                 std::uint64_t memory_limit) {
     if (copy) {
         f.owned_ = std::string(text);
         f.text_ = f.owned_;
@@ -432,15 +466,58 @@ ParseResult Builder::build_checked(std::string_view text, bool copy, std::uint64
     if (!tokenize(own, start, f.tokens_, problem, memory_limit / kTreeBytesPerToken)) {
         return ParseError{problem.message, problem.has_position ? f.lines_.position(problem.offset) : Position{}};
     }
+    return std::nullopt;
+}
+
+ParseError Builder::error_of(const File& f, const ParseFailure& failure) {
+    Position position;
+    if (failure.at < f.tokens_.size()) position = f.lines_.position(f.tokens_[failure.at].begin);
+    return ParseError{failure.message, position};
+}
+
+ParseResult Builder::build_checked(std::string_view text, bool copy, std::uint64_t memory_limit) {
+    auto file = std::make_shared<File>();
+    File& f = *file;
+    if (auto error = tokenize_file(f, text, copy, memory_limit)) return std::move(*error);
     Parser parser(f);
     try {
         f.root_ = parser.parse_root();
     } catch (const ParseFailure& failure) {
-        Position position;
-        if (failure.at < f.tokens_.size()) position = f.lines_.position(f.tokens_[failure.at].begin);
-        return ParseError{failure.message, position};
+        return error_of(f, failure);
     }
     return FilePtr(std::move(file));
+}
+
+std::optional<ParseError> Builder::build_in_parts(std::string_view text, std::uint64_t memory_limit,
+                                                  const PartReader& read) {
+    if (text.size() >= kMaxFileBytes) return ParseError{"file too large to parse", Position{}};
+    // As in build, a failed allocation of the parse is a file too large; one of the reader's is not caught here.
+    const ParseError too_large{"file too large to parse", Position{}};
+    File f;
+    try {
+        if (auto error = tokenize_file(f, text, false, memory_limit)) return error;
+    } catch (const std::bad_alloc&) {
+        return too_large;
+    }
+    Parser parser(f);
+    const std::uint32_t tokens = std::max<std::uint32_t>(part_tokens(), 1);
+    const bool whole = f.tokens_.size() <= tokens;
+    for (;;) {
+        try {
+            f.root_ = whole ? parser.parse_root() : parser.parse_part(tokens);
+        } catch (const ParseFailure& failure) {
+            return error_of(f, failure);
+        } catch (const std::bad_alloc&) {
+            return too_large;
+        }
+        read(f);
+        if (whole || parser.parsed_all()) return std::nullopt;
+    }
+}
+
+std::optional<ParseError> parse_file_in_parts(std::string_view text, std::uint64_t memory_limit,
+                                              const PartReader& read) {
+    return Builder::build_in_parts(text, memory_limit, read);
 }
 
 }  // namespace varkle::rust

@@ -9,6 +9,8 @@
 // of its own (the input ends where more was expected, outside any delimiter) is at line 1, column 0.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,22 @@ ParseResult parse_file(std::string_view text);
 // would need more than `memory_limit` bytes (estimated from its token count, kTreeBytesPerToken each) is
 // refused with "file too large to parse" before the tree is built.
 ParseResult parse_file_in_place(std::string_view text, std::uint64_t memory_limit = UINT64_MAX);
+
+// As parse_file_in_place, but the tree is shown to `read` and released when it returns. A file of more tokens than
+// part_tokens() is shown a part at a time, so that only one part's nodes are alive at once: each part's root holds
+// the next top-level items, as many as reach part_tokens() tokens or the end, and the first part's root also the
+// file's inner attributes. The parts cover the file's items in order, and a file whose parse fails gives the
+// error of parse_file_in_place, after the parts before the failing one were shown: a reader keeps what it read
+// only when no error is returned. The file (text, tokens, positions) stays the same object for every part.
+using PartReader = std::function<void(const File& part)>;
+std::optional<ParseError> parse_file_in_parts(std::string_view text, std::uint64_t memory_limit,
+                                              const PartReader& read);
+
+// Tokens of a part of a file read in parts; files of at most this many tokens are read whole. Tests may lower it
+// (to 1: every top-level item is a part of its own); every reader must read the same either way.
+inline constexpr std::uint32_t kPartTokens = 1u << 20;
+std::uint32_t part_tokens();
+void set_part_tokens(std::uint32_t tokens);
 
 // Byte offsets are 32-bit: a larger file is refused with "file too large to parse".
 inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFF0u;

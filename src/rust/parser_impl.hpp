@@ -28,6 +28,10 @@ public:
     explicit Parser(File& file)
         : file_(file), toks_(file.tokens_), end_(static_cast<std::uint32_t>(file.tokens_.size())) {}
     const Node* parse_root();
+    // The root of the next part of at least `tokens` tokens of top-level items (see parse_file_in_parts); the
+    // previous part's nodes are gone.
+    const Node* parse_part(std::uint32_t tokens);
+    bool parsed_all() const { return at_end(); }
 
 private:
     friend struct DepthGuard;
@@ -97,6 +101,8 @@ private:
     bool item_start(ItemContext context) const;
     Node* item(std::vector<Node*> attrs, std::uint32_t first, ItemContext context);
     void items_until_end(Node* parent, ItemContext context);
+    void next_item(Node* parent, ItemContext context);
+    void reserve_nodes(std::size_t tokens);
     Node* use_tree();
     Node* fn_item(Node* item, ItemContext context);
     Node* signature();

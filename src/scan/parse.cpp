@@ -46,24 +46,34 @@ Parsed parse_sources(const input::Input& input, report::Report& report, const Tr
         sources, [] { return 0; },
         [&input, &sources, &hook, &scan_ends, counting, memory_limit](int, const Source& source) {
             Outcome outcome;
-            const rust::ParseResult result = rust::parse_file_in_place(*source.text, memory_limit);
-            if (hook) hook(static_cast<std::size_t>(&source - sources.data()), result);
-            if (!result.ok()) {
-                outcome.error = result.error();
+            const std::size_t index = static_cast<std::size_t>(&source - sources.data());
+            // The tree is read a part at a time, each part gone when the next is parsed: the outline, the
+            // references and the facts are taken as they come, and the facts dropped if the file turns out to
+            // have none.
+            OutlineReader outliner(*source.path, input.files);
+            FileFactsReader facts(*source.path, *source.text);
+            bool extracting = true;
+            outcome.error = rust::parse_file_in_parts(
+                *source.text, memory_limit, [&](const rust::File& part) {
+                    if (hook) hook.part(index, part);
+                    outliner.read(part);
+                    extracting = extracting && !scan_ends.load(std::memory_order_relaxed);
+                    if (extracting) facts.read(part, outliner);
+                    outliner.release_items();
+                });
+            if (hook) hook.end(index, outcome.error);
+            if (outcome.error) {
                 scan_ends.store(true, std::memory_order_relaxed);
                 return outcome;
             }
-            // The tree goes when this worker moves on; its memory serves the worker's next file.
-            const rust::File& tree = *result.file();
-            outcome.file.outline = outline(tree, *source.path, input.files);
+            outcome.file.outline = outliner.take();
             FileReferences& found = outcome.file.references;
             if (auto done = references(outcome.file.outline, 0, found.named); !done.ok()) {
                 found.failure = done.error();
                 scan_ends.store(true, std::memory_order_relaxed);
-            } else if (!scan_ends.load(std::memory_order_relaxed)) {
-                outcome.file.facts = extract_file(tree, *source.path, *source.text, outcome.file.outline);
+            } else if (extracting) {
+                outcome.file.facts = facts.take();
             }
-            for (OutlineModule& module : outcome.file.outline.modules) module.items = {};
             if (counting) outcome.tokens = rust::count_tokens(*source.text);
             return outcome;
         });

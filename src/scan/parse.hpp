@@ -37,9 +37,14 @@ struct ParsedFile {
 // Corpus path -> parsed file, for exactly the files that parsed.
 using Parsed = std::map<std::string, ParsedFile>;
 
-// Given every captured file's parse, whether it parsed or not, with the file's index in Input::files: called on
-// the worker that parsed the file, just after the parse, while the tree is alive.
-using TreeHook = std::function<void(std::size_t index, const rust::ParseResult& parsed)>;
+// Shown every captured file's parse, with the file's index in Input::files, on the worker that parses the file:
+// `part` sees each part of its tree while it is alive (rust::parse_file_in_parts), then `end` whether the parse
+// failed; what a reader took from the parts of a file that failed is to be dropped.
+struct TreeHook {
+    std::function<void(std::size_t index, const rust::File& part)> part;
+    std::function<void(std::size_t index, const std::optional<rust::ParseError>& error)> end;
+    explicit operator bool() const { return part != nullptr; }
+};
 
 // Parses every file in path order. A file that does not parse gets "parse error in {path}: {error}" at the
 // problem's position and is left out; the others add their lexer token counts to the SyntaxTokens counter. Files

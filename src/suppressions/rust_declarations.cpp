@@ -73,20 +73,26 @@ void record_declaration(const rust::File& file, const rust::Node& item, std::vec
 
 void collect_rust_declarations(std::string_view text, std::vector<DeclarationSpan>& spans,
                                std::set<std::uint64_t>& skip_lines) {
-    rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
-    if (!parsed) return;
-    const rust::File& file = *parsed.file();
-    // Pre-order in source order; the parent tells associated and foreign items apart.
-    rust::walk(file.root(), [&](const rust::Node& node, const rust::Node* parent_node, rust::Role) {
-        const rust::Kind parent = parent_node == nullptr ? rust::Kind::File : parent_node->kind;
-        bool foreign = parent == rust::Kind::ItemForeignMod;
-        bool associated_type =
-            node.kind == rust::Kind::ItemType && (parent == rust::Kind::ItemImpl || parent == rust::Kind::ItemTrait);
-        if (is_recorded_kind(node.kind) && !foreign && !associated_type) {
-            record_declaration(file, node, spans, skip_lines);
-        }
-        return rust::Visit::Enter;
-    });
+    // Read a part of the tree at a time; a file that does not parse declares nothing, so what its parts gave
+    // is dropped.
+    std::vector<DeclarationSpan> found_spans;
+    std::set<std::uint64_t> found_lines;
+    const auto read = [&](const rust::File& file) {
+        // Pre-order in source order; the parent tells associated and foreign items apart.
+        rust::walk(file.root(), [&](const rust::Node& node, const rust::Node* parent_node, rust::Role) {
+            const rust::Kind parent = parent_node == nullptr ? rust::Kind::File : parent_node->kind;
+            bool foreign = parent == rust::Kind::ItemForeignMod;
+            bool associated_type = node.kind == rust::Kind::ItemType &&
+                                   (parent == rust::Kind::ItemImpl || parent == rust::Kind::ItemTrait);
+            if (is_recorded_kind(node.kind) && !foreign && !associated_type) {
+                record_declaration(file, node, found_spans, found_lines);
+            }
+            return rust::Visit::Enter;
+        });
+    };
+    if (rust::parse_file_in_parts(text, rust::tree_memory_limit(), read)) return;
+    spans.insert(spans.end(), found_spans.begin(), found_spans.end());
+    skip_lines.merge(found_lines);
 }
 
 }  // namespace varkle::suppressions

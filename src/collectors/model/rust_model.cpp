@@ -30,7 +30,9 @@ using rust::Role;
 // file, which every function of the file shares.
 class CodeTexts {
 public:
-    explicit CodeTexts(const rust::File& file) : file_(file) {}
+    // `functions`: the functions' text so far, when a file is read in parts.
+    explicit CodeTexts(const rust::File& file, std::string functions = {})
+        : file_(file), functions_(std::move(functions)) {}
 
     std::string of(const Node* node) {
         buffer_.clear();
@@ -49,15 +51,9 @@ public:
         if (body != nullptr) fact.body_range = TextRange{body_start, functions_.size()};
     }
 
-    // The functions' text, to be shared by the functions made since the last call.
-    SharedText take_function_texts() {
-        functions_.shrink_to_fit();
-        SharedText text = shared_text(std::move(functions_));
-        functions_ = std::string();
-        return text;
-    }
-
     const rust::File& file() const { return file_; }
+    // The functions' text so far, to be shared by the functions made from it.
+    std::string release_function_texts() { return std::move(functions_); }
 
 private:
     const rust::File& file_;
@@ -171,20 +167,21 @@ std::vector<const Node*> items_below(const Node& root, bool with_scoped) {
 // modules nor deeply nested functions grow the call stack.
 class RustModelVisitor {
 public:
-    RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes)
-        : path_(path), file_(file), texts_(file), model_(model), classes_(classes) {}
+    RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes,
+                     std::string function_texts = {})
+        : path_(path), file_(file), texts_(file, std::move(function_texts)), model_(model), classes_(classes) {}
 
-    void visit_file() {
-        const std::size_t first = model_.functions.size();
+    // The top-level items of the file's root (of one part of a file read in parts); the functions' texts are
+    // left to release_function_texts.
+    void visit_items() {
         push_items(file_.root().all(Role::Item), "");
         while (!pending_.empty()) {
             auto [item, module] = std::move(pending_.back());
             pending_.pop_back();
             visit_item(*item, module);
         }
-        const SharedText text = texts_.take_function_texts();
-        for (std::size_t i = first; i < model_.functions.size(); ++i) model_.functions[i].text = text;
     }
+    std::string release_function_texts() { return texts_.release_function_texts(); }
 
 private:
     void push_items(const std::vector<const Node*>& items, const std::string& module) {
@@ -318,15 +315,37 @@ private:
     std::vector<std::pair<const Node*, std::string>> pending_;
 };
 
-std::string collector_parse_failure(const std::string& path, const rust::ParseResult& parsed) {
-    return "collector parse error in " + path + ": " + parsed.error().message;
+std::string collector_parse_failure(const std::string& path, const rust::ParseError& error) {
+    return "collector parse error in " + path + ": " + error.message;
+}
+
+// Reads one part of a file's tree into `model` and `classes`, its functions' texts after those of the parts before.
+void read_rust_part(const std::string& path, const rust::File& part, SourceModel& model, ClassMap& classes,
+                    std::string& function_texts, std::optional<syntax::RustCodeMasks>& masks) {
+    if (!masks) masks = syntax::rust_code_masks(part);
+    RustModelVisitor visitor(path, part, model, classes, std::move(function_texts));
+    visitor.visit_items();
+    function_texts = visitor.release_function_texts();
+}
+
+// The functions from `first` on share the file's functions' text.
+void share_function_texts(std::string function_texts, std::vector<FunctionFact>& functions, std::size_t first) {
+    function_texts.shrink_to_fit();
+    const SharedText text = shared_text(std::move(function_texts));
+    for (std::size_t i = first; i < functions.size(); ++i) functions[i].text = text;
 }
 
 Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
-    const rust::ParseResult parsed = rust::parse_file_in_place(text, rust::tree_memory_limit());
-    if (!parsed) return fail(collector_parse_failure(path, parsed));
-    model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(*parsed.file())));
-    RustModelVisitor(path, *parsed.file(), model, classes).visit_file();
+    const std::size_t first = model.functions.size();
+    std::string function_texts;
+    std::optional<syntax::RustCodeMasks> masks;
+    const std::optional<rust::ParseError> error =
+        rust::parse_file_in_parts(text, rust::tree_memory_limit(), [&](const rust::File& part) {
+            read_rust_part(path, part, model, classes, function_texts, masks);
+        });
+    if (error) return fail(collector_parse_failure(path, *error));
+    model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(text, *masks)));
+    share_function_texts(std::move(function_texts), model.functions, first);
     return {};
 }
 
@@ -351,17 +370,36 @@ Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
 
 }  // namespace
 
-Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code) {
-    if (!parsed) return fail(collector_parse_failure(path, parsed));
+// A file's share made from the parts of its tree as they come (rust::parse_file_in_parts).
+struct RustFileReading {
     SourceModel part;
+    ClassMap classes;
+    std::string function_texts;
+    std::optional<syntax::RustCodeMasks> masks;
+};
+
+namespace {
+
+void read_rust_part(RustFileReading& reading, const std::string& path, const rust::File& part) {
+    read_rust_part(path, part, reading.part, reading.classes, reading.function_texts, reading.masks);
+}
+
+Result<RustFileModel> finish_rust_reading(RustFileReading& reading, const std::string& path,
+                                          const std::optional<rust::ParseError>& error, FileCode code,
+                                          std::string_view text) {
+    if (error) return fail(collector_parse_failure(path, *error));
     RustFileModel file;
-    if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(*parsed.file()));
-    else file.masks = syntax::rust_code_masks(*parsed.file());
-    RustModelVisitor(path, *parsed.file(), part, file.classes).visit_file();
-    file.functions = std::move(part.functions);
+    syntax::RustCodeMasks masks = reading.masks ? std::move(*reading.masks) : syntax::RustCodeMasks{};
+    if (code == FileCode::FromTree) file.code = shared_text(syntax::rust_code_only(text, masks));
+    else file.masks = std::move(masks);
+    share_function_texts(std::move(reading.function_texts), reading.part.functions, 0);
+    file.functions = std::move(reading.part.functions);
     file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
+    file.classes = std::move(reading.classes);
     return file;
 }
+
+}  // namespace
 
 Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files) {
     if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
@@ -407,14 +445,27 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     return model;
 }
 
-RustFileModels::RustFileModels(const input::Input& input) : input_(input), files_(input.files.size()) {
+RustFileModels::RustFileModels(const input::Input& input)
+    : input_(input), files_(input.files.size()), readings_(input.files.size()) {
     paths_.reserve(input.files.size());
     for (const auto& [path, text] : input.files) paths_.push_back(&path);
 }
 
-void RustFileModels::add(std::size_t index, const rust::ParseResult& parsed) {
+RustFileModels::~RustFileModels() = default;
+RustFileModels::RustFileModels(RustFileModels&&) noexcept = default;
+
+void RustFileModels::add_part(std::size_t index, const rust::File& part) {
     if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
-    files_[index].emplace(rust_file_model(*paths_[index], parsed, FileCode::Later));
+    if (!readings_[index]) readings_[index] = std::make_unique<RustFileReading>();
+    read_rust_part(*readings_[index], *paths_[index], part);
+}
+
+void RustFileModels::end(std::size_t index, const std::optional<rust::ParseError>& error) {
+    if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
+    RustFileReading reading;
+    if (readings_[index]) reading = std::move(*readings_[index]);
+    readings_[index].reset();
+    files_[index].emplace(finish_rust_reading(reading, *paths_[index], error, FileCode::Later, {}));
 }
 
 bool RustFileModels::complete() const {
@@ -438,8 +489,12 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
         parallel::ordered_map<std::optional<Result<RustFileModel>>>(
             entries, [] { return 0; },
             [](int, const FileEntry* file) {
-                const rust::ParseResult parsed = rust::parse_file_in_place(file->second, rust::tree_memory_limit());
-                return std::optional<Result<RustFileModel>>(rust_file_model(file->first, parsed, FileCode::FromTree));
+                RustFileReading reading;
+                const std::optional<rust::ParseError> error = rust::parse_file_in_parts(
+                    file->second, rust::tree_memory_limit(),
+                    [&](const rust::File& part) { read_rust_part(reading, file->first, part); });
+                return std::optional<Result<RustFileModel>>(
+                    finish_rust_reading(reading, file->first, error, FileCode::FromTree, file->second));
             });
     std::vector<Result<RustFileModel>> files;
     files.reserve(parts.size());

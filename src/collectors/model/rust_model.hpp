@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,22 +32,27 @@ struct RustFileModel {
 // the parse showed to be non-code), so that a share made during a longer pass holds no copy of its file.
 enum class FileCode { FromTree, Later };
 
-// The file's share, or "collector parse error in {path}: {error}" when it did not parse.
-Result<RustFileModel> rust_file_model(const std::string& path, const rust::ParseResult& parsed, FileCode code);
 
 // The model of every captured file from their shares, one per file of `input` in path order (taken apart on the
 // way): the first failure in path order wins. Where the shares' class keys meet, the model is built again file
 // by file from the input.
 Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vector<Result<RustFileModel>>& files);
 
+struct RustFileReading;
+
 // The shares of the captured files, made from parses done elsewhere (the scan's), one slot per file.
 class RustFileModels {
 public:
     // Empty slots; `input` must outlive the object.
     explicit RustFileModels(const input::Input& input);
+    ~RustFileModels();
+    RustFileModels(RustFileModels&&) noexcept;
 
-    // The share of the file at `index` in Input::files: each index once, from any thread.
-    void add(std::size_t index, const rust::ParseResult& parsed);
+    // The share of the file at `index` in Input::files, read in parts (rust::parse_file_in_parts): each part in
+    // order, then the parse's end, which makes the share or "collector parse error in {path}: {error}". Each
+    // index once, from any thread.
+    void add_part(std::size_t index, const rust::File& part);
+    void end(std::size_t index, const std::optional<rust::ParseError>& error);
 
     // Whether every file has its share.
     bool complete() const;
@@ -58,6 +64,7 @@ private:
     const input::Input& input_;
     std::vector<const std::string*> paths_;
     std::vector<std::optional<Result<RustFileModel>>> files_;
+    std::vector<std::unique_ptr<RustFileReading>> readings_;  // files being read in parts
 };
 
 }  // namespace varkle::collectors::model

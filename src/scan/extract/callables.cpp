@@ -73,6 +73,8 @@ struct ModuleSteps {
     std::vector<std::string> literal_tags;
 };
 
+}  // namespace
+
 // The callables of one module's items, in the order in which they are recorded. Reads the tree only.
 class CallableFinder {
 public:
@@ -80,6 +82,11 @@ public:
         : path_(path), file_(file), text_(text) {}
 
     FoundCallables extract(const std::vector<const rust::Node*>& items) {
+        read(items);
+        return take();
+    }
+
+    void read(const std::vector<const rust::Node*>& items) {
         for (const rust::Node* item : items) {
             switch (item->kind) {
                 case rust::Kind::ItemFn: free_function(*item); break;
@@ -88,8 +95,9 @@ public:
                 default: break;
             }
         }
-        return FoundCallables{std::move(steps_), tokenizer_.literal_tags()};
     }
+
+    FoundCallables take() { return FoundCallables{std::move(steps_), tokenizer_.literal_tags()}; }
 
 private:
     void free_function(const rust::Node& item) {
@@ -197,6 +205,8 @@ private:
     BodyTokenizer tokenizer_;
     std::vector<FoundStep> steps_;
 };
+
+namespace {
 
 // The size measurements of a callable, in the order they are recorded.
 std::vector<report::PendingRecord> callable_sizes(const Callable& callable, const policy::Policy& policy,
@@ -309,6 +319,18 @@ FoundCallables module_callables(const rust::File& file, const std::string& path,
                                 const std::vector<const rust::Node*>& items) {
     return CallableFinder(file, path, text).extract(items);
 }
+
+CallableReading::CallableReading(const std::string& path, std::string_view text) : path_(&path), text_(text) {}
+CallableReading::~CallableReading() = default;
+CallableReading::CallableReading(CallableReading&&) noexcept = default;
+CallableReading& CallableReading::operator=(CallableReading&&) noexcept = default;
+
+void CallableReading::read(const rust::File& file, const std::vector<const rust::Node*>& items) {
+    if (!finder_) finder_ = std::make_unique<CallableFinder>(file, *path_, text_);
+    finder_->read(items);
+}
+
+FoundCallables CallableReading::take() { return finder_ ? finder_->take() : FoundCallables{}; }
 
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,25 @@ struct FoundCallables {
 // depend on the module's key, so a file that two modules declare gives both the same steps.
 FoundCallables module_callables(const rust::File& file, const std::string& path, std::string_view text,
                                 const std::vector<const rust::Node*>& items);
+
+class CallableFinder;
+
+// The callables of one module whose items come in several runs (a file read in parts), equal to
+// module_callables of all of them. The runs come from one file.
+class CallableReading {
+public:
+    CallableReading(const std::string& path, std::string_view text);
+    ~CallableReading();
+    CallableReading(CallableReading&&) noexcept;
+    CallableReading& operator=(CallableReading&&) noexcept;
+    void read(const rust::File& file, const std::vector<const rust::Node*>& items);
+    FoundCallables take();
+
+private:
+    const std::string* path_;
+    std::string_view text_;
+    std::unique_ptr<CallableFinder> finder_;
+};
 
 // Resolves and records the modules' callables in module key order; needs the declarations in `facts`.
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report);

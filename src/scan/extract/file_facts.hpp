@@ -47,8 +47,21 @@ Steps take(const ModuleUse& use, Steps& steps) {
     return taken;
 }
 
-// The steps of every module of the file's outline; `text` is the file's text.
-FileFacts extract_file(const rust::File& file, const std::string& path, std::string_view text,
-                       const FileOutline& outline);
+// The steps of every module of a file's outline, read part after part (rust::parse_file_in_parts; a file read
+// whole is one part); `text` is the file's text.
+class FileFactsReader {
+public:
+    FileFactsReader(const std::string& path, std::string_view text);
+    // The steps of the part's items: `outline` has just read the part (OutlineReader).
+    void read(const rust::File& part, const OutlineReader& outline);
+    FileFacts take();
+
+private:
+    const std::string& path_;
+    std::string_view text_;
+    FileFacts facts_;
+    CallableReading top_callables_;
+    bool top_declarations_ended_ = false;
+};
 
 }  // namespace varkle::scan

@@ -4,14 +4,18 @@ namespace varkle::scan {
 
 Result<Imports> bindings(const rust::File& file, const std::vector<const rust::Node*>& items) {
     Imports result;
+    if (auto done = add_bindings(file, items, result); !done.ok()) return fail(done.error());
+    return result;
+}
+
+Result<void> add_bindings(const rust::File& file, const std::vector<const rust::Node*>& items, Imports& result) {
     for (const rust::Node* item : items) {
         if (item->kind != rust::Kind::ItemUse) continue;
         const rust::Node* tree = item->child(rust::Role::Tree);
         if (tree == nullptr) continue;
-        auto done = imports(file, *tree, {}, result);
-        if (!done.ok()) return fail(done.error());
+        if (auto done = imports(file, *tree, {}, result); !done.ok()) return done;
     }
-    return result;
+    return {};
 }
 
 Result<void> imports(const rust::File& file, const rust::Node& tree, ImportPath prefix, Imports& result) {

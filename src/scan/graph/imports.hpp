@@ -16,6 +16,8 @@ namespace varkle::scan {
 
 // The bindings of the `use` items among `items`; the first error fails the whole map.
 Result<Imports> bindings(const rust::File& file, const std::vector<const rust::Node*>& items);
+// Adds the bindings of the `use` items among `items`, which follow those already in `result` in source order.
+Result<void> add_bindings(const rust::File& file, const std::vector<const rust::Node*>& items, Imports& result);
 
 // Adds the bindings of one use tree under `prefix`.
 Result<void> imports(const rust::File& file, const rust::Node& tree, ImportPath prefix, Imports& result);

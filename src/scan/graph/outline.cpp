@@ -11,7 +11,8 @@ namespace {
 
 class Outliner {
 public:
-    Outliner(const rust::File& file, const input::FileMap& files) : file_(file), files_(files) {}
+    Outliner(const rust::File& file, const input::FileMap& files, FileOutline& outline)
+        : file_(file), files_(files), outline_(outline) {}
 
     // Appends the module of `items` and, after it, its inline modules, depth first. The nesting limit bounds
     // the recursion.
@@ -23,10 +24,18 @@ public:
             outline_.modules[index].beyond_nesting_limit = true;
             return;
         }
-        if (auto imports = bindings(file_, items); imports.ok())
-            outline_.modules[index].imports = std::move(*imports);
-        else
-            outline_.modules[index].imports_failure = imports.error();
+        add_items(index, std::move(items), base, attribute_base, depth);
+    }
+
+    // Adds `items` to the module at `index`, after the items it has already read.
+    void add_items(std::size_t index, std::vector<const rust::Node*> items, const std::string& base,
+                   const std::string& attribute_base, std::size_t depth) {
+        if (!outline_.modules[index].imports_failure) {
+            if (auto added = add_bindings(file_, items, outline_.modules[index].imports); !added.ok()) {
+                outline_.modules[index].imports = {};
+                outline_.modules[index].imports_failure = added.error();
+            }
+        }
         for (const rust::Node* item : items) {
             if (item->kind != rust::Kind::ItemMod) continue;
             ModuleDeclaration declaration;
@@ -48,20 +57,33 @@ public:
         outline_.modules[index].items = std::move(items);
     }
 
-    FileOutline take() { return std::move(outline_); }
-
 private:
     const rust::File& file_;
     const input::FileMap& files_;
-    FileOutline outline_;
+    FileOutline& outline_;
 };
 
 }  // namespace
 
 FileOutline outline(const rust::File& file, const std::string& path, const input::FileMap& files) {
-    Outliner outliner(file, files);
-    outliner.module(file.root().all(rust::Role::Item), file_base(path), directory(path), 0);
-    return outliner.take();
+    OutlineReader reader(path, files);
+    reader.read(file);
+    return reader.take();
+}
+
+OutlineReader::OutlineReader(const std::string& path, const input::FileMap& files)
+    : files_(files), base_(file_base(path)), attribute_base_(directory(path)) {
+    outline_.modules.emplace_back();
+}
+
+void OutlineReader::read(const rust::File& part) {
+    first_new_ = outline_.modules.size();
+    Outliner(part, files_, outline_).add_items(0, part.root().all(rust::Role::Item), base_, attribute_base_, 0);
+}
+
+void OutlineReader::release_items() {
+    outline_.modules[0].items = {};
+    for (std::size_t i = first_new_; i < outline_.modules.size(); ++i) outline_.modules[i].items = {};
 }
 
 }  // namespace varkle::scan

@@ -43,4 +43,25 @@ struct FileOutline {
 // The outline of the file at `path`. `files` are the captured paths a `mod name;` may name.
 FileOutline outline(const rust::File& file, const std::string& path, const input::FileMap& files);
 
+// The outline of a file read in parts (rust::parse_file_in_parts); `outline` is that of a file read as one part.
+class OutlineReader {
+public:
+    OutlineReader(const std::string& path, const input::FileMap& files);
+    // Adds the part's top-level items to the top level, and their inline modules after those of earlier parts.
+    // The top level's items are then the part's own; the other modules from `first_new()` on are the part's.
+    void read(const rust::File& part);
+    std::size_t first_new() const { return first_new_; }
+    const FileOutline& outline() const { return outline_; }
+    // Forgets the items of the top level and of the part's modules (they die with the part).
+    void release_items();
+    FileOutline take() { return std::move(outline_); }
+
+private:
+    const input::FileMap& files_;
+    std::string base_;
+    std::string attribute_base_;
+    FileOutline outline_;
+    std::size_t first_new_ = 0;
+};
+
 }  // namespace varkle::scan

@@ -204,9 +204,10 @@ TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
         input.files = c.files;
         RustFileModels shares(input);
         report::Report report;
-        (void)scan::parse_sources(input, report, [&](std::size_t index, const rust::ParseResult& parsed) {
-            shares.add(index, parsed);
-        });
+        scan::TreeHook hook;
+        hook.part = [&](std::size_t index, const rust::File& part) { shares.add_part(index, part); };
+        hook.end = [&](std::size_t index, const std::optional<rust::ParseError>& error) { shares.end(index, error); };
+        (void)scan::parse_sources(input, report, hook);
         ASSERT_TRUE(shares.complete());
         const Result<SourceModel> alone = rust_source_model(input);
         EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
@@ -220,6 +221,10 @@ TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
         "fn a.rs::b::C.f a.rs::b:1:13 private\nclass a.rs::b::C a.rs:1:16 private\n"
         "  method a.rs::b::C.f\n";
     for (std::size_t threads : {1u, 8u}) EXPECT_EQ(outcome_with_threads(threads, files), expected);
+    // Built file by file, each file read a top-level item at a time.
+    rust::set_part_tokens(1);
+    EXPECT_EQ(outcome_with_threads(1, files), expected);
+    rust::set_part_tokens(rust::kPartTokens);
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
