@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
 
-#include "rust/walk.hpp"
 
 namespace varkle::scan {
 
@@ -42,9 +40,14 @@ bool self_field_or_reference(const rust::File& file, const Node& expr) {
 }  // namespace
 
 const Node* expression(const Node& body) {
-    const std::vector<const Node*> statements = body.all(Role::Stmt);
-    if (statements.size() != 1 || statements.front()->kind != Kind::StmtExpr) return nullptr;
-    const Node* expr = statements.front()->child(Role::Expr);
+    const Node* statement = nullptr;
+    for (const rust::Child& child : body.children) {
+        if (child.node->role != Role::Stmt) continue;
+        if (statement != nullptr) return nullptr;
+        statement = child.node;
+    }
+    if (statement == nullptr || statement->kind != Kind::StmtExpr) return nullptr;
+    const Node* expr = statement->child(Role::Expr);
     if (expr != nullptr && expr->kind == Kind::ExprReturn) return expr->child(Role::Value);
     return expr;
 }
@@ -158,19 +161,6 @@ bool raw(const rust::File& file, const Node* type) {
         joined += file.name_text(segment->name);
     }
     return std::find(PRIMITIVE_SLOT_TYPES.begin(), PRIMITIVE_SLOT_TYPES.end(), joined) != PRIMITIVE_SLOT_TYPES.end();
-}
-
-std::vector<std::string> field_uses(const rust::File& file, const Node& body) {
-    std::set<std::string> fields;
-    rust::walk(body, [&](const Node& node, const Node* parent, Role) {
-        // Functions of nested impl and trait blocks are entered; a nested free-standing `fn` is another scope.
-        if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
-        if (node.kind == Kind::ExprField) {
-            if (std::optional<std::string> name = self_field(file, node)) fields.insert(std::move(*name));
-        }
-        return rust::Visit::Enter;
-    });
-    return {fields.begin(), fields.end()};
 }
 
 }  // namespace varkle::scan
