@@ -58,11 +58,12 @@ private:
 };
 
 // Runs `work(item, pending)` for every item on every core, then records what each item found, in item order.
-template <typename Item, typename Work>
-void record_each(const std::vector<Item>& items, const policy::Policy& policy, report::Report& report, Work work) {
+// `items` is anything `parallel::ordered_map` maps over (a vector, a span).
+template <typename Items, typename Work>
+void record_each(const Items& items, const policy::Policy& policy, report::Report& report, Work work) {
     std::vector<PendingFindings> found = parallel::ordered_map<PendingFindings>(
         items, [] { return 0; },
-        [&work, &policy, &report](int, const Item& item) {
+        [&work, &policy, &report](int, const auto& item) {
             PendingFindings pending(policy, report);
             work(item, pending);
             return pending;
