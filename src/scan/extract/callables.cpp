@@ -12,6 +12,7 @@
 #include "scan/extract/body_walk.hpp"
 #include "scan/extract/dispatch.hpp"
 #include "scan/extract/file_facts.hpp"
+#include "scan/extract/role_children.hpp"
 #include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
 #include "scan/owners.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 std::vector<const rust::Node*> member_functions(const rust::Node& item) {
     std::vector<const rust::Node*> members;
-    for (const rust::Node* member : item.all(rust::Role::Item))
+    for (const rust::Node* member : RoleChildren(item, rust::Role::Item))
         if (member->kind == rust::Kind::ItemFn) members.push_back(member);
     return members;
 }
@@ -31,7 +32,7 @@ std::string name_of(const rust::File& file, const rust::Node& node) { return std
 // Every parameter counts once, the receiver included; a C-variadic tail does not.
 std::uint64_t signature_inputs(const rust::Node& signature) {
     std::uint64_t inputs = 0;
-    for (const rust::Node* param : signature.all(rust::Role::Param))
+    for (const rust::Node* param : RoleChildren(signature, rust::Role::Param))
         if (param->kind == rust::Kind::Receiver || param->kind == rust::Kind::FnParam) ++inputs;
     return inputs;
 }
@@ -40,7 +41,7 @@ std::uint64_t signature_inputs(const rust::Node& signature) {
 Slots parameter_slots(const std::string& symbol, const report::Location& where, const rust::File& file,
                       const rust::Node& signature) {
     Slots slots{symbol, where, 0, 0, {}};
-    for (const rust::Node* param : signature.all(rust::Role::Param)) {
+    for (const rust::Node* param : RoleChildren(signature, rust::Role::Param)) {
         if (param->kind != rust::Kind::FnParam) continue;
         const rust::Node* type = param->child(rust::Role::Type);
         if (type == nullptr) continue;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "scan/extract/role_children.hpp"
+
 
 namespace varkle::scan {
 
@@ -13,7 +15,7 @@ std::vector<std::string> pattern_path_segments(const rust::File& file, const rus
     std::vector<std::string> segments;
     auto append = [&](const rust::Node* path) {
         if (path == nullptr) return;
-        for (const rust::Node* segment : path->all(rust::Role::Segment))
+        for (const rust::Node* segment : RoleChildren(*path, rust::Role::Segment))
             segments.emplace_back(file.name_text(segment->name));
     };
     if (const rust::Node* qself = pattern.child(rust::Role::QSelf)) append(qself->child(rust::Role::Trait));

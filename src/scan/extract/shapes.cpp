@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "scan/extract/role_children.hpp"
 
 namespace varkle::scan {
 
@@ -22,7 +23,7 @@ constexpr std::array<std::string_view, 20> PRIMITIVE_SLOT_TYPES = {
 // The identifiers of the path's segments joined with "::"; a leading `::` is not part of the text.
 std::string joined_path_segments(const rust::File& file, const Node& path) {
     std::string joined;
-    for (const Node* segment : path.all(Role::Segment)) {
+    for (const Node* segment : RoleChildren(path, Role::Segment)) {
         if (!joined.empty()) joined += "::";
         joined += file.name_text(segment->name);
     }
@@ -56,9 +57,9 @@ std::optional<std::string> identifier(const rust::File& file, const Node& expr) 
     if (expr.kind != Kind::ExprPath || expr.child(Role::QSelf) != nullptr) return std::nullopt;
     const Node* path = expr.child(Role::Path);
     if (path == nullptr || path->has(rust::flag::LeadingColon)) return std::nullopt;
-    const std::vector<const Node*> segments = path->all(Role::Segment);
-    if (segments.size() != 1 || segments.front()->child(Role::Args) != nullptr) return std::nullopt;
-    return std::string(file.name_text(segments.front()->name));
+    const RoleChildren segments(*path, Role::Segment);
+    if (segments.size() != 1 || (*segments.begin())->child(Role::Args) != nullptr) return std::nullopt;
+    return std::string(file.name_text((*segments.begin())->name));
 }
 
 std::optional<std::string> self_field(const rust::File& file, const Node& expr) {
@@ -72,7 +73,7 @@ std::optional<std::string> self_field(const rust::File& file, const Node& expr) 
 
 std::optional<std::vector<std::string>> arguments(const rust::File& file, const Node& signature) {
     std::vector<std::string> names;
-    for (const Node* param : signature.all(Role::Param)) {
+    for (const Node* param : RoleChildren(signature, Role::Param)) {
         if (param->kind != Kind::FnParam) continue;
         const Node* pattern = param->child(Role::Pat);
         if (pattern == nullptr || pattern->kind != Kind::PatIdent || pattern->child(Role::Sub) != nullptr)
@@ -139,12 +140,13 @@ bool optional(const rust::File& file, const Node* type) {
     if (type == nullptr || type->kind != Kind::TypePath || type->child(Role::QSelf) != nullptr) return false;
     const Node* path = type->child(Role::Path);
     if (path == nullptr) return false;
-    const std::vector<const Node*> segments = path->all(Role::Segment);
-    if (segments.empty()) return false;
+    const Node* last = nullptr;
+    for (const Node* segment : RoleChildren(*path, Role::Segment)) last = segment;
+    if (last == nullptr) return false;
     const std::string joined = joined_path_segments(file, *path);
     if (joined != "Option" && joined != "std::option::Option" && joined != "core::option::Option") return false;
-    const Node* args = segments.back()->child(Role::Args);
-    return args != nullptr && args->kind == Kind::AngleArgs && args->all(Role::Arg).size() == 1;
+    const Node* args = last->child(Role::Args);
+    return args != nullptr && args->kind == Kind::AngleArgs && RoleChildren(*args, Role::Arg).size() == 1;
 }
 
 bool raw(const rust::File& file, const Node* type) {
@@ -155,7 +157,7 @@ bool raw(const rust::File& file, const Node* type) {
     const Node* path = node->child(Role::Path);
     if (path == nullptr) return false;
     std::string joined;
-    for (const Node* segment : path->all(Role::Segment)) {
+    for (const Node* segment : RoleChildren(*path, Role::Segment)) {
         if (segment->child(Role::Args) != nullptr) return false;
         if (!joined.empty()) joined += "::";
         joined += file.name_text(segment->name);
