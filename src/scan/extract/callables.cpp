@@ -219,6 +219,7 @@ std::vector<report::PendingRecord> callable_sizes(const Callable& callable, cons
 ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, const policy::Policy& policy,
                     report::Report& report) {
     ModuleSteps resolved;
+    resolved.steps.reserve(found.steps.size());
     resolved.literal_tags = std::move(found.literal_tags);
     std::vector<std::string> symbols(found.steps.size());
     std::optional<std::string> owner;
