@@ -237,18 +237,19 @@ std::string interface(const rust::File& file, const rust::Node& sig) {
         if (child.node->role == rust::Role::Param && child.node->kind == rust::Kind::Variadic) variadic = child.node;
 
     std::string out{file.name_text(sig.name)};
-    for (std::string field : {
-             inputs,
-             syntax(file, sig.child(rust::Role::Return)),
-             syntax(file, sig.child(rust::Role::Generics)),
-             syntax(file, sig.child(rust::Role::Where)),
-             std::string(sig.has(rust::flag::Async) ? "async" : ""),
-             std::string(sig.has(rust::flag::Const) ? "const" : ""),
-             std::string(sig.has(rust::flag::Unsafe) ? "unsafe" : ""),
-             syntax(file, sig.child(rust::Role::Abi)),
-             syntax(file, variadic),
-         })
-        out += "|" + field;
+    auto field = [&out](std::string_view text) {
+        out += '|';
+        out += text;
+    };
+    field(inputs);
+    field(syntax(file, sig.child(rust::Role::Return)));
+    field(syntax(file, sig.child(rust::Role::Generics)));
+    field(syntax(file, sig.child(rust::Role::Where)));
+    field(sig.has(rust::flag::Async) ? "async" : "");
+    field(sig.has(rust::flag::Const) ? "const" : "");
+    field(sig.has(rust::flag::Unsafe) ? "unsafe" : "");
+    field(syntax(file, sig.child(rust::Role::Abi)));
+    field(syntax(file, variadic));
     return out;
 }
 
