@@ -4,24 +4,24 @@
 
 namespace varkle::patterns {
 
-void PendingFindings::finding(std::string_view rule_id, std::string symbol, report::Location location,
+void PendingFindings::finding(std::string_view rule_id, std::string symbol, const report::Location& location,
                               std::string_view metric, json::Value value, std::string_view comparison,
                               json::Value threshold, bool matched, json::Value evidence) {
-    finding_with_relations(rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
+    finding_with_relations(rule_id, std::move(symbol), location, metric, std::move(value), comparison,
                            std::move(threshold), matched, report::FindingRelations{std::move(evidence), {}, {}});
 }
 
 void PendingFindings::finding_with_relations(std::string_view rule_id, std::string symbol,
-                                             report::Location location, std::string_view metric, json::Value value,
-                                             std::string_view comparison, json::Value threshold, bool matched,
-                                             report::FindingRelations relations) {
+                                             const report::Location& location, std::string_view metric,
+                                             json::Value value, std::string_view comparison, json::Value threshold,
+                                             bool matched, report::FindingRelations relations) {
     // A rule the policy does not enable records nothing; `prepare_record` says so after checking the relations.
     report::EvidenceTexts evidence;
     if (policy_->enabled(rule_id)) {
         std::optional<std::string> measured = report::normalized_evidence_without_provider(relations.evidence);
         if (!measured) {
-            pending_.emplace_back(Held{rule_id, std::move(symbol), std::move(location), metric, std::move(value),
-                                       comparison, std::move(threshold), matched, std::move(relations)});
+            pending_.emplace_back(Held{rule_id, std::move(symbol), location, metric, std::move(value), comparison,
+                                       std::move(threshold), matched, std::move(relations)});
             return;
         }
         evidence.measurement = std::move(*measured);

@@ -28,10 +28,10 @@ public:
     PendingFindings() = default;
 
     // Same meaning as the report's calls of the same names.
-    void finding(std::string_view rule_id, std::string symbol, report::Location location, std::string_view metric,
-                 json::Value value, std::string_view comparison, json::Value threshold, bool matched,
-                 json::Value evidence);
-    void finding_with_relations(std::string_view rule_id, std::string symbol, report::Location location,
+    void finding(std::string_view rule_id, std::string symbol, const report::Location& location,
+                 std::string_view metric, json::Value value, std::string_view comparison, json::Value threshold,
+                 bool matched, json::Value evidence);
+    void finding_with_relations(std::string_view rule_id, std::string symbol, const report::Location& location,
                                 std::string_view metric, json::Value value, std::string_view comparison,
                                 json::Value threshold, bool matched, report::FindingRelations relations);
 
