@@ -33,7 +33,7 @@ ShareThresholds share_thresholds(const policy::Policy& policy, std::string_view 
 // `record` takes one finding, rule id first: into the report, or held for it.
 template <typename Record>
 void record_share(ShareThresholds thresholds, std::string_view rule_id, std::string symbol,
-                  report::Location location, std::uint64_t lines, std::uint64_t comments, json::Value evidence,
+                  const report::Location& location, std::uint64_t lines, std::uint64_t comments, json::Value evidence,
                   Record&& record) {
     const auto [minimum, percent] = thresholds;
     json::Value observed = json::Value::object();
@@ -42,7 +42,7 @@ void record_share(ShareThresholds thresholds, std::string_view rule_id, std::str
     json::Value threshold = json::Value::object();
     threshold.set("minimum_code_lines", minimum);
     threshold.set("minimum_share_percent", percent);
-    record(rule_id, std::move(symbol), std::move(location), "ordinary comment-only body-line share",
+    record(rule_id, std::move(symbol), location, "ordinary comment-only body-line share",
            std::move(observed), "code minimum and share >=", std::move(threshold),
            comment_share_matched(lines, comments, minimum, percent), std::move(evidence));
 }
@@ -50,9 +50,9 @@ void record_share(ShareThresholds thresholds, std::string_view rule_id, std::str
 }  // namespace
 
 void record_comment_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
-                          report::Location location, std::uint64_t lines, std::uint64_t comments,
+                          const report::Location& location, std::uint64_t lines, std::uint64_t comments,
                           json::Value evidence, report::Report& report) {
-    record_share(share_thresholds(policy, rule_id), rule_id, std::move(symbol), std::move(location), lines, comments,
+    record_share(share_thresholds(policy, rule_id), rule_id, std::move(symbol), location, lines, comments,
                  std::move(evidence),
                  [&](auto&&... finding) { report.finding(policy, std::forward<decltype(finding)>(finding)...); });
 }

@@ -23,7 +23,7 @@ bool comment_share_matched(std::uint64_t lines, std::uint64_t comments, std::uin
 // One comment-share measurement of a function with `lines` code and `comments` comment-only rows, read against
 // the rule's thresholds; the packs differ only in the evidence.
 void record_comment_share(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
-                          report::Location location, std::uint64_t lines, std::uint64_t comments,
+                          const report::Location& location, std::uint64_t lines, std::uint64_t comments,
                           json::Value evidence, report::Report& report);
 
 }  // namespace varkle::patterns

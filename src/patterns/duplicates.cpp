@@ -1,6 +1,7 @@
 #include "patterns/duplicates.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "json/value.hpp"
 #include "metrics/metrics.hpp"
 #include "patterns/location_set.hpp"
+#include "patterns/pending.hpp"
 #include "scan/extract/body_tokens.hpp"
 #include "similarity/join.hpp"
 #include "sys/ratio.hpp"
@@ -19,6 +21,7 @@ namespace {
 constexpr std::string_view DUPLICATE_FUNCTIONS = "rust.duplicate_functions";
 constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces";
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
+constexpr std::size_t PAIR_BATCH = 4096;
 
 // The normalised token list of every body, as ids that ascend with the byte order of their texts.
 std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Function*>& population,
@@ -100,7 +103,7 @@ bool duplicate_rule_applies(std::string_view rule_id, std::string_view alternati
 }
 
 void report_duplicate(const policy::Policy& policy, std::string_view rule_id, const scan::Function& first,
-                      const scan::Function& second, const DuplicateEvidence& evidence, report::Report& report) {
+                      const scan::Function& second, const DuplicateEvidence& evidence, PendingFindings& report) {
     std::uint64_t minimum_tokens = policy.parameter(rule_id, "minimum_tokens");
     std::uint64_t basis_points = policy.parameter(rule_id, "minimum_similarity_basis_points");
     if (evidence.token_counts[0] < minimum_tokens || evidence.token_counts[1] < minimum_tokens) return;
@@ -124,14 +127,13 @@ void report_duplicate(const policy::Policy& policy, std::string_view rule_id, co
     relations.evidence = std::move(details);
     relations.symbols.push_back(second.symbol);
     relations.locations.push_back(second.location);
-    report.finding_with_relations(policy, rule_id, first.symbol, first.location,
-                                  "normalized 4-token multiset Jaccard", std::move(observed), ">=",
-                                  std::move(threshold), true, std::move(relations));
+    report.finding_with_relations(rule_id, first.symbol, first.location, "normalized 4-token multiset Jaccard",
+                                  std::move(observed), ">=", std::move(threshold), true, std::move(relations));
 }
 
 void compare_duplicates(const scan::Function& left, const scan::Function& right, std::uint64_t left_count,
                         std::uint64_t right_count, std::uint64_t intersection, std::uint64_t union_size,
-                        const policy::Policy& policy, report::Report& report) {
+                        const policy::Policy& policy, PendingFindings& report) {
     auto [first, second, counts] = ordered_pair(left, right, left_count, right_count);
     DuplicateEvidence evidence{counts, intersection, union_size};
     for (std::string_view rule : RULES)
@@ -166,9 +168,16 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     for (std::string_view rule : RULES) rules += policy.enabled(rule) ? 1 : 0;
     report.measurements.reserve(report.measurements.size() + pairs->size() * rules);
     report.findings.reserve(report.findings.size() + pairs->size() * rules);
-    for (const similarity::SimilarPair& pair : *pairs)
-        compare_duplicates(*population[pair.left], *population[pair.right], lists[pair.left].size(),
-                           lists[pair.right].size(), pair.intersection, pair.union_size, policy, report);
+    // The pairs' records are made on every core, a batch at a time, so that few are held at once.
+    const std::span<const similarity::SimilarPair> all(*pairs);
+    for (std::size_t begin = 0; begin < all.size(); begin += PAIR_BATCH) {
+        record_each(all.subspan(begin, std::min(PAIR_BATCH, all.size() - begin)), policy, report,
+                    [&](const similarity::SimilarPair& pair, PendingFindings& pending) {
+                        compare_duplicates(*population[pair.left], *population[pair.right], lists[pair.left].size(),
+                                           lists[pair.right].size(), pair.intersection, pair.union_size, policy,
+                                           pending);
+                    });
+    }
 }
 
 }  // namespace varkle::patterns

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "patterns/pending.hpp"
 #include "policy/policy.hpp"
 #include "report/report.hpp"
 #include "scan/facts.hpp"
@@ -34,7 +35,7 @@ std::vector<const scan::Function*> duplicate_functions(const scan::Facts& facts)
 
 void compare_duplicates(const scan::Function& left, const scan::Function& right, std::uint64_t left_count,
                         std::uint64_t right_count, std::uint64_t intersection, std::uint64_t union_size,
-                        const policy::Policy& policy, report::Report& report);
+                        const policy::Policy& policy, PendingFindings& report);
 
 // The pair with the smaller symbol first (equal symbols keep the given order), and its counts in that order.
 std::tuple<const scan::Function*, const scan::Function*, std::array<std::uint64_t, 2>> ordered_pair(
@@ -45,6 +46,6 @@ bool duplicate_rule_applies(std::string_view rule_id, std::string_view alternati
                             const scan::Function& first, const scan::Function& second);
 
 void report_duplicate(const policy::Policy& policy, std::string_view rule_id, const scan::Function& first,
-                      const scan::Function& second, const DuplicateEvidence& evidence, report::Report& report);
+                      const scan::Function& second, const DuplicateEvidence& evidence, PendingFindings& report);
 
 }  // namespace varkle::patterns

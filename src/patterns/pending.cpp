@@ -1,27 +1,49 @@
 #include "patterns/pending.hpp"
 
+#include "json/writer.hpp"
+
 namespace varkle::patterns {
 
-void PendingFindings::finding(std::string_view rule_id, std::string symbol, report::Location location,
+void PendingFindings::finding(std::string_view rule_id, std::string symbol, const report::Location& location,
                               std::string_view metric, json::Value value, std::string_view comparison,
                               json::Value threshold, bool matched, json::Value evidence) {
-    finding_with_relations(rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
+    finding_with_relations(rule_id, std::move(symbol), location, metric, std::move(value), comparison,
                            std::move(threshold), matched, report::FindingRelations{std::move(evidence), {}, {}});
 }
 
 void PendingFindings::finding_with_relations(std::string_view rule_id, std::string symbol,
-                                             report::Location location, std::string_view metric, json::Value value,
-                                             std::string_view comparison, json::Value threshold, bool matched,
-                                             report::FindingRelations relations) {
-    pending_.push_back(Pending{rule_id, std::move(symbol), std::move(location), metric, std::move(value), comparison,
-                               std::move(threshold), matched, std::move(relations)});
+                                             const report::Location& location, std::string_view metric,
+                                             json::Value value, std::string_view comparison, json::Value threshold,
+                                             bool matched, report::FindingRelations relations) {
+    // A rule the policy does not enable records nothing; `prepare_record` says so after checking the relations.
+    report::EvidenceTexts evidence;
+    if (policy_->enabled(rule_id)) {
+        std::optional<std::string> measured = report::normalized_evidence_without_provider(relations.evidence);
+        if (!measured) {
+            pending_.emplace_back(Held{rule_id, std::move(symbol), location, metric, std::move(value), comparison,
+                                       std::move(threshold), matched, std::move(relations)});
+            return;
+        }
+        evidence.measurement = std::move(*measured);
+        if (matched) evidence.finding = json::compact(relations.evidence);
+    }
+    std::optional<report::PendingRecord> prepared = report_->prepare_record(
+        *policy_, rule_id, std::move(symbol), location, metric, std::move(value), comparison, std::move(threshold),
+        matched, std::move(relations.symbols), std::move(relations.locations), std::move(evidence));
+    if (prepared) pending_.emplace_back(std::move(*prepared));
 }
 
-void PendingFindings::record(const policy::Policy& policy, report::Report& report) {
-    for (Pending& held : pending_)
-        report.finding_with_relations(policy, held.rule_id, std::move(held.symbol), std::move(held.location),
-                                      held.metric, std::move(held.value), held.comparison, std::move(held.threshold),
-                                      held.matched, std::move(held.relations));
+void PendingFindings::record() {
+    for (auto& entry : pending_) {
+        if (auto* prepared = std::get_if<report::PendingRecord>(&entry)) {
+            report_->record(std::move(*prepared));
+            continue;
+        }
+        Held& held = std::get<Held>(entry);
+        report_->finding_with_relations(*policy_, held.rule_id, std::move(held.symbol), std::move(held.location),
+                                        held.metric, std::move(held.value), held.comparison,
+                                        std::move(held.threshold), held.matched, std::move(held.relations));
+    }
     pending_.clear();
 }
 

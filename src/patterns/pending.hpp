@@ -1,13 +1,16 @@
 #pragma once
 // Findings worked out away from the report, so that the per-item work of a rule family can run on every core:
-// each item fills its own `PendingFindings`, and the lists are recorded into the report in item order, which
-// gives the very records that recording directly would.
+// each item fills its own `PendingFindings`, which makes each record ready on the item's thread
+// (`Report::prepare_record`), and the lists are recorded into the report in item order, which gives the very
+// records that recording directly would.
 //
-// The rule id, metric and comparison texts are held by view: they are the rules' own constants.
+// Evidence that names a provider needs the report's provider catalog, which only recording may grow: such a
+// finding is held as given and made when recorded.
 
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "json/value.hpp"
@@ -19,19 +22,26 @@ namespace varkle::patterns {
 
 class PendingFindings {
 public:
+    // Records are made with `report`'s rule data and text pool; nothing else of it is touched until `record`.
+    PendingFindings(const policy::Policy& policy, report::Report& report) : policy_(&policy), report_(&report) {}
+    // Only to be assigned to: the room the parallel map fills.
+    PendingFindings() = default;
+
     // Same meaning as the report's calls of the same names.
-    void finding(std::string_view rule_id, std::string symbol, report::Location location, std::string_view metric,
-                 json::Value value, std::string_view comparison, json::Value threshold, bool matched,
-                 json::Value evidence);
-    void finding_with_relations(std::string_view rule_id, std::string symbol, report::Location location,
+    void finding(std::string_view rule_id, std::string symbol, const report::Location& location,
+                 std::string_view metric, json::Value value, std::string_view comparison, json::Value threshold,
+                 bool matched, json::Value evidence);
+    void finding_with_relations(std::string_view rule_id, std::string symbol, const report::Location& location,
                                 std::string_view metric, json::Value value, std::string_view comparison,
                                 json::Value threshold, bool matched, report::FindingRelations relations);
 
-    // Records every held finding, in the order they were added, and leaves nothing held.
-    void record(const policy::Policy& policy, report::Report& report);
+    // Records every finding, in the order they were added, and leaves nothing held.
+    void record();
 
 private:
-    struct Pending {
+    // A finding whose evidence names a provider; the rule id, metric and comparison texts are the rules' own
+    // constants, held by view.
+    struct Held {
         std::string_view rule_id;
         std::string symbol;
         report::Location location;
@@ -42,20 +52,23 @@ private:
         bool matched = false;
         report::FindingRelations relations;
     };
-    std::vector<Pending> pending_;
+    const policy::Policy* policy_ = nullptr;
+    report::Report* report_ = nullptr;
+    std::vector<std::variant<report::PendingRecord, Held>> pending_;
 };
 
 // Runs `work(item, pending)` for every item on every core, then records what each item found, in item order.
-template <typename Item, typename Work>
-void record_each(const std::vector<Item>& items, const policy::Policy& policy, report::Report& report, Work work) {
+// `items` is anything `parallel::ordered_map` maps over (a vector, a span).
+template <typename Items, typename Work>
+void record_each(const Items& items, const policy::Policy& policy, report::Report& report, Work work) {
     std::vector<PendingFindings> found = parallel::ordered_map<PendingFindings>(
         items, [] { return 0; },
-        [&work](int, const Item& item) {
-            PendingFindings pending;
+        [&work, &policy, &report](int, const auto& item) {
+            PendingFindings pending(policy, report);
             work(item, pending);
             return pending;
         });
-    for (PendingFindings& pending : found) pending.record(policy, report);
+    for (PendingFindings& pending : found) pending.record();
 }
 
 }  // namespace varkle::patterns

@@ -105,19 +105,15 @@ std::uint64_t Report::provider_reference_to_be(const json::Value& identity) cons
     return static_cast<std::uint64_t>(found - evidence_provider_catalog.begin());
 }
 
-std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
-    const json::Value::Object* members = evidence.object_items();
-    if (members == nullptr) return json::compact(evidence);
-    // Written straight from the rule's object: the members left out are skipped and "provider_ref" goes in at its
-    // place in key order, replacing one the rule may have set, so the evidence is never copied.
-    std::optional<std::uint64_t> reference;
-    if (auto provider = members->find("provider"); provider != members->end()) {
-        reference = provider_position(provider->second, provider_catalog);
-    }
+namespace {
+
+// The members of an evidence object as stored: the members left out are skipped and "provider_ref", when given, goes
+// in at its place in key order, replacing one the rule may have set, so the evidence is never copied.
+std::string normalized_members(const json::Value::Object& members, std::optional<std::uint64_t> reference) {
     std::string out;
     json::Writer writer(out);
     writer.begin_object();
-    for (const auto& [key, value] : *members) {
+    for (const auto& [key, value] : members) {
         if (key == "provider" || key == "complete" || key == "measurements") continue;
         if (reference && std::string_view(key) >= PROVIDER_REF_KEY) {
             writer.key(PROVIDER_REF_KEY).u64(*reference);
@@ -130,6 +126,25 @@ std::string normalized_measurement_evidence(const json::Value& evidence, std::ve
     if (reference) writer.key(PROVIDER_REF_KEY).u64(*reference);
     writer.end_object();
     return out;
+}
+
+}  // namespace
+
+std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog) {
+    const json::Value::Object* members = evidence.object_items();
+    if (members == nullptr) return json::compact(evidence);
+    std::optional<std::uint64_t> reference;
+    if (auto provider = members->find("provider"); provider != members->end()) {
+        reference = provider_position(provider->second, provider_catalog);
+    }
+    return normalized_members(*members, reference);
+}
+
+std::optional<std::string> normalized_evidence_without_provider(const json::Value& evidence) {
+    const json::Value::Object* members = evidence.object_items();
+    if (members == nullptr) return json::compact(evidence);
+    if (members->find("provider") != members->end()) return std::nullopt;
+    return normalized_members(*members, std::nullopt);
 }
 
 RuleTexts rule_texts(const RuleMetadata& rule) {

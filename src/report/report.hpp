@@ -211,5 +211,8 @@ std::vector<std::string> report_limitations(policy::Language language, bool hist
 // The evidence of a measurement as stored: provider identities replaced by their catalog position (the catalog
 // grows as needed), completeness and measured values removed, then compact JSON. Non-objects are kept as they are.
 std::string normalized_measurement_evidence(const json::Value& evidence, std::vector<json::Value>& provider_catalog);
+// The same for evidence that names no provider, which needs no catalog: any thread may ask. Nothing when the evidence
+// names a provider.
+std::optional<std::string> normalized_evidence_without_provider(const json::Value& evidence);
 
 }  // namespace varkle::report

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "rust/lexer.hpp"
 #include "scan/location.hpp"
 #include "sys/internal_error.hpp"
 #include "text/quote.hpp"
@@ -73,7 +74,39 @@ struct LiteralClass {
     std::string numeric_tag;
 };
 
+// A literal token of a parsed tree, read without the general reader when it is one plain token: a number, a
+// string of any kind, or a one-byte character or byte without an escape. Nothing for any other text.
+std::optional<LiteralClass> plain_literal_class(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    rust::RawLexer lexer(text);
+    const rust::RawToken token = lexer.next();
+    if (!lexer.at_end() || token.kind != rust::RawKind::Literal || !token.terminated || token.empty_digits)
+        return std::nullopt;
+    const std::string_view suffix = text.substr(token.suffix_start);
+    switch (token.literal) {
+        case rust::LiteralKind::Int: return LiteralClass{std::nullopt, "int:" + std::string(suffix)};
+        case rust::LiteralKind::Float: return LiteralClass{std::nullopt, "float:" + std::string(suffix)};
+        case rust::LiteralKind::Str:
+        case rust::LiteralKind::RawStr: return LiteralClass{FIRST_SIMPLE_LITERAL_CODE + 0, {}};
+        case rust::LiteralKind::ByteStr:
+        case rust::LiteralKind::RawByteStr: return LiteralClass{FIRST_SIMPLE_LITERAL_CODE + 1, {}};
+        case rust::LiteralKind::CStr:
+        case rust::LiteralKind::RawCStr: return LiteralClass{FIRST_SIMPLE_LITERAL_CODE + 2, {}};
+        case rust::LiteralKind::Char:
+        case rust::LiteralKind::Byte: {
+            // 'c' or b'c' with one ASCII character other than a backslash.
+            const std::size_t open = token.literal == rust::LiteralKind::Byte ? 2 : 1;
+            if (token.suffix_start != open + 2) return std::nullopt;
+            const unsigned char c = static_cast<unsigned char>(text[open]);
+            if (c == '\\' || c >= 0x80) return std::nullopt;
+            return LiteralClass{FIRST_SIMPLE_LITERAL_CODE + (token.literal == rust::LiteralKind::Char ? 3 : 4), {}};
+        }
+    }
+    return std::nullopt;
+}
+
 LiteralClass literal_class(std::string_view text) {
+    if (std::optional<LiteralClass> plain = plain_literal_class(text)) return std::move(*plain);
     auto read = rust::read_literal(text);
     if (!read.ok()) return {OTHER_LITERAL_CODE, {}};
     if (auto code = simple_literal_code(*read)) return {code, {}};
@@ -204,18 +237,19 @@ std::string interface(const rust::File& file, const rust::Node& sig) {
         if (child.node->role == rust::Role::Param && child.node->kind == rust::Kind::Variadic) variadic = child.node;
 
     std::string out{file.name_text(sig.name)};
-    for (std::string field : {
-             inputs,
-             syntax(file, sig.child(rust::Role::Return)),
-             syntax(file, sig.child(rust::Role::Generics)),
-             syntax(file, sig.child(rust::Role::Where)),
-             std::string(sig.has(rust::flag::Async) ? "async" : ""),
-             std::string(sig.has(rust::flag::Const) ? "const" : ""),
-             std::string(sig.has(rust::flag::Unsafe) ? "unsafe" : ""),
-             syntax(file, sig.child(rust::Role::Abi)),
-             syntax(file, variadic),
-         })
-        out += "|" + field;
+    auto field = [&out](std::string_view text) {
+        out += '|';
+        out += text;
+    };
+    field(inputs);
+    field(syntax(file, sig.child(rust::Role::Return)));
+    field(syntax(file, sig.child(rust::Role::Generics)));
+    field(syntax(file, sig.child(rust::Role::Where)));
+    field(sig.has(rust::flag::Async) ? "async" : "");
+    field(sig.has(rust::flag::Const) ? "const" : "");
+    field(sig.has(rust::flag::Unsafe) ? "unsafe" : "");
+    field(syntax(file, sig.child(rust::Role::Abi)));
+    field(syntax(file, variadic));
     return out;
 }
 

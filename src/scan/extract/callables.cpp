@@ -9,9 +9,10 @@
 #include "parallel/ordered_map.hpp"
 #include "scan/body_lines.hpp"
 #include "scan/extract/body_tokens.hpp"
+#include "scan/extract/body_walk.hpp"
 #include "scan/extract/dispatch.hpp"
 #include "scan/extract/file_facts.hpp"
-#include "scan/extract/nested.hpp"
+#include "scan/extract/role_children.hpp"
 #include "scan/extract/shapes.hpp"
 #include "scan/location.hpp"
 #include "scan/owners.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 std::vector<const rust::Node*> member_functions(const rust::Node& item) {
     std::vector<const rust::Node*> members;
-    for (const rust::Node* member : item.all(rust::Role::Item))
+    for (const rust::Node* member : RoleChildren(item, rust::Role::Item))
         if (member->kind == rust::Kind::ItemFn) members.push_back(member);
     return members;
 }
@@ -31,7 +32,7 @@ std::string name_of(const rust::File& file, const rust::Node& node) { return std
 // Every parameter counts once, the receiver included; a C-variadic tail does not.
 std::uint64_t signature_inputs(const rust::Node& signature) {
     std::uint64_t inputs = 0;
-    for (const rust::Node* param : signature.all(rust::Role::Param))
+    for (const rust::Node* param : RoleChildren(signature, rust::Role::Param))
         if (param->kind == rust::Kind::Receiver || param->kind == rust::Kind::FnParam) ++inputs;
     return inputs;
 }
@@ -40,7 +41,7 @@ std::uint64_t signature_inputs(const rust::Node& signature) {
 Slots parameter_slots(const std::string& symbol, const report::Location& where, const rust::File& file,
                       const rust::Node& signature) {
     Slots slots{symbol, where, 0, 0, {}};
-    for (const rust::Node* param : signature.all(rust::Role::Param)) {
+    for (const rust::Node* param : RoleChildren(signature, rust::Role::Param)) {
         if (param->kind != rust::Kind::FnParam) continue;
         const rust::Node* type = param->child(rust::Role::Type);
         if (type == nullptr) continue;
@@ -154,20 +155,19 @@ private:
         callable.function.comments = counts.comments;
         callable.inputs = signature_inputs(signature);
         callable.slots = parameter_slots(symbol, where, file_, signature);
-        derive(callable, signature, body);
+        BodyNodes nodes;
+        derive(callable, signature, body, nodes);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);
             callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
         }
         const std::size_t index = steps_.size();
-        FoundStep step;
+        FoundStep& step = steps_.emplace_back();
         step.callable = std::move(callable);
-        steps_.push_back(std::move(step));
         if (body == nullptr) return;
 
-        const Nested nested = nested_functions(*body);
-        if (nested.unsupported) error("unsupported local declaration/verbatim syntax in ", index);
-        for (const rust::Node* inner : nested.functions) {
+        if (nodes.unsupported) error("unsupported local declaration/verbatim syntax in ", index);
+        for (const rust::Node* inner : nodes.functions) {
             const rust::Node* inner_signature = inner->child(rust::Role::Sig);
             if (inner_signature == nullptr) continue;
             const rust::Span name = file_.token_span(inner_signature->name);
@@ -179,7 +179,8 @@ private:
 
     // What the pattern rules read of the signature and body, taken while the tree is held. Field uses and the
     // interface serve only rules over the methods of a local type, so only impl functions get them.
-    void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body) {
+    // `nodes` receives the walk of the body, whose nested functions come next.
+    void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body, BodyNodes& nodes) {
         Function& function = callable.function;
         const bool in_impl = callable.base == SymbolBase::Impl;
         function.receiver = has_receiver(signature);
@@ -187,16 +188,16 @@ private:
         function.forwarding = forwarding(file_, signature, body);
         if (in_impl) function.interface = interface(file_, signature);
         if (body == nullptr) return;
-        if (in_impl && function.receiver) function.field_uses = field_uses(file_, *body);
+        nodes = body_nodes(file_, *body, in_impl && function.receiver);
+        function.field_uses = std::move(nodes.field_uses);
         function.tokens = tokenizer_.normalize(file_, *body);
-        callable.matches = match_paths(file_, *body);
+        callable.matches = std::move(nodes.matches);
     }
 
     void error(std::string message, std::optional<std::size_t> names) {
-        FoundStep step;
+        FoundStep& step = steps_.emplace_back();
         step.error = std::move(message);
         step.names = names;
-        steps_.push_back(std::move(step));
     }
 
     const std::string& path_;
@@ -228,6 +229,7 @@ std::vector<report::PendingRecord> callable_sizes(const Callable& callable, cons
 ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, const policy::Policy& policy,
                     report::Report& report) {
     ModuleSteps resolved;
+    resolved.steps.reserve(found.steps.size());
     resolved.literal_tags = std::move(found.literal_tags);
     std::vector<std::string> symbols(found.steps.size());
     std::optional<std::string> owner;

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "rust/walk.hpp"
+#include "scan/extract/role_children.hpp"
+
 
 namespace varkle::scan {
 
@@ -14,7 +15,7 @@ std::vector<std::string> pattern_path_segments(const rust::File& file, const rus
     std::vector<std::string> segments;
     auto append = [&](const rust::Node* path) {
         if (path == nullptr) return;
-        for (const rust::Node* segment : path->all(rust::Role::Segment))
+        for (const rust::Node* segment : RoleChildren(*path, rust::Role::Segment))
             segments.emplace_back(file.name_text(segment->name));
     };
     if (const rust::Node* qself = pattern.child(rust::Role::QSelf)) append(qself->child(rust::Role::Trait));
@@ -71,19 +72,15 @@ void variant_paths(const rust::File& file, const rust::Node& pattern, std::vecto
     }
 }
 
-std::vector<MatchPaths> match_paths(const rust::File& file, const rust::Node& body) {
-    std::vector<MatchPaths> matches;
-    rust::walk(body, [&](const rust::Node& node, const rust::Node* parent, rust::Role) {
-        if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
-        if (node.kind != rust::Kind::ExprMatch) return rust::Visit::Enter;
-        const std::vector<const rust::Node*> arms = node.all(rust::Role::Arm);
-        MatchPaths match{arms.size(), {}};
-        for (const rust::Node* arm : arms)
-            if (const rust::Node* pattern = arm->child(rust::Role::Pat)) variant_paths(file, *pattern, match.paths);
-        if (!match.paths.empty()) matches.push_back(std::move(match));
-        return rust::Visit::Enter;
-    });
-    return matches;
+std::optional<MatchPaths> match_paths(const rust::File& file, const rust::Node& match) {
+    MatchPaths found;
+    for (const rust::Child& child : match.children) {
+        if (child.node->role != rust::Role::Arm) continue;
+        ++found.arms;
+        if (const rust::Node* pattern = child.node->child(rust::Role::Pat)) variant_paths(file, *pattern, found.paths);
+    }
+    if (found.paths.empty()) return std::nullopt;
+    return found;
 }
 
 std::vector<DispatchSite> dispatch_sites(const Facts& facts, const std::string& module,

@@ -1,8 +1,7 @@
 #pragma once
 // The enum dispatch sites of one callable body: every `match` whose qualified variant patterns all name
-// declared variants of one local enum. The body is walked once; nested free-standing `fn` items are callables
-// of their own and are not entered, the methods of a local impl or trait are and count for the enclosing
-// callable. No scrutinee types are inferred.
+// declared variants of one local enum, the
+// matches found by the walk of the body (scan/extract/body_walk.hpp). No scrutinee types are inferred.
 
 #include <optional>
 #include <string>
@@ -31,8 +30,8 @@ struct MatchPaths {
     std::vector<VariantPath> paths;
 };
 
-// The matches of a body in walk order, taken while the tree is held.
-std::vector<MatchPaths> match_paths(const rust::File& file, const rust::Node& body);
+// The arms and variant paths of one `match` expression; nothing when it has no variant path.
+std::optional<MatchPaths> match_paths(const rust::File& file, const rust::Node& match);
 
 // The sites among a body's matches. `module` is the callable's module key, `owner` its local owner type (what
 // `Self::` names). Needs the declarations and aliases of `facts`.

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
 
-#include "rust/walk.hpp"
+#include "scan/extract/role_children.hpp"
 
 namespace varkle::scan {
 
@@ -24,7 +23,7 @@ constexpr std::array<std::string_view, 20> PRIMITIVE_SLOT_TYPES = {
 // The identifiers of the path's segments joined with "::"; a leading `::` is not part of the text.
 std::string joined_path_segments(const rust::File& file, const Node& path) {
     std::string joined;
-    for (const Node* segment : path.all(Role::Segment)) {
+    for (const Node* segment : RoleChildren(path, Role::Segment)) {
         if (!joined.empty()) joined += "::";
         joined += file.name_text(segment->name);
     }
@@ -42,9 +41,14 @@ bool self_field_or_reference(const rust::File& file, const Node& expr) {
 }  // namespace
 
 const Node* expression(const Node& body) {
-    const std::vector<const Node*> statements = body.all(Role::Stmt);
-    if (statements.size() != 1 || statements.front()->kind != Kind::StmtExpr) return nullptr;
-    const Node* expr = statements.front()->child(Role::Expr);
+    const Node* statement = nullptr;
+    for (const rust::Child& child : body.children) {
+        if (child.node->role != Role::Stmt) continue;
+        if (statement != nullptr) return nullptr;
+        statement = child.node;
+    }
+    if (statement == nullptr || statement->kind != Kind::StmtExpr) return nullptr;
+    const Node* expr = statement->child(Role::Expr);
     if (expr != nullptr && expr->kind == Kind::ExprReturn) return expr->child(Role::Value);
     return expr;
 }
@@ -53,9 +57,9 @@ std::optional<std::string> identifier(const rust::File& file, const Node& expr) 
     if (expr.kind != Kind::ExprPath || expr.child(Role::QSelf) != nullptr) return std::nullopt;
     const Node* path = expr.child(Role::Path);
     if (path == nullptr || path->has(rust::flag::LeadingColon)) return std::nullopt;
-    const std::vector<const Node*> segments = path->all(Role::Segment);
-    if (segments.size() != 1 || segments.front()->child(Role::Args) != nullptr) return std::nullopt;
-    return std::string(file.name_text(segments.front()->name));
+    const RoleChildren segments(*path, Role::Segment);
+    if (segments.size() != 1 || (*segments.begin())->child(Role::Args) != nullptr) return std::nullopt;
+    return std::string(file.name_text((*segments.begin())->name));
 }
 
 std::optional<std::string> self_field(const rust::File& file, const Node& expr) {
@@ -69,7 +73,7 @@ std::optional<std::string> self_field(const rust::File& file, const Node& expr) 
 
 std::optional<std::vector<std::string>> arguments(const rust::File& file, const Node& signature) {
     std::vector<std::string> names;
-    for (const Node* param : signature.all(Role::Param)) {
+    for (const Node* param : RoleChildren(signature, Role::Param)) {
         if (param->kind != Kind::FnParam) continue;
         const Node* pattern = param->child(Role::Pat);
         if (pattern == nullptr || pattern->kind != Kind::PatIdent || pattern->child(Role::Sub) != nullptr)
@@ -136,12 +140,13 @@ bool optional(const rust::File& file, const Node* type) {
     if (type == nullptr || type->kind != Kind::TypePath || type->child(Role::QSelf) != nullptr) return false;
     const Node* path = type->child(Role::Path);
     if (path == nullptr) return false;
-    const std::vector<const Node*> segments = path->all(Role::Segment);
-    if (segments.empty()) return false;
+    const Node* last = nullptr;
+    for (const Node* segment : RoleChildren(*path, Role::Segment)) last = segment;
+    if (last == nullptr) return false;
     const std::string joined = joined_path_segments(file, *path);
     if (joined != "Option" && joined != "std::option::Option" && joined != "core::option::Option") return false;
-    const Node* args = segments.back()->child(Role::Args);
-    return args != nullptr && args->kind == Kind::AngleArgs && args->all(Role::Arg).size() == 1;
+    const Node* args = last->child(Role::Args);
+    return args != nullptr && args->kind == Kind::AngleArgs && RoleChildren(*args, Role::Arg).size() == 1;
 }
 
 bool raw(const rust::File& file, const Node* type) {
@@ -152,25 +157,12 @@ bool raw(const rust::File& file, const Node* type) {
     const Node* path = node->child(Role::Path);
     if (path == nullptr) return false;
     std::string joined;
-    for (const Node* segment : path->all(Role::Segment)) {
+    for (const Node* segment : RoleChildren(*path, Role::Segment)) {
         if (segment->child(Role::Args) != nullptr) return false;
         if (!joined.empty()) joined += "::";
         joined += file.name_text(segment->name);
     }
     return std::find(PRIMITIVE_SLOT_TYPES.begin(), PRIMITIVE_SLOT_TYPES.end(), joined) != PRIMITIVE_SLOT_TYPES.end();
-}
-
-std::vector<std::string> field_uses(const rust::File& file, const Node& body) {
-    std::set<std::string> fields;
-    rust::walk(body, [&](const Node& node, const Node* parent, Role) {
-        // Functions of nested impl and trait blocks are entered; a nested free-standing `fn` is another scope.
-        if (parent != nullptr && rust::free_standing_function(node, parent)) return rust::Visit::Skip;
-        if (node.kind == Kind::ExprField) {
-            if (std::optional<std::string> name = self_field(file, node)) fields.insert(std::move(*name));
-        }
-        return rust::Visit::Enter;
-    });
-    return {fields.begin(), fields.end()};
 }
 
 }  // namespace varkle::scan

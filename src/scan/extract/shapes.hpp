@@ -31,8 +31,5 @@ bool forwarding(const rust::File& file, const rust::Node& signature, const rust:
 bool optional(const rust::File& file, const rust::Node* type);
 // The written type, behind any references, is a bare primitive or string path (no alias is resolved).
 bool raw(const rust::File& file, const rust::Node* type);
-// The distinct field names of the direct `self` projections in the body, outside nested `fn` items and
-// macro arguments, ascending.
-std::vector<std::string> field_uses(const rust::File& file, const rust::Node& body);
 
 }  // namespace varkle::scan

@@ -147,6 +147,12 @@ TEST(BodyTokens, LiteralTagsOfReadBackTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"-1", "int:"}, {"7", "int:"}, {"1e3", "float:"}, {"true", "other"}, {"1 2", "other"}, {"abc", "other"},
         {"\"a", "other"}, {"0b1010i8", "int:i8"},
+        // Characters and bytes: one plain character, an escape, a character of several bytes, and the invalid.
+        {"'a'", "char"}, {"b'z'", "byte"}, {"'\\n'", "char"}, {"b'\\x7f'", "byte"}, {"'\u00e9'", "char"},
+        {"'\\q'", "other"}, {"''", "other"}, {"'ab'", "other"}, {"b'\\x80'", "other"},
+        // Strings of every kind, suffixed numbers, a number without digits, trivia around one literal.
+        {"br\"x\"", "bytes"}, {"c\"x\"", "cstr"}, {"r#\"x\"#", "str"}, {"1.5f32", "float:f32"}, {"0x", "other"},
+        {" \"s\" ", "str"}, {"3 // three", "int:"},
     };
     for (const auto& [text, tag] : cases) {
         rust::TokenTree tree;
