@@ -107,13 +107,14 @@ constexpr std::size_t CHAIN_BATCH_FILES = 256;
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
 Result<common::Observations> file_navigation_chains(const model::SourceModel& model, const std::string& path,
                                                     const std::string& text) {
-    auto code = authored_code(model, path);
-    if (!code.ok()) return fail(code.error());
+    auto held = authored_code(model, path);
+    if (!held.ok()) return fail(held.error());
+    const std::string_view code = **held;
     common::Observations found;
     Positions positions(text);
     const std::string symbol_prefix = path + "::navigation@";
     auto observe = [&](std::size_t start, std::size_t end) {
-        const std::string_view expression = code->substr(start, end - start);
+        const std::string_view expression = code.substr(start, end - start);
         positions.advance(start);
         json::Value evidence = json::Value::object();
         evidence.set("collector", "source_navigation_chain_v1");
@@ -126,12 +127,12 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
                                             report::Location{path, positions.line(), positions.column()},
                                             {{"transitions", transitions}}, std::move(evidence)));
     };
-    if (text::is_ascii(*code)) {
-        for_each_ascii_navigation(*code, observe);
+    if (text::is_ascii(code)) {
+        for_each_ascii_navigation(code, observe);
         return found;
     }
     auto searched = navigation_expression().for_each_match(
-        *code, [&](const text::RegexMatch& match) { observe(match.start(), match.end()); });
+        code, [&](const text::RegexMatch& match) { observe(match.start(), match.end()); });
     if (!searched.ok()) return fail(searched.error());
     return found;
 }
