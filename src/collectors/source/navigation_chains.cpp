@@ -101,7 +101,7 @@ private:
 };
 
 // Files searched at once; their observations are all that is held before they are handed over.
-constexpr std::size_t CHAIN_BATCH_FILES = 256;
+constexpr std::size_t CHAIN_BATCH_FILES = 16;
 
 // No part of the expression matches a line feed, and a carriage return before a line feed cannot sit inside an
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
