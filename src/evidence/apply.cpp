@@ -28,7 +28,7 @@ json::Value identity(std::string_view name, std::string_view version, std::strin
 // The bytes the stored form adds around the producer's evidence, for a catalog position of up to two digits.
 constexpr std::size_t STORED_FORM_FRAME = 40;
 // Observations held before they are recorded: enough to keep every core busy, few enough to hold.
-constexpr std::size_t RECORD_BATCH = 4096;
+constexpr std::size_t RECORD_BATCH = 1024;
 
 // Records the observations of one rule, all from one producer. Their evidence is kept as texts, written here
 // straight from the observation's parts: the payload (completeness, measurements, provider, the producer's evidence)

@@ -23,15 +23,16 @@ constexpr std::string_view ALTERNATIVE_INTERFACES = "rust.alternative_interfaces
 constexpr std::array<std::string_view, 2> RULES = {DUPLICATE_FUNCTIONS, ALTERNATIVE_INTERFACES};
 constexpr std::size_t PAIR_BATCH = 4096;
 
-// The normalised token list of every body, as ids that ascend with the byte order of their texts.
-std::vector<similarity::TokenIds> token_lists(const std::vector<const scan::Function*>& population,
-                                              const std::vector<std::string>& literal_tags) {
+// The normalised token list of every body, read in place as ids that ascend with the byte order of their texts.
+similarity::CodedLists token_lists(const std::vector<const scan::Function*>& population,
+                                   const std::vector<std::string>& literal_tags) {
     std::vector<std::string_view> texts(scan::FIRST_LITERAL_TAG + literal_tags.size());
     for (std::uint32_t code = 0; code < texts.size(); ++code) texts[code] = scan::token_text(code, literal_tags);
     std::vector<std::span<const std::uint32_t>> codes;
     codes.reserve(population.size());
     for (const scan::Function* function : population) codes.emplace_back(function->tokens);
-    return similarity::ranked_lists(codes, texts);
+    std::vector<std::uint32_t> ids = similarity::ranked_ids(codes, texts);
+    return similarity::CodedLists(std::move(codes), std::move(ids));
 }
 
 // A body's bytes in its file, the file numbered. Two bodies overlap when they share bytes of one file (a nested
@@ -146,9 +147,9 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     if (!thresholds) return;
 
     std::vector<const scan::Function*> population = duplicate_functions(facts);
-    std::vector<similarity::TokenIds> lists = token_lists(population, facts.literal_tags);
+    const similarity::CodedLists lists = token_lists(population, facts.literal_tags);
     std::uint64_t total = 0;
-    for (const similarity::TokenIds& list : lists) total += list.size();
+    for (std::size_t list = 0; list < lists.size(); ++list) total += lists.list_size(list);
     metrics::add(metrics::Counter::NormalizedTokens, total);
 
     // The join asks about overlap at every posting it visits: paths compared once here, as numbers there.
@@ -173,8 +174,8 @@ void duplicates(const scan::Facts& facts, const policy::Policy& policy, report::
     for (std::size_t begin = 0; begin < all.size(); begin += PAIR_BATCH) {
         record_each(all.subspan(begin, std::min(PAIR_BATCH, all.size() - begin)), policy, report,
                     [&](const similarity::SimilarPair& pair, PendingFindings& pending) {
-                        compare_duplicates(*population[pair.left], *population[pair.right], lists[pair.left].size(),
-                                           lists[pair.right].size(), pair.intersection, pair.union_size, policy,
+                        compare_duplicates(*population[pair.left], *population[pair.right], lists.list_size(pair.left),
+                                           lists.list_size(pair.right), pair.intersection, pair.union_size, policy,
                                            pending);
                     });
     }

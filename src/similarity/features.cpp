@@ -24,13 +24,11 @@ constexpr std::uint64_t CHUNK_COUNT = 64;
 constexpr std::uint64_t SMALLEST_CHUNK_TOKENS = std::uint64_t{1} << 14;
 constexpr std::uint64_t LARGEST_CHUNK_TOKENS = std::uint64_t{1} << 17;  // its runs then take a few MiB
 
-bool qualifies(const TokenIds& list, std::uint64_t minimum_tokens) {
-    return static_cast<std::uint64_t>(list.size()) >= minimum_tokens;
+bool qualifies(std::size_t tokens, std::uint64_t minimum_tokens) {
+    return static_cast<std::uint64_t>(tokens) >= minimum_tokens;
 }
 
-std::uint64_t window_count(const TokenIds& list) {
-    return list.size() >= SHINGLE_WIDTH ? list.size() - (SHINGLE_WIDTH - 1) : 0;
-}
+std::uint64_t window_count(std::size_t tokens) { return tokens >= SHINGLE_WIDTH ? tokens - (SHINGLE_WIDTH - 1) : 0; }
 
 // Contiguous runs of list indices, [bounds[c], bounds[c + 1]), with about equal qualifying token counts; chunk c
 // writes its runs from regions[c], with room for one per window of its qualifying lists.
@@ -41,17 +39,20 @@ struct Chunking {
     std::size_t count() const { return bounds.size() - 1; }
 };
 
-Chunking chunking(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+Chunking chunking(const CodedLists& lists, std::uint64_t minimum_tokens) {
     std::uint64_t total = 0;
-    for (const TokenIds& list : lists) total += qualifies(list, minimum_tokens) ? list.size() : 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const std::size_t tokens = lists.list_size(index);
+        total += qualifies(tokens, minimum_tokens) ? tokens : 0;
+    }
     const std::uint64_t chunk_tokens = std::clamp(total / CHUNK_COUNT, SMALLEST_CHUNK_TOKENS, LARGEST_CHUNK_TOKENS);
     Chunking chunks;
     std::uint64_t tokens = 0;
     std::uint64_t windows = 0;
     for (std::size_t index = 0; index < lists.size(); ++index) {
-        if (qualifies(lists[index], minimum_tokens)) {
-            tokens += lists[index].size();
-            windows += window_count(lists[index]);
+        if (qualifies(lists.list_size(index), minimum_tokens)) {
+            tokens += lists.list_size(index);
+            windows += window_count(lists.list_size(index));
         }
         if (tokens >= chunk_tokens || index + 1 == lists.size()) {
             chunks.bounds.push_back(index + 1);
@@ -74,8 +75,10 @@ struct ChunkShingles {
     std::vector<std::uint64_t> global_ids;  // per local index: the id of (shingle, 0) over all lists
 };
 
-// Reusable room for one chunk's lists: their windows, and their runs of shingles until they are numbered.
+// Reusable room for one chunk's lists: their ids, their windows, and their runs of shingles until they are
+// numbered.
 struct ChunkBuffers {
+    std::vector<std::uint32_t> ids;
     WindowBuffers windows;
     std::vector<ShingleCount> runs;
 };
@@ -83,7 +86,7 @@ struct ChunkBuffers {
 // The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
 // local index until the numbering is known.
 template <typename Id>
-ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+ChunkShingles fingerprint_chunk(const CodedLists& lists, std::uint64_t minimum_tokens,
                                 const Chunking& chunks, std::size_t chunk, ChunkBuffers& buffers,
                                 PreparedLists<Id>& prepared) {
     ChunkShingles shingles;
@@ -94,8 +97,9 @@ ChunkShingles fingerprint_chunk(std::span<const TokenIds> lists, std::uint64_t m
     for (std::size_t index = chunks.bounds[chunk]; index < chunks.bounds[chunk + 1]; ++index) {
         PreparedList& list = prepared.lists[index];
         list.first_run = shingles.first_run + written_runs;
-        if (!qualifies(lists[index], minimum_tokens)) continue;
-        const ListRuns written = write_runs(lists[index], buffers.windows, buffers.runs.data() + written_runs);
+        if (!qualifies(lists.list_size(index), minimum_tokens)) continue;
+        const ListRuns written =
+            write_runs(lists.ids(index, buffers.ids), buffers.windows, buffers.runs.data() + written_runs);
         list.size = written.windows;
         list.run_count = written.runs;
         written_runs += written.runs;
@@ -249,7 +253,7 @@ void order_chunk_by_frequency(std::size_t begin, std::size_t end, PreparedLists<
 
 // The whole preparation, kept out of the exported template so that its steps may use this file's types.
 template <typename Id>
-PreparedLists<Id> prepare(std::span<const TokenIds> lists, const Preparation& preparation) {
+PreparedLists<Id> prepare(const CodedLists& lists, const Preparation& preparation) {
     const Chunking chunks = chunking(lists, preparation.minimum_tokens);
     PreparedLists<Id> prepared;
     prepared.lists.resize(lists.size());
@@ -290,16 +294,19 @@ PreparedLists<Id> prepare(std::span<const TokenIds> lists, const Preparation& pr
 }  // namespace
 
 template <typename Id>
-PreparedLists<Id> prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation) {
+PreparedLists<Id> prepare_lists(const CodedLists& lists, const Preparation& preparation) {
     return prepare<Id>(lists, preparation);
 }
 
-template PreparedLists<std::uint32_t> prepare_lists(std::span<const TokenIds>, const Preparation&);
-template PreparedLists<std::uint64_t> prepare_lists(std::span<const TokenIds>, const Preparation&);
+template PreparedLists<std::uint32_t> prepare_lists(const CodedLists&, const Preparation&);
+template PreparedLists<std::uint64_t> prepare_lists(const CodedLists&, const Preparation&);
 
-bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
+bool narrow_ids_fit(const CodedLists& lists, std::uint64_t minimum_tokens) {
     std::uint64_t windows = 0;
-    for (const TokenIds& list : lists) windows += qualifies(list, minimum_tokens) ? window_count(list) : 0;
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+        const std::size_t tokens = lists.list_size(index);
+        windows += qualifies(tokens, minimum_tokens) ? window_count(tokens) : 0;
+    }
     return windows < NARROW_ID_LIMIT;
 }
 
@@ -318,7 +325,7 @@ OccurrenceFeature FeatureIds::feature(std::uint64_t feature_id) const {
 }
 
 FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens) {
-    return with_prepared_lists(lists, {minimum_tokens, std::nullopt, true}, [&lists](auto&& prepared) {
+    return with_prepared_lists(CodedLists(lists), {minimum_tokens, std::nullopt, true}, [&lists](auto&& prepared) {
         FeatureIds ids;
         ids.shingles = std::move(prepared.shingles);
         ids.first_ids = std::move(prepared.first_ids);
@@ -334,7 +341,7 @@ FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_to
 namespace {
 
 OrderedFeatures spelled_out(std::span<const TokenIds> lists, const Preparation& preparation) {
-    return with_prepared_lists(lists, preparation, [&lists](const auto& prepared) {
+    return with_prepared_lists(CodedLists(lists), preparation, [&lists](const auto& prepared) {
         OrderedFeatures result;
         for (std::size_t list = 0; list < lists.size(); ++list) {
             const auto record = prepared.record(list);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "similarity/coded_lists.hpp"
 #include "similarity/fingerprints.hpp"
 #include "similarity/verification.hpp"
 #include "sys/large_memory.hpp"
@@ -73,15 +74,15 @@ struct Preparation {
 };
 
 template <typename Id>
-PreparedLists<Id> prepare_lists(std::span<const TokenIds> lists, const Preparation& preparation);
+PreparedLists<Id> prepare_lists(const CodedLists& lists, const Preparation& preparation);
 
 // Whether every feature id of the lists, and every count of features, fits 32 bits: there are never more
 // features than windows.
-bool narrow_ids_fit(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
+bool narrow_ids_fit(const CodedLists& lists, std::uint64_t minimum_tokens);
 
 // `use(prepared)` with the lists prepared with the narrowest ids that fit; the choice holds for the whole call.
 template <typename Use>
-auto with_prepared_lists(std::span<const TokenIds> lists, const Preparation& preparation, Use use) {
+auto with_prepared_lists(const CodedLists& lists, const Preparation& preparation, Use use) {
     if (preparation.wide_ids || !narrow_ids_fit(lists, preparation.minimum_tokens))
         return use(prepare_lists<std::uint64_t>(lists, preparation));
     return use(prepare_lists<std::uint32_t>(lists, preparation));

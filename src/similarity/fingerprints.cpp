@@ -42,7 +42,7 @@ std::uint64_t keys_to_runs(WindowKeys<Key> form, const Key* keys, std::size_t co
 }
 
 template <typename Key>
-std::size_t pack_windows(WindowKeys<Key> form, const TokenIds& list, std::vector<Key>& keys) {
+std::size_t pack_windows(WindowKeys<Key> form, std::span<const std::uint32_t> list, std::vector<Key>& keys) {
     const std::size_t count = list.size() - (SHINGLE_WIDTH - 1);
     keys.resize(count);
     for (std::size_t p = 0; p < count; ++p) keys[p] = form.pack(list.data() + p);
@@ -50,14 +50,15 @@ std::size_t pack_windows(WindowKeys<Key> form, const TokenIds& list, std::vector
 }
 
 template <typename Key>
-ListRuns windows_to_runs(WindowKeys<Key> form, const TokenIds& list, std::vector<Key>& keys, ShingleCount* out) {
+ListRuns windows_to_runs(WindowKeys<Key> form, std::span<const std::uint32_t> list, std::vector<Key>& keys,
+                         ShingleCount* out) {
     const std::size_t count = pack_windows(form, list, keys);
     std::sort(keys.begin(), keys.end());
     return {count, keys_to_runs(form, keys.data(), count, out)};
 }
 
 // Ids below 2^8 take only the bits the largest needs, so that the radix sort skips the bytes above the key.
-ListRuns narrow_windows_to_runs(const TokenIds& list, std::uint32_t largest, WindowBuffers& buffers,
+ListRuns narrow_windows_to_runs(std::span<const std::uint32_t> list, std::uint32_t largest, WindowBuffers& buffers,
                                 ShingleCount* out) {
     const WindowKeys<std::uint32_t> form{std::max(1u, static_cast<unsigned>(std::bit_width(largest)))};
     const std::size_t windows = list.size() - (SHINGLE_WIDTH - 1);
@@ -69,7 +70,7 @@ ListRuns narrow_windows_to_runs(const TokenIds& list, std::uint32_t largest, Win
 
 }  // namespace
 
-ListRuns write_runs(const TokenIds& list, WindowBuffers& buffers, ShingleCount* out) {
+ListRuns write_runs(std::span<const std::uint32_t> list, WindowBuffers& buffers, ShingleCount* out) {
     if (list.size() < SHINGLE_WIDTH) return {};
     const std::uint32_t largest = *std::max_element(list.begin(), list.end());
     if (largest < (1u << 8)) return narrow_windows_to_runs(list, largest, buffers, out);

@@ -62,7 +62,7 @@ struct ListRuns {
 };
 
 // Writes the runs of one list to `out`, which has room for one per window.
-ListRuns write_runs(const TokenIds& list, WindowBuffers& buffers, ShingleCount* out);
+ListRuns write_runs(std::span<const std::uint32_t> list, WindowBuffers& buffers, ShingleCount* out);
 
 // One fingerprint per list, in list order; every list gets one, however short. The ids must ascend with the
 // byte order of the texts they stand for (TokenNumbering::rank).

@@ -93,7 +93,7 @@ Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features
 
 }  // namespace
 
-Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(const CodedLists& lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps, IdWidth width) {
     return with_prepared_lists(lists, {minimum_tokens, similarity, false, width == IdWidth::Wide},

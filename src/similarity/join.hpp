@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "similarity/coded_lists.hpp"
 #include "similarity/fingerprints.hpp"
 #include "similarity/join_state.hpp"
 #include "sys/result.hpp"
@@ -21,8 +22,16 @@ namespace varkle::similarity {
 // that tests can check both widths give the same pairs.
 enum class IdWidth { Narrowest, Wide };
 
-Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
+Result<std::vector<SimilarPair>> exact_jaccard_pairs(const CodedLists& lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                      const OverlapTest& overlaps, IdWidth width = IdWidth::Narrowest);
+
+// The same over lists of ids.
+inline Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists,
+                                                            std::uint64_t minimum_tokens, std::uint64_t similarity,
+                                                            std::uint64_t maximum_pairs, const OverlapTest& overlaps,
+                                                            IdWidth width = IdWidth::Narrowest) {
+    return exact_jaccard_pairs(CodedLists(lists), minimum_tokens, similarity, maximum_pairs, overlaps, width);
+}
 
 }  // namespace varkle::similarity

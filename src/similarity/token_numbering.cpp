@@ -47,8 +47,8 @@ std::vector<std::string_view> TokenNumbering::ranked_texts() const {
     return texts;
 }
 
-std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t>> lists,
-                                   std::span<const std::string_view> texts) {
+std::vector<std::uint32_t> ranked_ids(std::span<const std::span<const std::uint32_t>> lists,
+                                      std::span<const std::string_view> texts) {
     // Which codes occur, per run of lists and then in all.
     constexpr std::size_t RUN = 256;
     const std::vector<std::vector<bool>> seen = parallel::ordered_map<std::vector<bool>>(
@@ -72,11 +72,7 @@ std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t
         if (i > 0 && texts[used[i]] != texts[used[i - 1]]) ++next;
         ids[used[i]] = next;
     }
-    return parallel::ordered_map<TokenIds>(lists, [] { return 0; }, [&ids](int, std::span<const std::uint32_t> codes) {
-        TokenIds list(codes.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) list[i] = ids[codes[i]];
-        return list;
-    });
+    return ids;
 }
 
 std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists) {

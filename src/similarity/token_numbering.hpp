@@ -34,10 +34,11 @@ private:
     std::vector<const std::string*> texts_;  // by first-seen id; the map's keys never move
 };
 
-// Lists of codes of a table of texts (`texts[code]`) as the ids that numbering their texts and ranking them
-// gives: dense, ascending with the byte order of the distinct texts the lists use. Made on every core.
-std::vector<TokenIds> ranked_lists(std::span<const std::span<const std::uint32_t>> lists,
-                                   std::span<const std::string_view> texts);
+// For lists of codes of a table of texts (`texts[code]`), the id of each code that numbering the texts the
+// lists use and ranking them gives: dense, ascending with the byte order of those distinct texts (0 for a code
+// no list uses). Read on every core.
+std::vector<std::uint32_t> ranked_ids(std::span<const std::span<const std::uint32_t>> lists,
+                                      std::span<const std::string_view> texts);
 
 // Lists of texts numbered densely in byte order of the distinct texts.
 std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists);

@@ -147,8 +147,14 @@ TEST(SimilarityFingerprints, CodeListsRankLikeTheirTexts) {
     }
     for (std::size_t threads : {1u, 8u}) {
         parallel::set_thread_limit(threads);
-        const std::vector<TokenIds> ranked = ranked_lists(views, texts);
+        const CodedLists coded(views, ranked_ids(views, texts));
         parallel::set_thread_limit(0);
+        std::vector<TokenIds> ranked;
+        std::vector<std::uint32_t> buffer;
+        for (std::size_t list = 0; list < coded.size(); ++list) {
+            const std::span<const std::uint32_t> ids = coded.ids(list, buffer);
+            ranked.emplace_back(ids.begin(), ids.end());
+        }
         EXPECT_EQ(ranked, numbered_lists(spelled)) << threads << " threads";
     }
 }

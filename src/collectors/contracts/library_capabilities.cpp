@@ -39,7 +39,7 @@ Observations extension_traits(std::string_view language, const model::SourceMode
 // The model already holds the code-only text of every file it was built from; parsing a file again gives the
 // same bytes, so only a file outside the model is read here.
 Result<model::SharedText> code_of(const model::SourceModel& model, const std::string& path, std::string_view text) {
-    if (auto known = model.code_by_path.find(path); known != model.code_by_path.end()) return known->second;
+    if (auto known = model.code_by_path.find(path); known != model.code_by_path.end()) return known->second.text();
     auto code = syntax::code_only(path, text);
     if (!code.ok()) return fail(code.error());
     return std::make_shared<const std::string>(std::move(*code));

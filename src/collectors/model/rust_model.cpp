@@ -350,12 +350,14 @@ Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& 
 }
 
 // Class keys start with the file's path, so files only meet in the class map when a path itself holds "::";
-// `merge_file` reports that case and the model is then built file by file.
-bool merge_file(SourceModel& model, ClassMap& classes, const std::string& path, RustFileModel& file) {
+// `merge_file` reports that case and the model is then built file by file. A code-only text left to the merge
+// is made from the file whenever it is read.
+bool merge_file(SourceModel& model, ClassMap& classes, const common::FileEntry& entry, RustFileModel& file) {
     for (auto& [key, type] : file.classes) shift_methods(type, model.functions.size());
     classes.merge(file.classes);
     if (!file.classes.empty()) return false;
-    model.code_by_path.emplace(path, std::move(file.code));
+    model.code_by_path.emplace(entry.first, file.code ? AuthoredCode(std::move(file.code))
+                                                      : AuthoredCode(entry.second, std::move(file.masks)));
     std::move(file.functions.begin(), file.functions.end(), std::back_inserter(model.functions));
     file.functions = std::vector<FunctionFact>();
     return true;
@@ -405,23 +407,6 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
     for (const auto& file : files)
         if (!file.ok()) return fail(file.error());
-    // The code-only texts that the shares left to the merge, on every core.
-    const std::vector<const common::FileEntry*> entries = common::file_entries(input.files);
-    std::vector<std::size_t> without_code;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i].value().code) without_code.push_back(i);
-    std::vector<SharedText> codes = parallel::ordered_map<SharedText>(
-        without_code, [] { return 0; },
-        [&entries, &files](int, std::size_t i) {
-            return shared_text(syntax::rust_code_only(entries[i]->second, files[i].value().masks));
-        });
-    for (std::size_t k = 0; k < without_code.size(); ++k) {
-        RustFileModel& file = files[without_code[k]].value();
-        file.code = std::move(codes[k]);
-        file.masks = {};
-    }
-    codes.clear();
-
     SourceModel model;
     std::size_t functions = 0;
     for (const auto& file : files) functions += file.value().functions.size();
@@ -429,7 +414,7 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     ClassMap classes;
     auto path = input.files.begin();
     for (std::size_t i = 0; i < files.size(); ++i, ++path) {
-        if (merge_file(model, classes, path->first, files[i].value())) continue;
+        if (merge_file(model, classes, *path, files[i].value())) continue;
         classes.clear();
         auto serial = file_by_file(input, classes);
         if (!serial.ok()) return serial;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "collectors/syntax/code_only.hpp"
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/model/location.hpp"
@@ -23,6 +24,23 @@ using SharedText = std::shared_ptr<const std::string>;
 
 inline SharedText shared_text(std::string_view text) { return std::make_shared<const std::string>(text); }
 inline SharedText shared_text(std::string&& text) { return std::make_shared<const std::string>(std::move(text)); }
+
+// A file's code-only text: held (Python, TypeScript), or made from the file and the ranges its parse showed to be
+// non-code each time it is read (Rust), so that the model keeps no second copy of the corpus. A made text is the
+// reader's alone; the file's text must outlive the model.
+class AuthoredCode {
+public:
+    AuthoredCode() = default;
+    AuthoredCode(SharedText held) : held_(std::move(held)) {}  // NOLINT: a held text converts implicitly
+    AuthoredCode(std::string_view file, syntax::RustCodeMasks masks) : file_(file), masks_(std::move(masks)) {}
+
+    SharedText text() const { return held_ ? held_ : shared_text(syntax::rust_code_only(file_, masks_)); }
+
+private:
+    SharedText held_;
+    std::string_view file_;
+    syntax::RustCodeMasks masks_;
+};
 
 // Bytes [begin, end) of a shared text.
 struct TextRange {
@@ -116,7 +134,7 @@ private:
 struct SourceModel {
     std::vector<FunctionFact> functions;
     std::vector<ClassFact> classes;
-    std::map<std::string, SharedText> code_by_path;  // every captured file, keyed like Input::files
+    std::map<std::string, AuthoredCode> code_by_path;  // every captured file, keyed like Input::files
 
     // The methods of a class, in their order.
     MethodRange methods(const ClassFact& type) const { return MethodRange(functions, type.methods); }

@@ -18,10 +18,10 @@ bool owned_receiver(std::string_view receiver) {
     return std::find(OWNED_RECEIVERS.begin(), OWNED_RECEIVERS.end(), receiver) != OWNED_RECEIVERS.end();
 }
 
-Result<std::string_view> authored_code(const model::SourceModel& model, const std::string& path) {
+Result<model::SharedText> authored_code(const model::SourceModel& model, const std::string& path) {
     auto found = model.code_by_path.find(path);
-    if (found == model.code_by_path.end() || !found->second) return fail("missing authored code for " + path);
-    return std::string_view(*found->second);
+    if (found == model.code_by_path.end()) return fail("missing authored code for " + path);
+    return found->second.text();
 }
 
 namespace {
@@ -58,12 +58,13 @@ ReceiverTally ascii_tally(std::string_view code, const ReceiverAccess& access) {
 
 Result<ReceiverTally> tally_file(const model::SourceModel& model, const std::string& path,
                                  const ReceiverAccess& access) {
-    auto code = authored_code(model, path);
-    if (!code.ok()) return fail(code.error());
-    if (text::is_ascii(*code)) return ascii_tally(*code, access);
+    auto held = authored_code(model, path);
+    if (!held.ok()) return fail(held.error());
+    const std::string_view code = **held;
+    if (text::is_ascii(code)) return ascii_tally(code, access);
     ReceiverTally tally;
     auto searched = access.pattern.for_each_match(
-        *code, [&](const text::RegexMatch& match) { count(match.start(), match.text(*code, 1), tally); });
+        code, [&](const text::RegexMatch& match) { count(match.start(), match.text(code, 1), tally); });
     if (!searched.ok()) return fail(searched.error());
     return tally;
 }

@@ -27,7 +27,7 @@ bool owned_receiver(std::string_view receiver);
 
 // The model's code-only text of a captured path. The model is built from the same capture, so a missing text
 // is an inconsistency between the two, reported as the rule's error.
-Result<std::string_view> authored_code(const model::SourceModel& model, const std::string& path);
+Result<model::SharedText> authored_code(const model::SourceModel& model, const std::string& path);
 
 // The matches of a pattern whose group 1 is an access's receiver, over one whole code-only text.
 struct ReceiverTally {

@@ -193,19 +193,20 @@ json::Value evidence_of(const std::set<Pair>& pairs) {
 Result<std::optional<evidence::Observation>> file_private_field_accesses(
     const model::SourceModel& model, const std::string& path, const std::string& text,
     const std::vector<PairSearch>& searches, const AsciiPairs& ascii_pairs, const json::Value& evidence) {
-    auto code = authored_code(model, path);
-    if (!code.ok()) return fail(code.error());
+    auto held = authored_code(model, path);
+    if (!held.ok()) return fail(held.error());
+    const std::string_view code = **held;
     if (searches.empty()) return std::optional<evidence::Observation>();
     std::vector<std::size_t> offsets;
-    if (ascii_pairs.covers_all() && text::is_ascii(*code)) {
-        offsets = ascii_pairs.match_starts(*code);
+    if (ascii_pairs.covers_all() && text::is_ascii(code)) {
+        offsets = ascii_pairs.match_starts(code);
     } else {
-        auto runs = word_runs(*code);
+        auto runs = word_runs(code);
         if (!runs.ok()) return fail(runs.error());
         for (const PairSearch& search : searches) {
             if (!search.may_match(*runs)) continue;
             auto searched = search.pattern().for_each_match(
-                *code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
+                code, [&](const text::RegexMatch& match) { offsets.push_back(match.start()); });
             if (!searched.ok()) return fail(searched.error());
         }
     }

@@ -61,11 +61,11 @@ private:
                 if (candidate(function)) names.emplace_back(function.name);
             for (const model::ClassFact& type : model_.classes)
                 if (candidate(type)) names.emplace_back(type.name);
-            std::vector<std::string_view> texts;
-            texts.reserve(model_.code_by_path.size());
-            for (const auto& [path, code] : model_.code_by_path) texts.emplace_back(*code);
+            std::vector<const model::AuthoredCode*> codes;
+            codes.reserve(model_.code_by_path.size());
+            for (const auto& [path, code] : model_.code_by_path) codes.push_back(&code);
             corpus_.emplace(names);
-            corpus_->add_all(texts);
+            corpus_->add_all(codes.size(), [&codes](std::size_t i) { return codes[i]->text(); });
         }
         return *corpus_;
     }

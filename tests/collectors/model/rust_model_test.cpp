@@ -175,7 +175,7 @@ std::string dump_with_texts(const SourceModel& model) {
     for (const FunctionFact& f : model.functions)
         out += f.symbol + " = " + std::string(f.source()) + (f.body() ? " | " + std::string(*f.body()) : "") + "\n";
     for (const ClassFact& c : model.classes) out += c.symbol + " = " + c.code + "\n";
-    for (const auto& [path, code] : model.code_by_path) out += path + " = " + *code + "\n";
+    for (const auto& [path, code] : model.code_by_path) out += path + " = " + *code.text() + "\n";
     return out;
 }
 
@@ -241,7 +241,7 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
     const FunctionFact& f = built->functions[1];
     EXPECT_EQ(*f.body(), "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
     EXPECT_EQ(f.source(), "fn f (a : bool , b : bool) -> bool " + std::string(*f.body()));
-    EXPECT_EQ(built->code_by_path.at("a.rs")->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
+    EXPECT_EQ(built->code_by_path.at("a.rs").text()->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
 }
 
 TEST(RustSourceModel, DeepNestingIsWalkedWithoutRecursion) {

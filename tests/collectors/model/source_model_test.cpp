@@ -19,7 +19,7 @@ std::string outcome(const std::string& rule_id, const input::FileMap& files) {
     auto built = source_model(rule(rule_id), input);
     if (!built.ok()) return built.error();
     std::string code;
-    for (const auto& [path, text] : built->code_by_path) code += path + "=" + *text + "|";
+    for (const auto& [path, text] : built->code_by_path) code += path + "=" + *text.text() + "|";
     return code;
 }
 

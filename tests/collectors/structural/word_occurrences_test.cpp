@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ TEST(WordOccurrences, WholeWordsAcrossTextsWithUnicodeBoundaries) {
     // Texts added together are counted on every core and merged into what the index already holds.
     WordOccurrences together(names);
     together.add(first);
-    together.add_all({second, ""});
+    const std::vector<std::string> rest = {second, ""};
+    together.add_all(rest.size(), [&rest](std::size_t i) { return std::make_shared<const std::string>(rest[i]); });
     for (const WordOccurrences& occurrences : {std::cref(one_by_one), std::cref(together)}) {
         EXPECT_EQ(occurrences.count("x"), 5u);  // "xx", "x_" and "éx" are other words
         EXPECT_EQ(occurrences.count("éx"), 1u);
