@@ -1,6 +1,5 @@
 // One observation per dotted navigation expression. A corpus can hold one for every qualified name it writes, so
-// they are found a batch of files at a time, on every core, and each is made only as it is handed over, in path
-// order, before the next batch.
+// they are found a batch of files at a time, on every core, and handed over in path order before the next batch.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "collectors/common/file_entries.hpp"
@@ -102,40 +100,20 @@ private:
     std::uint64_t column_ = 1;
 };
 
-// Files searched at once; their matches are all that is held before they are handed over.
+// Files searched at once; their observations are all that is held before they are handed over.
 constexpr std::size_t CHAIN_BATCH_FILES = 16;
-
-// A file's navigation expressions as byte ranges of its code-only text, which they keep alive: a range is all
-// that a match holds until its observation is made on the way to the rule.
-struct FileChains {
-    model::SharedText code;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-};
 
 // No part of the expression matches a line feed, and a carriage return before a line feed cannot sit inside an
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
-Result<FileChains> file_navigation_chains(const model::SourceModel& model, const std::string& path) {
+Result<common::Observations> file_navigation_chains(const model::SourceModel& model, const std::string& path,
+                                                    const std::string& text) {
     auto held = authored_code(model, path);
     if (!held.ok()) return fail(held.error());
-    FileChains found{std::move(*held), {}};
-    const std::string_view code = *found.code;
-    auto add = [&found](std::size_t start, std::size_t end) { found.ranges.emplace_back(start, end); };
-    if (text::is_ascii(code)) {
-        for_each_ascii_navigation(code, add);
-        return found;
-    }
-    auto searched = navigation_expression().for_each_match(
-        code, [&](const text::RegexMatch& match) { add(match.start(), match.end()); });
-    if (!searched.ok()) return fail(searched.error());
-    return found;
-}
-
-void emit_navigation_chains(const std::string& path, const std::string& text, const FileChains& chains,
-                            const evidence::Emit& emit) {
+    const std::string_view code = **held;
+    common::Observations found;
     Positions positions(text);
     const std::string symbol_prefix = path + "::navigation@";
-    const std::string_view code = *chains.code;
-    for (const auto& [start, end] : chains.ranges) {
+    auto observe = [&](std::size_t start, std::size_t end) {
         const std::string_view expression = code.substr(start, end - start);
         positions.advance(start);
         json::Value evidence = json::Value::object();
@@ -145,9 +123,18 @@ void emit_navigation_chains(const std::string& path, const std::string& text, co
         std::string symbol;
         symbol.reserve(symbol_prefix.size() + 20);  // room for any line number
         symbol.append(symbol_prefix).append(std::to_string(positions.line()));
-        emit(common::observation(std::move(symbol), report::Location{path, positions.line(), positions.column()},
-                                 {{"transitions", transitions}}, std::move(evidence)));
+        found.push_back(common::observation(std::move(symbol),
+                                            report::Location{path, positions.line(), positions.column()},
+                                            {{"transitions", transitions}}, std::move(evidence)));
+    };
+    if (text::is_ascii(code)) {
+        for_each_ascii_navigation(code, observe);
+        return found;
     }
+    auto searched = navigation_expression().for_each_match(
+        code, [&](const text::RegexMatch& match) { observe(match.start(), match.end()); });
+    if (!searched.ok()) return fail(searched.error());
+    return found;
 }
 
 }  // namespace
@@ -159,16 +146,17 @@ Result<void> visit_navigation_chains(const model::SourceModel& model, const inpu
     for (std::size_t start = 0; start < files.size(); start += CHAIN_BATCH_FILES) {
         const std::span<const FileEntry* const> batch(files.data() + start,
                                                       std::min(CHAIN_BATCH_FILES, files.size() - start));
-        std::vector<std::optional<Result<FileChains>>> found = parallel::ordered_map<std::optional<Result<FileChains>>>(
-            batch, [] { return 0; },
-            [&](int, const FileEntry* file) {
-                return std::optional<Result<FileChains>>(file_navigation_chains(model, file->first));
-            });
+        std::vector<std::optional<Result<common::Observations>>> found =
+            parallel::ordered_map<std::optional<Result<common::Observations>>>(
+                batch, [] { return 0; },
+                [&](int, const FileEntry* file) {
+                    return std::optional<Result<common::Observations>>(
+                        file_navigation_chains(model, file->first, file->second));
+                });
         // What the files before a failing one found is handed over first, as when they were searched in turn.
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (!found[i]->ok()) return fail(found[i]->error());
-            emit_navigation_chains(batch[i]->first, batch[i]->second, found[i]->value(), emit);
-            found[i].reset();
+        for (auto& file : found) {
+            if (!file->ok()) return fail(file->error());
+            for (evidence::Observation& observation : file->value()) emit(std::move(observation));
         }
     }
     return {};
