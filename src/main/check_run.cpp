@@ -24,7 +24,6 @@
 #include "parallel/start_on_thread.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
-#include "report/implementation_digest.hpp"
 #include "report/json_report.hpp"
 #include "report/report.hpp"
 #include "report/table/finding_log.hpp"
@@ -194,9 +193,7 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
-    // Every report carries the digest of the program's own embedded sources; the pool of worker threads takes a few
-    // milliseconds to start.
-    const std::future<void> digest = parallel::start_on_thread([] { (void)report::implementation_digest(); });
+    // The pool of worker threads takes a few milliseconds to start.
     const std::future<void> pool = parallel::start_on_thread(parallel::start_pool);
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());

@@ -121,13 +121,10 @@ std::vector<DigestPart> implementation_digest_parts() {
     return parts;
 }
 
-const std::string& implementation_digest() {
-    static const std::string digest = [] {
-        input::Digest parts;
-        for (const DigestPart& part : implementation_digest_parts()) parts.part(part);
-        return parts.finish();
-    }();
-    return digest;
+std::string computed_implementation_digest() {
+    input::Digest parts;
+    for (const DigestPart& part : implementation_digest_parts()) parts.part(part);
+    return parts.finish();
 }
 
 }  // namespace varkle::report

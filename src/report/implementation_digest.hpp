@@ -14,8 +14,11 @@ using DigestPart = std::vector<std::string_view>;
 
 // The parts in digest order.
 std::vector<DigestPart> implementation_digest_parts();
-// input::digest over those parts, each part the concatenation of its pieces; computed once per process (a
-// caller may start it early on a thread of its own).
+// input::digest over those parts, each part the concatenation of its pieces.
+std::string computed_implementation_digest();
+// The same digest, worked out once by the build (src/report/implementation_digest_tool.cpp writes the file that
+// defines it): it is the same for every run of the program, and hashing the embedded files cost each run a few
+// milliseconds of processor time.
 const std::string& implementation_digest();
 
 }  // namespace varkle::report
