@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,24 +69,40 @@ std::uint64_t complexity(std::string_view body, std::string_view language) {
     return 1 + decisions;
 }
 
+// Functions measured at once: their observations are all that is held before they are handed over.
+constexpr std::size_t CRAP_BATCH_FUNCTIONS = 1024;
+
 }  // namespace
 
-Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
+void visit_function_crap(const policy::Rule& rule, const model::SourceModel& model, const evidence::Emit& emit) {
     const std::string_view language = common::rule_language(rule);
     const std::string_view collector = common::collector_name(rule_runtime::RuleKind::FunctionCrap, language).name;
-    // Functions are measured on every core; observations follow in function order.
-    return common::observe_each(
-        model.functions, [&](const model::FunctionFact& function) -> std::optional<evidence::Observation> {
-            if (!function.body()) return std::nullopt;
-            const std::uint64_t k = complexity(*function.body(), language);
-            json::Value evidence = json::Value::object();
-            evidence.set("collector", collector);
-            evidence.set("coverage_assumption_percent", std::uint64_t{0});
-            evidence.set("cyclomatic_complexity", k);
-            evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
-            return common::observation(function.symbol, function.location,
-                                       {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
-        });
+    const auto observe = [&](const model::FunctionFact& function) -> std::optional<evidence::Observation> {
+        if (!function.body()) return std::nullopt;
+        const std::uint64_t k = complexity(*function.body(), language);
+        json::Value evidence = json::Value::object();
+        evidence.set("collector", collector);
+        evidence.set("coverage_assumption_percent", std::uint64_t{0});
+        evidence.set("cyclomatic_complexity", k);
+        evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
+        return common::observation(function.symbol, function.location,
+                                   {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
+    };
+    // Functions are measured on every core a batch at a time; observations follow in function order.
+    const std::span<const model::FunctionFact> functions(model.functions);
+    Observations batch;
+    for (std::size_t start = 0; start < functions.size(); start += CRAP_BATCH_FUNCTIONS) {
+        common::observe_each(functions.subspan(start, std::min(CRAP_BATCH_FUNCTIONS, functions.size() - start)),
+                             observe, batch);
+        for (evidence::Observation& observation : batch) emit(std::move(observation));
+        batch.clear();
+    }
+}
+
+Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
+    Observations made;
+    visit_function_crap(rule, model, [&](evidence::Observation observation) { made.push_back(std::move(observation)); });
+    return made;
 }
 
 }  // namespace varkle::collectors::structural
