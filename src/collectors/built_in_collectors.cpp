@@ -34,6 +34,12 @@ Result<void> BuiltInCollectors::collect_with(const policy::Rule& rule, const evi
         if (!shared.ok()) return fail(shared.error());
         return source::visit_navigation_chains(**shared, input_, emit);
     }
+    if (*kind == RuleKind::FunctionCrap) {
+        auto shared = model(rule);
+        if (!shared.ok()) return fail(shared.error());
+        structural::visit_function_crap(rule, **shared, emit);
+        return {};
+    }
     auto observations = collect(rule);
     if (!observations.ok()) return fail(observations.error());
     for (evidence::Observation& observation : *observations) emit(std::move(observation));

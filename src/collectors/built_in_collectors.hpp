@@ -25,8 +25,8 @@ public:
     // Does no work; `input` must outlive the object. `build` makes the model (replaceable in tests).
     explicit BuiltInCollectors(const input::Input& input, ModelBuilder build = model::source_model);
 
-    // Navigation chains are emitted while their collector runs; every other kind's list is produced whole
-    // first, so a failing collector emits nothing.
+    // Navigation chains and function risk (CRAP) are emitted while their collector runs; every other kind's list
+    // is produced whole first, so a failing collector emits nothing.
     Result<void> collect_with(const policy::Rule& rule, const evidence::Emit& emit) override;
 
     // Every observation of one rule. A navigation-chain rule is a defect here (an internal error).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "collectors/common/complexity.hpp"
 #include "collectors/common/file_entries.hpp"
 #include "collectors/model/rust_model.hpp"
 #include "collectors/model/source_model.hpp"
@@ -40,15 +41,28 @@ public:
         return buffer_;
     }
 
-    // A function's whole text, its signature and body joined by a space, and the body's text when it has one.
+    // A function's whole text, its signature and body joined by a space, and the body's text when it has one,
+    // for a function with type parameters; the body's complexity for every function with a body. A function
+    // without type parameters keeps empty ranges: its body is read once here, in a reused buffer.
     void function(const Node* signature, const Node* body, FunctionFact& fact) {
+        if (fact.type_parameters.empty()) {
+            if (body == nullptr) return;
+            fact.body_range = TextRange{};
+            buffer_.clear();
+            rust::append_token_text(file_, body, buffer_, rust::LiteralText::Blanked);
+            fact.complexity = common::cyclomatic_complexity(buffer_, policy::Language::Rust);
+            return;
+        }
         const std::size_t start = functions_.size();
         rust::append_token_text(file_, signature, functions_, rust::LiteralText::Blanked);
         functions_ += ' ';
         const std::size_t body_start = functions_.size();
         rust::append_token_text(file_, body, functions_, rust::LiteralText::Blanked);
         fact.source_range = TextRange{start, functions_.size()};
-        if (body != nullptr) fact.body_range = TextRange{body_start, functions_.size()};
+        if (body == nullptr) return;
+        fact.body_range = TextRange{body_start, functions_.size()};
+        fact.complexity = common::cyclomatic_complexity(
+            std::string_view(functions_).substr(body_start), policy::Language::Rust);
     }
 
     const rust::File& file() const { return file_; }

@@ -55,9 +55,13 @@ struct FunctionFact {
     std::vector<std::string> type_parameters;
     // The text both ranges point into, shared by the functions of one file (Rust: their code-only texts one
     // after another; Python and TypeScript: the file's code-only text), so no function's text is held twice.
+    // Rust keeps the texts of functions with type parameters only, whose reader needs them: the others' ranges
+    // are empty, and what is read of their bodies is in `complexity`.
     SharedText text;
     TextRange source_range;                // code-only text of the whole function
     std::optional<TextRange> body_range;  // code-only; absent for a declaration without a body
+    // The body's cyclomatic complexity (common::cyclomatic_complexity), when worked out as the model was made.
+    std::optional<std::uint64_t> complexity;
     bool is_private = false;
 
     std::string_view source() const { return slice(source_range); }

@@ -59,8 +59,8 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
 using Drain = void (*)(std::string& out);
 
 // A long table's rows and detail blocks are made in runs on every core (a detail block is ten times a row).
-constexpr std::size_t ROWS_PER_RUN = 256;
-constexpr std::size_t BLOCKS_PER_RUN = 32;
+constexpr std::size_t ROWS_PER_RUN = 64;
+constexpr std::size_t BLOCKS_PER_RUN = 8;
 
 // Appends `text(index)` of each selected finding to `out`, in order.
 template <typename Text>
@@ -138,7 +138,7 @@ TableText render_table(const Report& report) {
 void print_table(const Report& report) {
     TableText text;
     render(report, text, [](std::string& out) {
-        if (out.size() < (std::size_t{1} << 20)) return;
+        if (out.size() < (std::size_t{1} << 16)) return;
         sys::write_stdout(out);
         out.clear();
     });

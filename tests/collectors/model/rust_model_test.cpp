@@ -231,16 +231,25 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
     auto built = build({{"a.rs",
                          "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
                          "trait T { fn d(&self) -> &&str; }\n"
-                         "fn f(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
-                         "&&a;\n    c()\n}\n"}});
+                         "fn f<T>(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
+                         "&&a;\n    c()\n}\n"
+                         "fn g(a: bool) -> bool { match a { true => a && \"||\".is_empty(), _ => false } }\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
     EXPECT_EQ(built->classes[0].source(), "# [doc =             ] pub struct S { a : u8 , }");
     const FunctionFact& declaration = built->functions[0];
-    EXPECT_EQ(declaration.source(), "fn d (& self) -> & & str ");
+    EXPECT_EQ(declaration.source(), "");
+    EXPECT_FALSE(declaration.body());
     const FunctionFact& f = built->functions[1];
     EXPECT_EQ(*f.body(), "{ let c = | | a && b ||       . is_empty () ; let r = & & a ; c () }");
-    EXPECT_EQ(f.source(), "fn f (a : bool , b : bool) -> bool " + std::string(*f.body()));
+    EXPECT_EQ(f.source(), "fn f < T > (a : bool , b : bool) -> bool " + std::string(*f.body()));
+    EXPECT_EQ(f.complexity, 3u);
+    // Without type parameters only the body's complexity is kept, read from the same code-only text: the "||"
+    // of the string is no decision, the two arms and the "&&" are.
+    const FunctionFact& g = built->functions[2];
+    EXPECT_EQ(g.source(), "");
+    EXPECT_EQ(g.body(), "");
+    EXPECT_EQ(g.complexity, 4u);
     EXPECT_EQ(built->code_by_path.at("a.rs").text()->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
 }
 

@@ -73,5 +73,19 @@ TEST(FunctionCrap, DeclarationWithoutBodyYieldsNothingAndArrowsCountOnlyInRust) 
               (std::vector<std::string>{line("a.ts::h a.ts:2:1", 5), line("a.ts::anonymous@2 a.ts:2:91", 1)}));
 }
 
+// Observations are handed over a batch of functions at a time: every function of several batches once, in order.
+TEST(FunctionCrap, ManyFunctionsComeInFunctionOrder) {
+    const std::size_t count = 2500;
+    std::string source;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < count; ++i) {
+        source += "fn f" + std::to_string(i) + "(a: bool) -> bool { " + (i % 2 == 0 ? "a" : "a && a") + " }\n";
+        expected.push_back(line("src/lib.rs::f" + std::to_string(i) + " src/lib.rs:" + std::to_string(i + 1) + ":4",
+                                i % 2 == 0 ? 1 : 2));
+    }
+    const auto model = model_of("rust.function_crap", {{"src/lib.rs", source}});
+    EXPECT_EQ(observation_lines(function_crap(rule("rust.function_crap"), model)), expected);
+}
+
 }  // namespace
 }  // namespace varkle::collectors::structural
