@@ -41,7 +41,9 @@ public:
     // be written back. `threshold` is read only when `matched`.
     void finding_with_evidence_text(std::string_view rule_id, std::string symbol, const report::Location& location,
                                     std::string_view metric, json::Value value, std::string_view comparison,
-                                    json::Value threshold, bool matched, std::string evidence);
+                                    json::Value threshold, bool matched, std::string evidence,
+                                    std::vector<std::string> related_symbols = {},
+                                    std::vector<report::Location> related_locations = {});
 
     // Records every finding, in the order they were added, and leaves nothing held.
     void record();
