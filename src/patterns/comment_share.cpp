@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "json/writer.hpp"
 #include "patterns/parameter.hpp"
 #include "patterns/pending.hpp"
 #include "sys/ratio.hpp"
@@ -31,20 +32,24 @@ ShareThresholds share_thresholds(const policy::Policy& policy, std::string_view 
 }
 
 // `record` takes one finding, rule id first: into the report, or held for it.
-template <typename Record>
+// The report reads the threshold of a matched finding only, so an unmatched one goes without.
+template <typename Evidence, typename Record>
 void record_share(ShareThresholds thresholds, std::string_view rule_id, std::string symbol,
-                  const report::Location& location, std::uint64_t lines, std::uint64_t comments, json::Value evidence,
+                  const report::Location& location, std::uint64_t lines, std::uint64_t comments, Evidence evidence,
                   Record&& record) {
     const auto [minimum, percent] = thresholds;
     json::Value observed = json::Value::object();
     observed.set("code_lines", lines);
     observed.set("comment_lines", comments);
-    json::Value threshold = json::Value::object();
-    threshold.set("minimum_code_lines", minimum);
-    threshold.set("minimum_share_percent", percent);
-    record(rule_id, std::move(symbol), location, "ordinary comment-only body-line share",
-           std::move(observed), "code minimum and share >=", std::move(threshold),
-           comment_share_matched(lines, comments, minimum, percent), std::move(evidence));
+    const bool matched = comment_share_matched(lines, comments, minimum, percent);
+    json::Value threshold;
+    if (matched) {
+        threshold = json::Value::object();
+        threshold.set("minimum_code_lines", minimum);
+        threshold.set("minimum_share_percent", percent);
+    }
+    record(rule_id, std::move(symbol), location, "ordinary comment-only body-line share", std::move(observed),
+           "code minimum and share >=", std::move(threshold), matched, std::move(evidence));
 }
 
 }  // namespace
@@ -65,12 +70,18 @@ void comments(const scan::Facts& facts, const policy::Policy& policy, report::Re
         // Both counts are bounded by the lines of one file, so their sum cannot wrap.
         const std::uint64_t total = function.lines + function.comments;
         if (total == 0) return;
-        json::Value evidence = json::Value::object();
-        evidence.set("denominator", total);
-        evidence.set("doc_comments", "excluded");
+        std::string evidence;
+        json::Writer(evidence)
+            .begin_object()
+            .key("denominator")
+            .u64(total)
+            .key("doc_comments")
+            .string("excluded")
+            .end_object();
         record_share(limits, comment_share_rule, function.symbol, function.location, function.lines, function.comments,
-                     std::move(evidence),
-                     [&](auto&&... finding) { pending.finding(std::forward<decltype(finding)>(finding)...); });
+                     std::move(evidence), [&](auto&&... finding) {
+                         pending.finding_with_evidence_text(std::forward<decltype(finding)>(finding)...);
+                     });
     });
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "json/value.hpp"
+#include "json/writer.hpp"
 #include "metrics/metrics.hpp"
 #include "patterns/location_set.hpp"
 #include "patterns/pending.hpp"
@@ -116,20 +117,22 @@ void report_duplicate(const policy::Policy& policy, std::string_view rule_id, co
     json::Value threshold = json::Value::object();
     threshold.set("minimum_similarity_basis_points", basis_points);
     threshold.set("minimum_tokens", minimum_tokens);
-    json::Value counts = json::Value::array();
-    counts.push(evidence.token_counts[0]);
-    counts.push(evidence.token_counts[1]);
-    json::Value details = json::Value::object();
-    details.set("normalization", "syntax_tokens_v1_not_semantic_equivalence");
-    details.set("other_location", report::to_json(second.location));
-    details.set("token_counts", std::move(counts));
-
-    report::FindingRelations relations;
-    relations.evidence = std::move(details);
-    relations.symbols.push_back(second.symbol);
-    relations.locations.push_back(second.location);
-    report.finding_with_relations(rule_id, first.symbol, first.location, "normalized 4-token multiset Jaccard",
-                                  std::move(observed), ">=", std::move(threshold), true, std::move(relations));
+    std::string details;
+    json::Writer(details)
+        .begin_object()
+        .key("normalization")
+        .string("syntax_tokens_v1_not_semantic_equivalence")
+        .key("other_location")
+        .value(report::to_json(second.location))
+        .key("token_counts")
+        .begin_array()
+        .u64(evidence.token_counts[0])
+        .u64(evidence.token_counts[1])
+        .end_array()
+        .end_object();
+    report.finding_with_evidence_text(rule_id, first.symbol, first.location, "normalized 4-token multiset Jaccard",
+                                      std::move(observed), ">=", std::move(threshold), true, std::move(details),
+                                      {second.symbol}, {second.location});
 }
 
 void compare_duplicates(const scan::Function& left, const scan::Function& right, std::uint64_t left_count,

@@ -33,6 +33,24 @@ void PendingFindings::finding_with_relations(std::string_view rule_id, std::stri
     if (prepared) pending_.emplace_back(std::move(*prepared));
 }
 
+void PendingFindings::finding_with_evidence_text(std::string_view rule_id, std::string symbol,
+                                                 const report::Location& location, std::string_view metric,
+                                                 json::Value value, std::string_view comparison,
+                                                 json::Value threshold, bool matched, std::string evidence,
+                                                 std::vector<std::string> related_symbols,
+                                                 std::vector<report::Location> related_locations) {
+    report::EvidenceTexts texts;
+    if (policy_->enabled(rule_id)) {
+        if (matched) texts.finding = evidence;
+        texts.measurement = std::move(evidence);
+    }
+    std::optional<report::PendingRecord> prepared =
+        report_->prepare_record(*policy_, rule_id, std::move(symbol), location, metric, std::move(value), comparison,
+                                std::move(threshold), matched, std::move(related_symbols),
+                                std::move(related_locations), std::move(texts));
+    if (prepared) pending_.emplace_back(std::move(*prepared));
+}
+
 void PendingFindings::record() {
     for (auto& entry : pending_) {
         if (auto* prepared = std::get_if<report::PendingRecord>(&entry)) {

@@ -35,6 +35,16 @@ public:
                                 std::string_view metric, json::Value value, std::string_view comparison,
                                 json::Value threshold, bool matched, report::FindingRelations relations);
 
+    // As `finding`, with the evidence given as the compact JSON text of an object that names no provider and none
+    // of the members the report leaves out of stored evidence ("complete", "measurements"): the text is then
+    // already the stored form of both the measurement's and the finding's evidence, and no value is built only to
+    // be written back. `threshold` is read only when `matched`.
+    void finding_with_evidence_text(std::string_view rule_id, std::string symbol, const report::Location& location,
+                                    std::string_view metric, json::Value value, std::string_view comparison,
+                                    json::Value threshold, bool matched, std::string evidence,
+                                    std::vector<std::string> related_symbols = {},
+                                    std::vector<report::Location> related_locations = {});
+
     // Records every finding, in the order they were added, and leaves nothing held.
     void record();
 

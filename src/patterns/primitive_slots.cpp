@@ -1,7 +1,9 @@
 #include "patterns/primitive_slots.hpp"
 
+#include <string>
 #include <string_view>
 
+#include "json/writer.hpp"
 #include "patterns/parameter.hpp"
 #include "patterns/pending.hpp"
 #include "sys/ratio.hpp"
@@ -11,6 +13,19 @@ namespace varkle::patterns {
 namespace {
 
 constexpr std::string_view primitive_slots_rule = "rust.primitive_slots";
+
+const std::string& primitive_slots_evidence() {
+    static const std::string text = [] {
+        std::string out;
+        json::Writer(out)
+            .begin_object()
+            .key("type_interpretation")
+            .string("spelled_syntax_not_alias_or_type_resolution")
+            .end_object();
+        return out;
+    }();
+    return text;
+}
 
 }  // namespace
 
@@ -27,13 +42,15 @@ void primitives(const scan::Facts& facts, const policy::Policy& policy, report::
         json::Value observed = json::Value::object();
         observed.set("raw", raw_count);
         observed.set("total", total);
-        json::Value threshold = json::Value::object();
-        threshold.set("minimum_raw_slots", minimum);
-        threshold.set("minimum_share_percent", percent);
-        json::Value evidence = json::Value::object();
-        evidence.set("type_interpretation", "spelled_syntax_not_alias_or_type_resolution");
-        pending.finding(primitive_slots_rule, slots.symbol, slots.location, "raw syntax slots and share",
-                        std::move(observed), "count and share >=", std::move(threshold), matched, std::move(evidence));
+        json::Value threshold;
+        if (matched) {
+            threshold = json::Value::object();
+            threshold.set("minimum_raw_slots", minimum);
+            threshold.set("minimum_share_percent", percent);
+        }
+        pending.finding_with_evidence_text(primitive_slots_rule, slots.symbol, slots.location,
+                                           "raw syntax slots and share", std::move(observed), "count and share >=",
+                                           std::move(threshold), matched, primitive_slots_evidence());
     });
 }
 

@@ -1,7 +1,10 @@
 #include "patterns/type_shapes.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
+#include "json/writer.hpp"
 #include "patterns/parameter.hpp"
 #include "sys/ratio.hpp"
 
@@ -13,6 +16,21 @@ json::Value object(std::initializer_list<std::pair<const char*, json::Value>> me
     json::Value value = json::Value::object();
     for (const auto& [key, member] : members) value.set(key, member);
     return value;
+}
+
+// The report reads the threshold of a matched finding only, so an unmatched one goes without.
+json::Value threshold_if(bool matched, std::initializer_list<std::pair<const char*, json::Value>> members) {
+    return matched ? object(members) : json::Value();
+}
+
+// Evidence of string members only, in key order, as its compact JSON text.
+std::string text_evidence(std::initializer_list<std::pair<std::string_view, std::string_view>> members) {
+    std::string out;
+    json::Writer writer(out);
+    writer.begin_object();
+    for (const auto& [key, member] : members) writer.key(key).string(member);
+    writer.end_object();
+    return out;
 }
 
 }  // namespace
@@ -36,11 +54,13 @@ void data_class(const std::string& symbol, const scan::TypeFacts& type, const Ty
     const std::uint64_t minimum_fields = parameter(policy, rule, "minimum_fields");
     const std::uint64_t maximum_operations = parameter(policy, rule, "maximum_operations");
     const bool matched = type.field_count >= minimum_fields && metrics.operations <= maximum_operations;
-    report.finding(rule, symbol, type.location, "fields and non-accessor operations",
-                   object({{"fields", type.field_count}, {"operations", metrics.operations}}),
-                   "fields >= and operations <=",
-                   object({{"maximum_operations", maximum_operations}, {"minimum_fields", minimum_fields}}), matched,
-                   object({{"accessor_definition", "strict_source_shape"}, {"enum_fields", "maximum_per_variant"}}));
+    static const std::string evidence =
+        text_evidence({{"accessor_definition", "strict_source_shape"}, {"enum_fields", "maximum_per_variant"}});
+    report.finding_with_evidence_text(
+        rule, symbol, type.location, "fields and non-accessor operations",
+        object({{"fields", type.field_count}, {"operations", metrics.operations}}), "fields >= and operations <=",
+        threshold_if(matched, {{"maximum_operations", maximum_operations}, {"minimum_fields", minimum_fields}}),
+        matched, evidence);
 }
 
 void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
@@ -53,13 +73,14 @@ void lazy_class(const std::string& symbol, const scan::TypeFacts& type, const Ty
     const std::uint64_t functions = metrics.functions.size();
     const bool matched =
         type.field_count <= maximum_fields && functions <= maximum_functions && metrics.lines <= maximum_lines;
-    report.finding(rule, symbol, type.location, "fields/functions/code lines",
-                   object({{"fields", type.field_count}, {"functions", functions}, {"lines", metrics.lines}}),
-                   "all <=",
-                   object({{"maximum_fields", maximum_fields},
-                           {"maximum_functions", maximum_functions},
-                           {"maximum_lines", maximum_lines}}),
-                   matched, object({{"scope", "source_authored_members"}}));
+    static const std::string evidence = text_evidence({{"scope", "source_authored_members"}});
+    report.finding_with_evidence_text(
+        rule, symbol, type.location, "fields/functions/code lines",
+        object({{"fields", type.field_count}, {"functions", functions}, {"lines", metrics.lines}}), "all <=",
+        threshold_if(matched, {{"maximum_fields", maximum_fields},
+                               {"maximum_functions", maximum_functions},
+                               {"maximum_lines", maximum_lines}}),
+        matched, evidence);
 }
 
 void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,
@@ -73,10 +94,12 @@ void forwarding_share(const std::string& symbol, const scan::TypeFacts& type, co
     const std::uint64_t minimum_methods = parameter(policy, rule, "minimum_methods");
     const std::uint64_t percent = parameter(policy, rule, "minimum_share_percent");
     const bool matched = methods >= minimum_methods && ratio::at_least(forwarded, methods, percent, ratio::PERCENT);
-    report.finding(rule, symbol, type.location, "syntactic forwarding share",
-                   object({{"forwarding", forwarded}, {"methods", methods}}), "methods and share >=",
-                   object({{"minimum_methods", minimum_methods}, {"minimum_share_percent", percent}}), matched,
-                   object({{"resolved_type_equivalence", "not_checked"}}));
+    static const std::string evidence = text_evidence({{"resolved_type_equivalence", "not_checked"}});
+    report.finding_with_evidence_text(
+        rule, symbol, type.location, "syntactic forwarding share",
+        object({{"forwarding", forwarded}, {"methods", methods}}), "methods and share >=",
+        threshold_if(matched, {{"minimum_methods", minimum_methods}, {"minimum_share_percent", percent}}), matched,
+        evidence);
 }
 
 void temporary_fields(const std::string& symbol, const scan::TypeFacts& type, const TypeMetrics& metrics,

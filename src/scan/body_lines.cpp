@@ -47,6 +47,19 @@ public:
         }
     }
 
+    // A token that cannot span lines (all but literals and doc comments): code on the current line.
+    void code() { line_code_ = true; }
+
+    // White space between tokens, or white space and comments when it holds a slash.
+    void gap(std::string_view part) {
+        if (part.find('/') != std::string_view::npos) {
+            add_raw(part);
+            return;
+        }
+        for (const char c : part)
+            if (c == '\n') next_line();
+    }
+
     // Text that holds only white space and comments, lexed to tell them apart.
     void add_raw(std::string_view part) {
         rust::RawLexer lexer(part);
@@ -99,22 +112,18 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
     // comments, is lexed again, and only where a comment can start.
     LineTally tally(braces.line);
     std::uint64_t at = braces.begin;
-    auto between = [&](std::uint64_t until) {
-        const std::string_view gap = text.substr(at, until - at);
-        if (gap.find('/') == std::string_view::npos)
-            tally.add(gap, false, false);
-        else
-            tally.add_raw(gap);
-    };
     for (std::uint32_t index = block.first + 1; index + 1 < block.last; ++index) {
         const rust::Token& token = file.tokens()[index];
         const std::uint32_t stop = file.tokens().stop(index);
         if (token.begin < at || stop > braces.end) return body_counts(text, braces);
-        between(token.begin);
-        tally.add(text.substr(token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment, false);
+        tally.gap(text.substr(at, token.begin - at));
+        if (token.kind == rust::TokenKind::Literal || token.kind == rust::TokenKind::DocComment)
+            tally.add(text.substr(token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment, false);
+        else
+            tally.code();
         at = stop;
     }
-    between(braces.end);
+    tally.gap(text.substr(at, braces.end - at));
     return tally.finish();
 }
 

@@ -74,14 +74,22 @@ struct LiteralClass {
     std::string numeric_tag;
 };
 
-// A literal token of a parsed tree, read without the general reader when it is one plain token: a number, a
-// string of any kind, or a one-byte character or byte without an escape. Nothing for any other text.
-std::optional<LiteralClass> plain_literal_class(std::string_view text) {
+// A literal token of a parsed tree as one plain token of the lexer, or nothing when the text is not one.
+std::optional<rust::RawToken> plain_literal_token(std::string_view text) {
     if (text.empty()) return std::nullopt;
     rust::RawLexer lexer(text);
     const rust::RawToken token = lexer.next();
     if (!lexer.at_end() || token.kind != rust::RawKind::Literal || !token.terminated || token.empty_digits)
         return std::nullopt;
+    return token;
+}
+
+// A literal token of a parsed tree, read without the general reader when it is one plain token: a number, a
+// string of any kind, or a one-byte character or byte without an escape. Nothing for any other text.
+std::optional<LiteralClass> plain_literal_class(std::string_view text) {
+    const std::optional<rust::RawToken> plain = plain_literal_token(text);
+    if (!plain) return std::nullopt;
+    const rust::RawToken& token = *plain;
     const std::string_view suffix = text.substr(token.suffix_start);
     switch (token.literal) {
         case rust::LiteralKind::Int: return LiteralClass{std::nullopt, "int:" + std::string(suffix)};
@@ -187,19 +195,37 @@ void BodyTokenizer::ident(std::string_view text) {
 }
 
 void BodyTokenizer::literal(std::string_view text, rust::LiteralKind) {
+    // Most literals of a body are plain numbers with one of a few suffixes: their codes are looked up by kind and
+    // suffix, without making the tag.
+    const std::optional<rust::RawToken> plain = plain_literal_token(text);
+    const bool number =
+        plain && (plain->literal == rust::LiteralKind::Int || plain->literal == rust::LiteralKind::Float);
+    const std::string_view suffix = number ? text.substr(plain->suffix_start) : std::string_view{};
+    if (number) {
+        for (const NumberCode& known : numbers_)
+            if (known.kind == plain->literal && known.suffix == suffix) {
+                out_->push_back(known.code);
+                return;
+            }
+    }
     LiteralClass found_class = literal_class(text);
     if (found_class.code) {
         out_->push_back(*found_class.code);
         return;
     }
     std::string tag = "literal:" + found_class.numeric_tag;
+    std::uint32_t code = 0;
     if (auto found = codes_.find(tag); found != codes_.end()) {
-        out_->push_back(found->second);
-        return;
+        code = found->second;
+    } else {
+        code = FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size());
+        tags_.push_back(tag);
+        codes_.emplace(std::move(tag), code);
     }
-    const auto code = FIRST_LITERAL_TAG + static_cast<std::uint32_t>(tags_.size());
-    tags_.push_back(tag);
-    codes_.emplace(std::move(tag), code);
+    // A few suffixes serve nearly every literal; a body of many keeps the first ones only, so the search stays short.
+    constexpr std::size_t KNOWN_NUMBER_SUFFIXES = 16;
+    if (number && numbers_.size() < KNOWN_NUMBER_SUFFIXES)
+        numbers_.push_back(NumberCode{plain->literal, std::string(suffix), code});
     out_->push_back(code);
 }
 

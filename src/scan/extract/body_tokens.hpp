@@ -44,7 +44,15 @@ private:
     void open(rust::Delimiter delimiter) override;
     void close() override;
 
+    // The code of a plain number literal of a kind and suffix met before.
+    struct NumberCode {
+        rust::LiteralKind kind;
+        std::string suffix;
+        std::uint32_t code;
+    };
+
     std::map<std::string, std::uint32_t, std::less<>> codes_;
+    std::vector<NumberCode> numbers_;
     std::vector<std::string> tags_;
     std::vector<rust::Delimiter> groups_;  // the open groups, innermost last
     std::vector<std::uint32_t>* out_ = nullptr;
