@@ -257,7 +257,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     finding.location = location;
     finding.related_symbols = std::move(related_symbols);
     finding.related_locations = std::move(related_locations);
-    finding.evidence = std::move(evidence.finding);
+    if (keeps_finding_evidence) finding.evidence = std::move(evidence.finding);
     return pending;
 }
 
@@ -267,6 +267,11 @@ void Report::record(PendingRecord pending) {
     if (!pending.finding) return;
     Finding& finding = findings.emplace_back(std::move(*pending.finding));
     finding.measurement_index = measurement_index;
+}
+
+void Report::drop_finding_evidence() {
+    keeps_finding_evidence = false;
+    for (Finding& finding : findings) finding.evidence = "null";
 }
 
 void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,

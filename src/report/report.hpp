@@ -114,6 +114,9 @@ struct Report {
     std::vector<input::Implementation> implementation_scopes;
     std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
     TextPool measurement_texts;  // the measurements' observed values and evidence
+    // Whether findings keep the evidence their rule handed in, which only the finding log shows: on a large scan
+    // the evidence of collector findings outweighs the rest of their records.
+    bool keeps_finding_evidence = true;
 
     // ---- construction ----
 
@@ -170,6 +173,8 @@ struct Report {
                                                 std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
     void record(PendingRecord pending);
+    // For a check that writes no finding log: findings, those kept and those to come, hold no evidence ("null").
+    void drop_finding_evidence();
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
                  const Location& location, std::uint64_t value, std::string_view unit);
