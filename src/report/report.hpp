@@ -76,6 +76,8 @@ struct RuleMetadata {
     std::uint32_t rule_version = 0;
     // The texts every finding of the rule carries, built once.
     std::shared_ptr<const RuleTexts> texts;
+    // What every finding of the rule starts from: the identity without its id, position and mode.
+    FindingIdentity identity;
 };
 
 // The evidence of one record as it is kept: the measurement's stored form, and the finding's compact JSON.
@@ -209,6 +211,9 @@ struct Report {
 
 // The constant texts of a rule's findings (`RuleMetadata::texts`) from its guidance and contract.
 RuleTexts rule_texts(const RuleMetadata& rule);
+
+// The identity (`RuleMetadata::identity`) that every finding of a rule starts from.
+FindingIdentity finding_identity(std::string_view rule_id, const RuleMetadata& rule);
 
 // The limitation codes a report discloses for a language.
 std::vector<std::string> report_limitations(policy::Language language, bool history_available);
