@@ -92,7 +92,7 @@ private:
             w.key("provider_ref").u64(reference);
             w.end_object();
         }
-        if (evaluation->matched) {
+        if (evaluation->matched && report_.keeps_finding_evidence) {
             json::Writer w(evidence.finding);
             w.begin_object();
             w.key("complete").boolean(complete_);

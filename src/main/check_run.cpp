@@ -94,7 +94,8 @@ const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundl
 
 // The scan, then the evidence of the collector rules. The built-in collectors' source model goes with them (freed on
 // a thread of its own while the check goes on), before the report is finished.
-report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded) {
+report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded,
+                                  bool finding_log) {
     // A Rust model for the collectors is made from the scan's own parses, while their trees are alive.
     std::optional<collectors::model::RustFileModels> shares;
     scan::TreeHook hook;
@@ -108,6 +109,7 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
     }
     report::Report report = scan(captured.input, captured.registry, hook);
     report.set_provider_evidence_digest(loaded.digest);
+    if (!finding_log) report.drop_finding_evidence();
     collectors::ModelBuilder build = collectors::model::source_model;
     if (shares && shares->complete())
         build = [&shares](const policy::Rule&, const input::Input&) { return shares->merge(); };
@@ -118,12 +120,13 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
     return report;
 }
 
-// Source excerpts are shown by the text outputs only (the table and the finding log), never by the JSON report.
+// Source excerpts are shown by the text outputs only (the table and the finding log), never by the JSON report; the
+// evidence of a finding by the finding log only.
 Result<report::Report> build_report(const input::CapturedInput& captured, const std::optional<std::string>& bytes,
-                                    bool with_excerpts) {
+                                    bool with_excerpts, bool finding_log) {
     auto loaded = load_evidence(bytes, captured);
     if (!loaded.ok()) return fail(loaded.error());
-    report::Report report = scan_with_evidence(captured, *loaded);
+    report::Report report = scan_with_evidence(captured, *loaded, finding_log);
     suppressions::apply(report, suppressions::parse(captured.input.files, captured.registry));
     if (with_excerpts) report::attach_sources(report, captured.input.files);
     report.finish();
@@ -199,7 +202,7 @@ Result<int> check(const CheckOptions& options) {
     if (!captured.ok()) return fail(captured.error());
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
     const bool text_output = options.log_path || options.format != "json";
-    auto report = build_report(captured->captured, captured->evidence, text_output);
+    auto report = build_report(captured->captured, captured->evidence, text_output, options.log_path.has_value());
     if (!report.ok()) return fail(report.error());
     auto json_bytes = emit_report(*report, options);
     if (!json_bytes.ok()) return fail(json_bytes.error());

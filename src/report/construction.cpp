@@ -105,6 +105,7 @@ Report Report::create_with_guidance(const policy::Registry& registry,
         metadata.guidance_ref = guidance_ref_for_smell(registry.guidance_catalog, rule.smell);
         metadata.rule_version = rule.version;
         metadata.texts = std::make_shared<const RuleTexts>(rule_texts(metadata));
+        metadata.identity = finding_identity(rule.id, metadata);
         report.rule_metadata.emplace(rule.id, std::move(metadata));
     }
 

@@ -168,7 +168,7 @@ void Report::summarize() {
         if (finding.blocking) ++filled.blocking_findings;
         if (finding.status == "ignored_match") ++filled.ignored_findings;
         if (finding.status == "indicator") ++filled.review_signals;
-        matched_rules.insert(finding.rule_id);
+        matched_rules.insert(finding.rule_id.str());
     }
     filled.matched_rule_ids.assign(matched_rules.begin(), matched_rules.end());
     for (const SmellResult& result : smell_results) {

@@ -80,21 +80,7 @@ const std::vector<Location>& Measurement::related_locations() const {
     return relations ? relations->locations : none;
 }
 
-std::string_view kept_rule_id(std::string_view rule_id) {
-    // A rule records its measurements together, and a callable's two size rules alternate: one of the last few ids
-    // asked for on this thread is usually the one asked for again, and needs no lock.
-    thread_local std::array<std::string_view, 4> recent{};
-    thread_local std::size_t next = 0;
-    for (std::string_view seen : recent)
-        if (!seen.empty() && seen == rule_id) return seen;
-    static std::mutex guard;
-    static std::set<std::string, std::less<>> kept;
-    std::lock_guard lock(guard);
-    auto found = kept.find(rule_id);
-    if (found == kept.end()) found = kept.emplace(rule_id).first;
-    recent[next++ % recent.size()] = *found;
-    return *found;
-}
+std::string_view kept_rule_id(std::string_view rule_id) { return kept_text(rule_id); }
 
 std::uint64_t Report::provider_reference(const json::Value& identity) {
     return provider_position(identity, evidence_provider_catalog);
@@ -158,6 +144,20 @@ RuleTexts rule_texts(const RuleMetadata& rule) {
     texts.reference_url = guidance.reference_url;
     texts.reference_check = reference_check();
     return texts;
+}
+
+FindingIdentity finding_identity(std::string_view rule_id, const RuleMetadata& rule) {
+    const guidance::Guidance& guidance = rule.guidance;
+    FindingIdentity identity;
+    identity.rule_id = rule_id;
+    identity.rule_version = rule.rule_version;
+    identity.guidance_ref = rule.guidance_ref;
+    identity.smell_id = guidance.smell_id;
+    identity.smell = guidance.smell;
+    identity.category = guidance.category;
+    identity.pattern_type = guidance.pattern_type;
+    identity.certainty = guidance.certainty;
+    return identity;
 }
 
 void Report::finding(const policy::Policy& policy, std::string_view rule_id, std::string symbol, Location location,
@@ -228,14 +228,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
 
     pending->finding = std::make_unique<Finding>();
     Finding& finding = *pending->finding;
-    finding.rule_id = std::string(rule_id);
-    finding.rule_version = rule.rule_version;
-    finding.guidance_ref = rule.guidance_ref;
-    finding.smell_id = guidance.smell_id;
-    finding.smell = guidance.smell;
-    finding.category = guidance.category;
-    finding.pattern_type = guidance.pattern_type;
-    finding.certainty = guidance.certainty;
+    static_cast<FindingIdentity&>(finding) = rule.identity;
     finding.policy_mode = policy.selection(rule_id).mode;
     finding.status = required ? "violation" : "indicator";
     finding.blocking = required;
@@ -257,7 +250,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     finding.location = location;
     finding.related_symbols = std::move(related_symbols);
     finding.related_locations = std::move(related_locations);
-    finding.evidence = std::move(evidence.finding);
+    if (keeps_finding_evidence) finding.evidence = std::move(evidence.finding);
     return pending;
 }
 
@@ -267,6 +260,11 @@ void Report::record(PendingRecord pending) {
     if (!pending.finding) return;
     Finding& finding = findings.emplace_back(std::move(*pending.finding));
     finding.measurement_index = measurement_index;
+}
+
+void Report::drop_finding_evidence() {
+    keeps_finding_evidence = false;
+    for (Finding& finding : findings) finding.evidence = "null";
 }
 
 void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,

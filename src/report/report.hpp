@@ -76,6 +76,8 @@ struct RuleMetadata {
     std::uint32_t rule_version = 0;
     // The texts every finding of the rule carries, built once.
     std::shared_ptr<const RuleTexts> texts;
+    // What every finding of the rule starts from: the identity without its id, position and mode.
+    FindingIdentity identity;
 };
 
 // The evidence of one record as it is kept: the measurement's stored form, and the finding's compact JSON.
@@ -114,6 +116,9 @@ struct Report {
     std::vector<input::Implementation> implementation_scopes;
     std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
     TextPool measurement_texts;  // the measurements' observed values and evidence
+    // Whether findings keep the evidence their rule handed in, which only the finding log shows: on a large scan
+    // the evidence of collector findings outweighs the rest of their records.
+    bool keeps_finding_evidence = true;
 
     // ---- construction ----
 
@@ -170,6 +175,8 @@ struct Report {
                                                 std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
     void record(PendingRecord pending);
+    // For a check that writes no finding log: findings, those kept and those to come, hold no evidence ("null").
+    void drop_finding_evidence();
     // The limit check of the metric rules: matched when `value` is strictly above the rule's "maximum".
     void maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,
                  const Location& location, std::uint64_t value, std::string_view unit);
@@ -204,6 +211,9 @@ struct Report {
 
 // The constant texts of a rule's findings (`RuleMetadata::texts`) from its guidance and contract.
 RuleTexts rule_texts(const RuleMetadata& rule);
+
+// The identity (`RuleMetadata::identity`) that every finding of a rule starts from.
+FindingIdentity finding_identity(std::string_view rule_id, const RuleMetadata& rule);
 
 // The limitation codes a report discloses for a language.
 std::vector<std::string> report_limitations(policy::Language language, bool history_available);

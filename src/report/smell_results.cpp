@@ -125,7 +125,7 @@ void add_finding(const Finding& finding, std::size_t index,
     if (finding.status == "ignored_match") ++result.ignored_findings;
     if (finding.status == "indicator") ++result.review_signals;
     result.matched_finding_indices.push_back(index);
-    sets.matched_rule_ids.insert(finding.rule_id);
+    sets.matched_rule_ids.insert(finding.rule_id.str());
     if (path_in_source_files(finding.location.path, source_files)) {
         sets.affected_files.insert(finding.location.path);
         sets.affected_symbols.insert(finding.symbol);

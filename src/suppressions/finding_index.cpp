@@ -40,7 +40,7 @@ std::vector<Range> uncovered(const DeclarationSpan& declaration, const std::vect
 FindingIndex::FindingIndex(std::span<const report::Finding> findings) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const report::Finding& finding = findings[i];
-        groups_[{finding.rule_id, finding.location.path}].push_back(
+        groups_[{finding.rule_id.str(), finding.location.path}].push_back(
             Entry{finding.location.line, finding.location.column, i});
     }
     for (auto& [key, entries] : groups_) {

@@ -78,5 +78,31 @@ TEST(CheckReportCli, ReportPathThatCannotBeCreated) {
     EXPECT_FALSE(std::filesystem::exists(metrics_path));
 }
 
+// Findings keep their rule's evidence only for the finding log, which shows it; the JSON report is the same with or
+// without the log.
+TEST(CheckReportCli, FindingEvidenceIsInTheLogAndTheReportIsTheSameWithout) {
+    testing::TempDir dir;
+    dir.write("tree/Cargo.toml", "[package]\nname = \"x\"\n");
+    dir.write("tree/src/lib.rs", "pub fn f(a: u32, b: u32) -> u32 { if a > b { a - b } else { b } }\n");
+    const std::vector<std::string> check = {"check", "--path", dir.path() + "/tree", "--policy",
+                                            testing::source_path("policies/rust-v1.json"), "--format", "json"};
+    std::vector<std::string> logged = check;
+    logged.insert(logged.end(), {"--log", dir.path() + "/log.txt"});
+    const testing::CliRun with_log = run_varkle(logged);
+    const testing::CliRun without_log = run_varkle(check);
+    EXPECT_EQ(with_log.out, without_log.out);
+    EXPECT_EQ(with_log.status, without_log.status);
+    const std::string log = testing::read_text(dir.path() + "/log.txt");
+    EXPECT_NE(log.find("\nEvidence: {\"complete\":true,\"measurements\":{\"denominator\":1,\"numerator\":6},"
+                       "\"provider\":{\"configuration_sha256\":\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(",\"provider_evidence\":{\"collector\":\"authored_zero_coverage_crap_upper_bound_v1\","
+                       "\"coverage_assumption_percent\":0,\"cyclomatic_complexity\":2,\"interpretation\":"
+                       "\"conservative upper bound when no complete coverage artifact is supplied\"}}\n"),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
 }  // namespace varkle::report_test

@@ -33,7 +33,7 @@ std::vector<std::string> thresholds(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& f : report.findings)
         if (f.rule_id == DUPLICATE || f.rule_id == ALTERNATIVE)
-            lines.push_back(f.rule_id + " " + f.evaluation.metric + " " + f.evaluation.match_condition + " " +
+            lines.push_back(f.rule_id.str() + " " + f.evaluation.metric + " " + f.evaluation.match_condition + " " +
                             json::compact(f.evaluation.threshold));
     return lines;
 }

@@ -40,17 +40,18 @@ struct FindingRelations {
     std::vector<Location> locations;
 };
 
+// The texts after the id are the rule's, the same in each of its findings: kept once (`KeptText`).
 struct FindingIdentity {
     std::string finding_id;  // "F000001"...; empty until the report is finished
     std::uint64_t measurement_index = 0;
-    std::string rule_id;
+    KeptText rule_id;
     std::uint32_t rule_version = 0;
-    std::string guidance_ref;
-    std::string smell_id;
-    std::string smell;
-    std::string category;
-    std::string pattern_type;
-    std::string certainty;
+    KeptText guidance_ref;
+    KeptText smell_id;
+    KeptText smell;
+    KeptText category;
+    KeptText pattern_type;
+    KeptText certainty;
     policy::Mode policy_mode = policy::Mode::Off;
 };
 

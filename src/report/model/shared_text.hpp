@@ -30,6 +30,32 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
+// The one copy of a text that records of every run repeat (rule ids, a rule's smell and guidance names), valid until
+// the program ends. These texts are few; any thread may ask.
+std::string_view kept_text(std::string_view text);
+
+// A text held by `kept_text`: a view's size in each record, with no copy of its own. Any text given is kept.
+class KeptText {
+public:
+    KeptText() = default;
+    KeptText(std::string_view text) : text_(kept_text(text)) {}  // NOLINT: converts like the texts it replaces
+    KeptText(const std::string& text) : KeptText(std::string_view(text)) {}  // NOLINT
+    KeptText(const char* text) : KeptText(std::string_view(text)) {}         // NOLINT
+
+    std::string_view view() const { return text_; }
+    operator std::string_view() const { return text_; }
+    std::string str() const { return std::string(text_); }
+    bool empty() const { return text_.empty(); }
+
+    friend bool operator==(const KeptText& a, std::string_view b) { return a.text_ == b; }
+    friend auto operator<=>(const KeptText& a, std::string_view b) { return a.text_ <=> b; }
+
+private:
+    std::string_view text_;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeptText& text);
+
 // Hands out one shared copy of each distinct text it is given. Any number of threads may keep texts at once: records
 // are made on every core. Copies of a pool share its texts; a pool moved from may only be assigned to or destroyed.
 class TextPool {

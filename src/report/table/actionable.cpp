@@ -28,9 +28,9 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
     const Evaluation& evaluation = finding.evaluation;
     const Diagnostic& diagnostic = finding.diagnostic;
     const RuleTexts& rule = diagnostic.texts();
-    std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell + " | " +
-                      finding.rule_id + " | pattern_type=" + finding.pattern_type +
-                      " | certainty=" + finding.certainty + " | status=" + finding.status + "\n";
+    std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell.str() + " | " +
+                      finding.rule_id.str() + " | pattern_type=" + finding.pattern_type.str() +
+                      " | certainty=" + finding.certainty.str() + " | status=" + finding.status + "\n";
     out += "  Issue: " + diagnostic.headline + "\n";
     out += "  Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol + "\n";
     out += "  Observed versus threshold: " + evaluation.metric + " = " + json_text(evaluation.observed) +
@@ -58,7 +58,7 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
     for (std::size_t i = 0; i < guidance.items.size(); ++i) {
         out += "    " + std::to_string(i + 1) + ". " + guidance.items[i] + "\n";
     }
-    out += "  Suppression form: varkle: ignore[" + finding.rule_id + "] -- <non-empty reason>\n";
+    out += "  Suppression form: varkle: ignore[" + finding.rule_id.str() + "] -- <non-empty reason>\n";
     return out;
 }
 

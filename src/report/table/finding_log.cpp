@@ -44,7 +44,7 @@ std::string index_prefix(const FindingLogTarget& target) {
                error_location(target.error->location) + " | detail line ";
     }
     const Finding& finding = *target.finding;
-    return finding.finding_id + " | " + target.status + " | " + finding.rule_id + " | " +
+    return finding.finding_id + " | " + target.status + " | " + finding.rule_id.str() + " | " +
            location_text(finding.location) + " | detail line ";
 }
 
@@ -69,7 +69,7 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
     std::vector<std::string> lines;
     lines.push_back("Finding " + finding.finding_id);
     lines.push_back("Status: " + target.status);
-    lines.push_back("Rule: " + finding.rule_id + " v" + std::to_string(finding.rule_version));
+    lines.push_back("Rule: " + finding.rule_id.str() + " v" + std::to_string(finding.rule_version));
     lines.push_back("Policy mode: " + std::string(policy::mode_text(finding.policy_mode)));
     lines.push_back("Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol);
     const std::size_t pairs = std::min(finding.related_symbols.size(), finding.related_locations.size());
@@ -95,7 +95,7 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
     for (std::size_t i = 0; i < guidance.items.size(); ++i) {
         lines.push_back("  " + std::to_string(i + 1) + ". " + guidance.items[i]);
     }
-    lines.push_back("Suppression form: varkle: ignore[" + finding.rule_id + "] -- <non-empty reason>");
+    lines.push_back("Suppression form: varkle: ignore[" + finding.rule_id.str() + "] -- <non-empty reason>");
     if (finding.suppression) {
         lines.push_back("Accepted suppression: " + location_text(finding.suppression->directive_location) +
                         " | reason: " + finding.suppression->reason);

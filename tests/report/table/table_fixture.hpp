@@ -45,7 +45,7 @@ inline Finding finding(std::string id, std::string rule_id, std::string smell_id
                        std::string symbol, Location location) {
     Finding out;
     out.finding_id = std::move(id);
-    out.rule_id = std::move(rule_id);
+    out.rule_id = rule_id;
     out.rule_version = 1;
     out.guidance_ref = smell_id + "@1";
     out.smell_id = std::move(smell_id);
@@ -57,15 +57,15 @@ inline Finding finding(std::string id, std::string rule_id, std::string smell_id
     out.symbol = std::move(symbol);
     out.location = std::move(location);
     out.evaluation.matched = true;
-    out.diagnostic.headline = "headline of " + out.rule_id;
-    out.diagnostic.explanation = "explanation of " + out.rule_id;
+    out.diagnostic.headline = "headline of " + rule_id;
+    out.diagnostic.explanation = "explanation of " + rule_id;
     RuleTexts texts;
-    texts.signal = "signal of " + out.rule_id;
-    texts.why_it_matters = "why of " + out.rule_id;
-    texts.review = "review of " + out.rule_id;
-    texts.remediation = "remediation of " + out.rule_id;
-    texts.contract = "docs/rust-rule-contracts.md#" + out.rule_id;
-    texts.reference_url = "https://refactoring.guru/smells/" + out.smell_id;
+    texts.signal = "signal of " + rule_id;
+    texts.why_it_matters = "why of " + rule_id;
+    texts.review = "review of " + rule_id;
+    texts.remediation = "remediation of " + rule_id;
+    texts.contract = "docs/rust-rule-contracts.md#" + rule_id;
+    texts.reference_url = "https://refactoring.guru/smells/" + out.smell_id.str();
     out.diagnostic.rule = std::make_shared<const RuleTexts>(std::move(texts));
     return out;
 }
