@@ -35,8 +35,8 @@ void PendingFindings::finding_with_relations(std::string_view rule_id, std::stri
 
 void PendingFindings::finding_with_evidence_text(std::string_view rule_id, std::string symbol,
                                                  const report::Location& location, std::string_view metric,
-                                                 json::Value value, std::string_view comparison,
-                                                 json::Value threshold, bool matched, std::string evidence,
+                                                 json::Value value, std::string_view comparison, json::Value threshold,
+                                                 bool matched, std::string evidence,
                                                  std::vector<std::string> related_symbols,
                                                  std::vector<report::Location> related_locations) {
     report::EvidenceTexts texts;
@@ -44,10 +44,9 @@ void PendingFindings::finding_with_evidence_text(std::string_view rule_id, std::
         if (matched) texts.finding = evidence;
         texts.measurement = std::move(evidence);
     }
-    std::optional<report::PendingRecord> prepared =
-        report_->prepare_record(*policy_, rule_id, std::move(symbol), location, metric, std::move(value), comparison,
-                                std::move(threshold), matched, std::move(related_symbols),
-                                std::move(related_locations), std::move(texts));
+    std::optional<report::PendingRecord> prepared = report_->prepare_record(
+        *policy_, rule_id, std::move(symbol), location, metric, std::move(value), comparison, std::move(threshold),
+        matched, std::move(related_symbols), std::move(related_locations), std::move(texts));
     if (prepared) pending_.emplace_back(std::move(*prepared));
 }
 

@@ -48,9 +48,9 @@ void primitives(const scan::Facts& facts, const policy::Policy& policy, report::
             threshold.set("minimum_raw_slots", minimum);
             threshold.set("minimum_share_percent", percent);
         }
-        pending.finding_with_evidence_text(primitive_slots_rule, slots.symbol, slots.location,
-                                           "raw syntax slots and share", std::move(observed), "count and share >=",
-                                           std::move(threshold), matched, primitive_slots_evidence());
+        pending.finding_with_evidence_text(
+            primitive_slots_rule, slots.symbol, slots.location, "raw syntax slots and share", std::move(observed),
+            "count and share >=", std::move(threshold), matched, primitive_slots_evidence());
     });
 }
 

@@ -1,10 +1,7 @@
 // Recording what rules see: measurements, findings and errors.
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 

@@ -119,8 +119,7 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
         tally.gap(text.substr(at, token.begin - at));
         if (token.kind == rust::TokenKind::Literal || token.kind == rust::TokenKind::DocComment)
             tally.add(text.substr(token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment, false);
-        else
-            tally.code();
+        else tally.code();
         at = stop;
     }
     tally.gap(text.substr(at, braces.end - at));

@@ -53,14 +53,13 @@ Parsed parse_sources(const input::Input& input, report::Report& report, const Tr
             OutlineReader outliner(*source.path, input.files);
             FileFactsReader facts(*source.path, *source.text);
             bool extracting = true;
-            outcome.error = rust::parse_file_in_parts(
-                *source.text, memory_limit, [&](const rust::File& part) {
-                    if (hook) hook.part(index, part);
-                    outliner.read(part);
-                    extracting = extracting && !scan_ends.load(std::memory_order_relaxed);
-                    if (extracting) facts.read(part, outliner);
-                    outliner.release_items();
-                });
+            outcome.error = rust::parse_file_in_parts(*source.text, memory_limit, [&](const rust::File& part) {
+                if (hook) hook.part(index, part);
+                outliner.read(part);
+                extracting = extracting && !scan_ends.load(std::memory_order_relaxed);
+                if (extracting) facts.read(part, outliner);
+                outliner.release_items();
+            });
             if (hook) hook.end(index, outcome.error);
             if (outcome.error) {
                 scan_ends.store(true, std::memory_order_relaxed);

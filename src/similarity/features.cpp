@@ -86,9 +86,8 @@ struct ChunkBuffers {
 // The fingerprints of one chunk's qualifying lists and their distinct shingles; each run id holds the run's
 // local index until the numbering is known.
 template <typename Id>
-ChunkShingles fingerprint_chunk(const CodedLists& lists, std::uint64_t minimum_tokens,
-                                const Chunking& chunks, std::size_t chunk, ChunkBuffers& buffers,
-                                PreparedLists<Id>& prepared) {
+ChunkShingles fingerprint_chunk(const CodedLists& lists, std::uint64_t minimum_tokens, const Chunking& chunks,
+                                std::size_t chunk, ChunkBuffers& buffers, PreparedLists<Id>& prepared) {
     ChunkShingles shingles;
     shingles.first_run = chunks.regions[chunk];
     const std::uint64_t slots = chunks.regions[chunk + 1] - chunks.regions[chunk];

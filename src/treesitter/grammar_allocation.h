@@ -3,5 +3,5 @@
    with its out-of-memory message when memory runs out), a failed allocation is never used. */
 #include <stdlib.h>
 
-extern void *(*ts_current_calloc)(size_t count, size_t size);
+extern void* (*ts_current_calloc)(size_t count, size_t size);
 #define calloc(count, size) ts_current_calloc(count, size)

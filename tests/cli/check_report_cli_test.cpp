@@ -84,8 +84,9 @@ TEST(CheckReportCli, FindingEvidenceIsInTheLogAndTheReportIsTheSameWithout) {
     testing::TempDir dir;
     dir.write("tree/Cargo.toml", "[package]\nname = \"x\"\n");
     dir.write("tree/src/lib.rs", "pub fn f(a: u32, b: u32) -> u32 { if a > b { a - b } else { b } }\n");
-    const std::vector<std::string> check = {"check", "--path", dir.path() + "/tree", "--policy",
-                                            testing::source_path("policies/rust-v1.json"), "--format", "json"};
+    const std::vector<std::string> check = {
+        "check",    "--path", dir.path() + "/tree", "--policy", testing::source_path("policies/rust-v1.json"),
+        "--format", "json"};
     std::vector<std::string> logged = check;
     logged.insert(logged.end(), {"--log", dir.path() + "/log.txt"});
     const testing::CliRun with_log = run_varkle(logged);

@@ -103,9 +103,11 @@ TEST(OutOfMemory, ExhaustionOnAnyThreadIsAMessageAndStatusTwo) {
         for (int mebibytes = 60; mebibytes <= 300; mebibytes += 10) {
             sys::ProcessRequest request;
             request.program = "/bin/sh";
-            request.arguments = {"-c", "ulimit -v " + std::to_string(mebibytes * 1024) + " && exec \"$0\" \"$@\"",
-                                 VARKLE_BINARY, "check", "--path", tree.path(), "--policy",
-                                 testing::source_path(language.policy)};
+            request.arguments = {
+                "-c",          "ulimit -v " + std::to_string(mebibytes * 1024) + " && exec \"$0\" \"$@\"",
+                VARKLE_BINARY, "check",
+                "--path",      tree.path(),
+                "--policy",    testing::source_path(language.policy)};
             request.unset_environment.push_back("VARKLE_METRICS_FILE");
             auto run = sys::run_process(request);
             ASSERT_TRUE(run.ok()) << run.error();

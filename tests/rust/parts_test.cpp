@@ -41,8 +41,8 @@ std::string dump_roots(const File& file) {
         walk(*top.node, [&](const Node& node, const Node*, Role role) {
             out += std::string(kind_name(node.kind)) + " " + std::to_string(static_cast<int>(role)) + " " +
                    std::to_string(node.flags) + " " + std::to_string(node.first) + "-" + std::to_string(node.last) +
-                   " " + std::to_string(node.name) + " " + std::to_string(node.token) + " `" +
-                   token_text(file, &node) + "`\n";
+                   " " + std::to_string(node.name) + " " + std::to_string(node.token) + " `" + token_text(file, &node) +
+                   "`\n";
             return Visit::Enter;
         });
         for (std::uint32_t i = top.node->first; i < top.node->last; ++i) out += std::to_string(file.spacing(i));

@@ -61,8 +61,8 @@ public:
         fact.source_range = TextRange{start, functions_.size()};
         if (body == nullptr) return;
         fact.body_range = TextRange{body_start, functions_.size()};
-        fact.complexity = common::cyclomatic_complexity(
-            std::string_view(functions_).substr(body_start), policy::Language::Rust);
+        fact.complexity =
+            common::cyclomatic_complexity(std::string_view(functions_).substr(body_start), policy::Language::Rust);
     }
 
     const rust::File& file() const { return file_; }
@@ -353,10 +353,9 @@ Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& 
     const std::size_t first = model.functions.size();
     std::string function_texts;
     std::optional<syntax::RustCodeMasks> masks;
-    const std::optional<rust::ParseError> error =
-        rust::parse_file_in_parts(text, rust::tree_memory_limit(), [&](const rust::File& part) {
-            read_rust_part(path, part, model, classes, function_texts, masks);
-        });
+    const std::optional<rust::ParseError> error = rust::parse_file_in_parts(
+        text, rust::tree_memory_limit(),
+        [&](const rust::File& part) { read_rust_part(path, part, model, classes, function_texts, masks); });
     if (error) return fail(collector_parse_failure(path, *error));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(text, *masks)));
     share_function_texts(std::move(function_texts), model.functions, first);

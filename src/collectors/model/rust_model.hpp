@@ -32,7 +32,6 @@ struct RustFileModel {
 // the parse showed to be non-code), so that a share made during a longer pass holds no copy of its file.
 enum class FileCode { FromTree, Later };
 
-
 // The model of every captured file from their shares, one per file of `input` in path order (taken apart on the
 // way): the first failure in path order wins. Where the shares' class keys meet, the model is built again file
 // by file from the input.

@@ -28,15 +28,15 @@ void visit_function_crap(const policy::Rule& rule, const model::SourceModel& mod
     const std::optional<policy::Language> named = policy::language_named(language);
     const auto observe = [&](const model::FunctionFact& function) -> std::optional<evidence::Observation> {
         if (!function.body()) return std::nullopt;
-        const std::uint64_t k = function.complexity ? *function.complexity
-                                                    : common::cyclomatic_complexity(*function.body(), named);
+        const std::uint64_t k =
+            function.complexity ? *function.complexity : common::cyclomatic_complexity(*function.body(), named);
         json::Value evidence = json::Value::object();
         evidence.set("collector", collector);
         evidence.set("coverage_assumption_percent", std::uint64_t{0});
         evidence.set("cyclomatic_complexity", k);
         evidence.set("interpretation", "conservative upper bound when no complete coverage artifact is supplied");
-        return common::observation(function.symbol, function.location,
-                                   {{"numerator", k * k + k}, {"denominator", 1}}, std::move(evidence));
+        return common::observation(function.symbol, function.location, {{"numerator", k * k + k}, {"denominator", 1}},
+                                   std::move(evidence));
     };
     // Functions are measured on every core a batch at a time; observations follow in function order.
     const std::span<const model::FunctionFact> functions(model.functions);
@@ -51,7 +51,8 @@ void visit_function_crap(const policy::Rule& rule, const model::SourceModel& mod
 
 Observations function_crap(const policy::Rule& rule, const model::SourceModel& model) {
     Observations made;
-    visit_function_crap(rule, model, [&](evidence::Observation observation) { made.push_back(std::move(observation)); });
+    visit_function_crap(rule, model,
+                        [&](evidence::Observation observation) { made.push_back(std::move(observation)); });
     return made;
 }
 

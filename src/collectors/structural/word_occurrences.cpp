@@ -24,8 +24,8 @@ WordOccurrences::WordOccurrences(const std::vector<std::string_view>& names) {
         index_.emplace(name, position);
         counts_.push_back(0);
         if (!is_word(name))
-            searched_.emplace_back(position, text::Regex("\\b" + text::escaped_literal(name) + "\\b",
-                                                         "name occurrence expression"));
+            searched_.emplace_back(
+                position, text::Regex("\\b" + text::escaped_literal(name) + "\\b", "name occurrence expression"));
     }
 }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <ostream>
+#include <set>
 #include <utility>
 
 namespace varkle::report {

@@ -49,8 +49,8 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
         push_table_evidence(finding.related_symbols[i], finding.related_locations[i], scope, symbols, locations);
     }
     const Evaluation& evaluation = finding.evaluation;
-    return std::to_string(index) + " | " + finding.smell.str() + " | " + joined(symbols, ",") + " | " + evaluation.metric +
-           " | " + json_text(evaluation.observed) + " | " + evaluation.match_condition + " | " +
+    return std::to_string(index) + " | " + finding.smell.str() + " | " + joined(symbols, ",") + " | " +
+           evaluation.metric + " | " + json_text(evaluation.observed) + " | " + evaluation.match_condition + " | " +
            json_text(evaluation.threshold) + " | " + finding.status + " | " + joined(locations, ",") + "\n";
 }
 

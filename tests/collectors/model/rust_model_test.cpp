@@ -228,12 +228,13 @@ TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
-    auto built = build({{"a.rs",
-                         "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
-                         "trait T { fn d(&self) -> &&str; }\n"
-                         "fn f<T>(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
-                         "&&a;\n    c()\n}\n"
-                         "fn g(a: bool) -> bool { match a { true => a && \"||\".is_empty(), _ => false } }\n"}});
+    auto built =
+        build({{"a.rs",
+                "/// Doc \"q\"\npub struct S {\n    a: u8, // c\n}\n"
+                "trait T { fn d(&self) -> &&str; }\n"
+                "fn f<T>(a: bool, b: bool) -> bool {\n    let c = || a && b || \"x.y\".is_empty();\n    let r = "
+                "&&a;\n    c()\n}\n"
+                "fn g(a: bool) -> bool { match a { true => a && \"||\".is_empty(), _ => false } }\n"}});
     ASSERT_TRUE(built.ok()) << built.error();
     // The doc comment is one string literal, masked whole; `&&` and `||` are glued, a closure's bars are not.
     EXPECT_EQ(built->classes[0].source(), "# [doc =             ] pub struct S { a : u8 , }");
