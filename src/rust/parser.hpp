@@ -56,7 +56,7 @@ std::optional<ParseError> parse_file_in_parts(std::string_view text, std::uint64
 
 // Tokens of a part of a file read in parts; files of at most this many tokens are read whole. Tests may lower it
 // (to 1: every top-level item is a part of its own); every reader must read the same either way.
-inline constexpr std::uint32_t kPartTokens = 1u << 20;
+inline constexpr std::uint32_t kPartTokens = 1u << 13;
 std::uint32_t part_tokens();
 void set_part_tokens(std::uint32_t tokens);
 

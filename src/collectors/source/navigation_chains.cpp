@@ -100,8 +100,10 @@ private:
     std::uint64_t column_ = 1;
 };
 
-// Files searched at once; their observations are all that is held before they are handed over.
+// Files searched at once; their observations are all that is held before they are handed over. A batch also
+// ends once its texts reach CHAIN_BATCH_BYTES, since a large file can hold thousands of chains.
 constexpr std::size_t CHAIN_BATCH_FILES = 16;
+constexpr std::size_t CHAIN_BATCH_BYTES = std::size_t{128} << 10;
 
 // No part of the expression matches a line feed, and a carriage return before a line feed cannot sit inside an
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
@@ -143,9 +145,11 @@ Result<void> visit_navigation_chains(const model::SourceModel& model, const inpu
                                      const evidence::Emit& emit) {
     using common::FileEntry;
     const std::vector<const FileEntry*> files = common::file_entries(input.files);
-    for (std::size_t start = 0; start < files.size(); start += CHAIN_BATCH_FILES) {
-        const std::span<const FileEntry* const> batch(files.data() + start,
-                                                      std::min(CHAIN_BATCH_FILES, files.size() - start));
+    for (std::size_t start = 0, end = 0; start < files.size(); start = end) {
+        std::size_t bytes = 0;
+        for (end = start; end < files.size() && end - start < CHAIN_BATCH_FILES && bytes < CHAIN_BATCH_BYTES; ++end)
+            bytes += files[end]->second.size();
+        const std::span<const FileEntry* const> batch(files.data() + start, end - start);
         std::vector<std::optional<Result<common::Observations>>> found =
             parallel::ordered_map<std::optional<Result<common::Observations>>>(
                 batch, [] { return 0; },
