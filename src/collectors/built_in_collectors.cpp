@@ -1,5 +1,6 @@
 #include "collectors/built_in_collectors.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -21,14 +22,43 @@ using Family = rule_runtime::CollectorDomain::Family;
                    std::string(rule_runtime::suffix(kind)));
 }
 
+// Navigation chains and function risk hand their observations over while they run, a batch at a time, so that a
+// large corpus never holds them all: they are never collected ahead.
+bool streamed(RuleKind kind) { return kind == RuleKind::NavigationChains || kind == RuleKind::FunctionCrap; }
+
 }  // namespace
 
 BuiltInCollectors::BuiltInCollectors(const input::Input& input, ModelBuilder build)
     : input_(input), build_(std::move(build)) {}
 
+void BuiltInCollectors::expect(const std::vector<const policy::Rule*>& rules) {
+    // The jobs share the model, so it is built here, by the rule that would have built it.
+    const auto builder =
+        std::find_if(rules.begin(), rules.end(), [](const policy::Rule* rule) { return reads_model(*rule); });
+    if (builder != rules.end()) (void)model(**builder);
+    for (const policy::Rule* rule : rules) {
+        auto kind = rule_runtime::rule_kind_from_id(rule->id);
+        if (kind.ok() && !streamed(*kind)) ahead_rules_.push_back(rule);
+    }
+    if (ahead_rules_.size() < 2) {
+        ahead_rules_.clear();
+        return;
+    }
+    ahead_ = std::make_unique<parallel::Ahead<Result<common::Observations>>>(
+        ahead_rules_.size(), [this, jobs = ahead_rules_](std::size_t index) { return collect(*jobs[index]); });
+}
+
 Result<void> BuiltInCollectors::collect_with(const policy::Rule& rule, const evidence::Emit& emit) {
     auto kind = rule_runtime::rule_kind_from_id(rule.id);
     if (!kind.ok()) return fail(kind.error());
+    if (auto found = std::find(ahead_rules_.begin(), ahead_rules_.end(), &rule); found != ahead_rules_.end()) {
+        const auto index = static_cast<std::size_t>(found - ahead_rules_.begin());
+        *found = nullptr;  // taken once: a rule asked for again is collected afresh
+        auto observations = ahead_->take(index);
+        if (!observations.ok()) return fail(observations.error());
+        for (evidence::Observation& observation : *observations) emit(std::move(observation));
+        return {};
+    }
     if (*kind == RuleKind::NavigationChains) {
         auto shared = model(rule);
         if (!shared.ok()) return fail(shared.error());

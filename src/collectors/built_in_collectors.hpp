@@ -6,12 +6,15 @@
 //     evidence::apply(bundle, input, registry, report, collectors);
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "collectors/common/observation.hpp"
 #include "collectors/model/source_model.hpp"
 #include "evidence/collectors.hpp"
 #include "input/input.hpp"
+#include "parallel/ahead.hpp"
 #include "policy/registry.hpp"
 #include "rule_runtime/rule_kind.hpp"
 #include "sys/result.hpp"
@@ -28,6 +31,10 @@ public:
     // Navigation chains and function risk (CRAP) are emitted while their collector runs; every other kind's list
     // is produced whole first, so a failing collector emits nothing.
     Result<void> collect_with(const policy::Rule& rule, const evidence::Emit& emit) override;
+
+    // Builds the model at the first of `rules` that reads it, as `collect_with` would, then begins collecting on
+    // the pool every rule whose list is produced whole; `collect_with` takes those lists in any order it asks.
+    void expect(const std::vector<const policy::Rule*>& rules) override;
 
     // Every observation of one rule. A navigation-chain rule is a defect here (an internal error).
     Result<common::Observations> collect(const policy::Rule& rule);
@@ -57,6 +64,9 @@ private:
     const input::Input& input_;
     ModelBuilder build_;
     std::optional<Result<model::SourceModel>> model_;
+    // The rules collected ahead and their lists; declared after the model, which their jobs read, so they go first.
+    std::vector<const policy::Rule*> ahead_rules_;
+    std::unique_ptr<parallel::Ahead<Result<common::Observations>>> ahead_;
 };
 
 }  // namespace varkle::collectors

@@ -137,6 +137,11 @@ void apply(const std::optional<EvidenceBundle>& bundle, const input::Input& inpu
     std::map<std::string, const RuleEvidence*, std::less<>> supplied;
     if (bundle)
         for (const RuleEvidence& entry : bundle->providers) supplied.emplace(entry.rule_id, &entry);
+    std::vector<const policy::Rule*> built_in;
+    for (const policy::Rule& rule : registry.rules)
+        if (collector_rule(rule) && input.policy.enabled(rule.id) && !supplied.contains(rule.id))
+            built_in.push_back(&rule);
+    collectors.expect(built_in);
     for (const policy::Rule& rule : registry.rules) {
         if (!collector_rule(rule) || !input.policy.enabled(rule.id)) continue;
         if (auto entry = supplied.find(rule.id); entry != supplied.end()) {
