@@ -50,14 +50,21 @@ public:
     // A token that cannot span lines (all but literals and doc comments): code on the current line.
     void code() { line_code_ = true; }
 
-    // White space between tokens, or white space and comments when it holds a slash.
-    void gap(std::string_view part) {
-        if (part.find('/') != std::string_view::npos) {
-            add_raw(part);
-            return;
+    // White space between tokens, or white space and comments when it holds a slash. Gaps are short: one pass
+    // counts their line feeds, and only a gap with a slash is lexed.
+    void gap(const char* begin, const char* end) {
+        std::uint64_t feeds = 0;
+        for (const char* c = begin; c != end; ++c) {
+            if (*c == '/') {
+                add_raw(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                return;
+            }
+            feeds += *c == '\n' ? 1 : 0;
         }
-        for (const char c : part)
-            if (c == '\n') next_line();
+        if (feeds == 0) return;
+        // The first line feed settles the line before it; the lines after it up to the last hold nothing.
+        next_line();
+        line_ += feeds - 1;
     }
 
     // Text that holds only white space and comments, lexed to tell them apart.
@@ -111,18 +118,21 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
     // The parse already found the significant tokens: only the text between them, white space and ordinary
     // comments, is lexed again, and only where a comment can start.
     LineTally tally(braces.line);
+    const char* const data = text.data();
+    const rust::TokenVector& tokens = file.tokens();
     std::uint64_t at = braces.begin;
     for (std::uint32_t index = block.first + 1; index + 1 < block.last; ++index) {
-        const rust::Token& token = file.tokens()[index];
-        const std::uint32_t stop = file.tokens().stop(index);
+        const rust::Token& token = tokens[index];
+        const std::uint32_t stop = tokens.stop(index);
         if (token.begin < at || stop > braces.end) return body_counts(text, braces);
-        tally.gap(text.substr(at, token.begin - at));
+        tally.gap(data + at, data + token.begin);
         if (token.kind == rust::TokenKind::Literal || token.kind == rust::TokenKind::DocComment)
-            tally.add(text.substr(token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment, false);
+            tally.add(std::string_view(data + token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment,
+                      false);
         else tally.code();
         at = stop;
     }
-    tally.gap(text.substr(at, braces.end - at));
+    tally.gap(data + at, data + braces.end);
     return tally.finish();
 }
 

@@ -113,6 +113,14 @@ std::optional<LiteralClass> plain_literal_class(std::string_view text) {
     return std::nullopt;
 }
 
+// Digits and underscores from a leading digit: what the lexer reads as a decimal integer without a suffix.
+bool unsuffixed_decimal(std::string_view text) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    for (const char c : text)
+        if ((c < '0' || c > '9') && c != '_') return false;
+    return true;
+}
+
 LiteralClass literal_class(std::string_view text) {
     if (std::optional<LiteralClass> plain = plain_literal_class(text)) return std::move(*plain);
     auto read = rust::read_literal(text);
@@ -125,7 +133,8 @@ LiteralClass literal_class(std::string_view text) {
 // keywords: the first byte and the length leave at most two keywords to compare, often none.
 class KeywordIndex {
 public:
-    KeywordIndex() {
+    // Made while compiling: a table the keywords do not fit does not compile.
+    constexpr KeywordIndex() {
         for (std::size_t keyword = 0; keyword < BODY_KEYWORDS.size(); ++keyword) {
             auto& slot = slots_[bucket(BODY_KEYWORDS[keyword])];
             if (slot[1] != 0) internal_error("three body keywords share a first byte and a length");
@@ -142,17 +151,16 @@ public:
 
 private:
     static constexpr std::size_t LONGEST = 8;  // "continue"
-    static std::size_t bucket(std::string_view name) {
+    static constexpr std::size_t bucket(std::string_view name) {
         return static_cast<unsigned char>(name[0]) * (LONGEST + 1) + name.size();
     }
 
     std::array<std::array<std::uint8_t, 2>, 256 * (LONGEST + 1)> slots_{};
 };
 
-const KeywordIndex& keyword_index() {
-    static const KeywordIndex index;
-    return index;
-}
+constexpr KeywordIndex KEYWORD_INDEX;
+
+const KeywordIndex& keyword_index() { return KEYWORD_INDEX; }
 
 std::uint32_t delimiter_code(std::uint32_t first, rust::Delimiter delimiter) {
     return first + static_cast<std::uint32_t>(delimiter);
@@ -196,14 +204,20 @@ void BodyTokenizer::ident(std::string_view text) {
 
 void BodyTokenizer::literal(std::string_view text, rust::LiteralKind) {
     // Most literals of a body are plain numbers with one of a few suffixes: their codes are looked up by kind and
-    // suffix, without making the tag.
-    const std::optional<rust::RawToken> plain = plain_literal_token(text);
-    const bool number =
-        plain && (plain->literal == rust::LiteralKind::Int || plain->literal == rust::LiteralKind::Float);
-    const std::string_view suffix = number ? text.substr(plain->suffix_start) : std::string_view{};
+    // suffix, without making the tag, and the commonest, a decimal integer without a suffix, without the lexer.
+    bool number = unsuffixed_decimal(text);
+    rust::LiteralKind number_kind = rust::LiteralKind::Int;
+    std::string_view suffix;
+    if (!number) {
+        if (const std::optional<rust::RawToken> plain = plain_literal_token(text)) {
+            number = plain->literal == rust::LiteralKind::Int || plain->literal == rust::LiteralKind::Float;
+            number_kind = plain->literal;
+            if (number) suffix = text.substr(plain->suffix_start);
+        }
+    }
     if (number) {
         for (const NumberCode& known : numbers_)
-            if (known.kind == plain->literal && known.suffix == suffix) {
+            if (known.kind == number_kind && known.suffix == suffix) {
                 out_->push_back(known.code);
                 return;
             }
@@ -225,7 +239,7 @@ void BodyTokenizer::literal(std::string_view text, rust::LiteralKind) {
     // A few suffixes serve nearly every literal; a body of many keeps the first ones only, so the search stays short.
     constexpr std::size_t KNOWN_NUMBER_SUFFIXES = 16;
     if (number && numbers_.size() < KNOWN_NUMBER_SUFFIXES)
-        numbers_.push_back(NumberCode{plain->literal, std::string(suffix), code});
+        numbers_.push_back(NumberCode{number_kind, std::string(suffix), code});
     out_->push_back(code);
 }
 

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "rust/walk.hpp"
 #include "scan/extract/shapes.hpp"
 
 namespace varkle::scan {
@@ -22,19 +21,40 @@ bool unsupported_item(rust::Kind kind) {
     }
 }
 
-// What the walk gathers; the visitor holds only a pointer to it, which keeps it from being allocated.
+// Whether the walk does anything at a node of the kind besides entering it; nearly every node is of no such kind.
+bool noted_kind(rust::Kind kind) {
+    return kind == rust::Kind::ItemFn || kind == rust::Kind::ExprVerbatim || kind == rust::Kind::ExprField ||
+           kind == rust::Kind::ExprMatch || unsupported_item(kind);
+}
+
+// The children of a node that a walk enters. The elements of a compact literal list are literals and negated
+// literals, which hold nothing the walk notes, so only the list's leading children are entered.
+struct ChildRange {
+    const rust::Child* next;
+    const rust::Child* end;
+    const rust::Node* parent;
+};
+
+ChildRange entered_children(const rust::Node& node) {
+    if (const rust::CompactRun* run = node.children.compact_run())
+        return {run->leading, run->leading + run->leading_count, &node};
+    const rust::Child* first = node.children.begin();
+    return {first, first + node.children.size(), &node};
+}
+
+// What the walk gathers.
 struct BodyWalk {
     const rust::File& file;
-    const rust::Node& body;
     bool with_field_uses;
     BodyNodes found;
     std::set<std::string> fields;
 
-    rust::Visit visit(const rust::Node& node, const rust::Node* parent) {
-        if (&node == &body) return rust::Visit::Enter;
+    // Whether to enter the node's children.
+    bool visit(const rust::Node& node, const rust::Node* parent) {
+        if (!noted_kind(node.kind)) return true;
         if (rust::free_standing_function(node, parent)) {
             found.functions.push_back(&node);
-            return rust::Visit::Skip;
+            return false;
         }
         if ((unsupported_item(node.kind) && parent->kind != rust::Kind::ItemForeignMod) ||
             node.kind == rust::Kind::ExprVerbatim)
@@ -45,17 +65,30 @@ struct BodyWalk {
         if (node.kind == rust::Kind::ExprMatch) {
             if (std::optional<MatchPaths> match = match_paths(file, node)) found.matches.push_back(std::move(*match));
         }
-        return rust::Visit::Enter;
+        return true;
     }
 };
 
 }  // namespace
 
 BodyNodes body_nodes(const rust::File& file, const rust::Node& body, bool with_field_uses) {
-    BodyWalk walk{file, body, with_field_uses, {}, {}};
-    rust::walk(body, [state = &walk](const rust::Node& node, const rust::Node* parent, rust::Role) {
-        return state->visit(node, parent);
-    });
+    BodyWalk walk{file, with_field_uses, {}, {}};
+    // Depth first in source order, with a stack of the children still to visit at each level, so that deep
+    // trees never exhaust the call stack.
+    std::vector<ChildRange> stack;
+    stack.reserve(32);
+    stack.push_back(entered_children(body));
+    while (!stack.empty()) {
+        ChildRange& level = stack.back();
+        if (level.next == level.end) {
+            stack.pop_back();
+            continue;
+        }
+        const rust::Node& node = *(level.next++)->node;
+        if (!walk.visit(node, level.parent)) continue;
+        const ChildRange inner = entered_children(node);
+        if (inner.next != inner.end) stack.push_back(inner);
+    }
     walk.found.field_uses.assign(walk.fields.begin(), walk.fields.end());
     return std::move(walk.found);
 }
