@@ -1,5 +1,6 @@
 #include "report/text_store.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -38,15 +39,18 @@ void TextStore::swap(TextStore& other) noexcept {
 std::string_view TextStore::hold(std::string_view text) {
     if (text.empty()) return {};
     if (text.size() > chunk_left_) {
-        // A text longer than a chunk gets a chunk of its own; the current chunk goes on serving shorter texts.
-        if (text.size() > CHUNK_BYTES / 4) {
+        // Chunks grow to their full size: most scans keep far less than one.
+        const std::size_t bytes = std::min(CHUNK_BYTES, FIRST_CHUNK_BYTES << std::min<std::size_t>(chunks_.size(), 6));
+        // A text longer than a quarter of the next chunk gets a chunk of its own; the current chunk goes on serving
+        // shorter texts.
+        if (text.size() > bytes / 4) {
             chunks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(chunks_.back().get(), text.data(), text.size());
             return {chunks_.back().get(), text.size()};
         }
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(CHUNK_BYTES));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
         chunk_next_ = chunks_.back().get();
-        chunk_left_ = CHUNK_BYTES;
+        chunk_left_ = bytes;
     }
     std::memcpy(chunk_next_, text.data(), text.size());
     std::string_view held(chunk_next_, text.size());

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/block_list.hpp"
-
 namespace varkle::report {
 
 class TextStore {
@@ -31,10 +29,12 @@ private:
     void grow_slots();
 
     static constexpr std::size_t CHUNK_BYTES = std::size_t{1} << 20;
+    static constexpr std::size_t FIRST_CHUNK_BYTES = std::size_t{16} << 10;
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunk_left_ = 0;  // unused bytes at the end of the last chunk of `CHUNK_BYTES`
     char* chunk_next_ = nullptr;
-    BlockList<std::string_view> views_;
+    // A vector, not a list of huge-page blocks: most scans keep a few thousand texts, far less than one such block.
+    std::vector<std::string_view> views_;
     // Open addressing over the texts' hashes: a number plus one, 0 for an empty slot; never more than half full.
     std::vector<std::uint32_t> slots_;
 };

@@ -68,18 +68,21 @@ TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsAndRelations) {
 TEST(TextStore, EachDistinctTextOnceAcrossChunksAndLongTexts) {
     report::TextStore store;
     std::vector<std::uint32_t> numbers;
+    const std::string medium_text(10000, 'm');  // longer than the first chunk's quarter
     const std::string long_text(1 << 20, 'x');  // longer than a chunk
     for (int round = 0; round < 2; ++round) {
+        numbers.push_back(store.keep(medium_text));
         for (int i = 0; i < 100000; ++i) numbers.push_back(store.keep("symbol number " + std::to_string(i)));
         numbers.push_back(store.keep(long_text));
         numbers.push_back(store.keep(""));
     }
-    EXPECT_EQ(store.size(), 100002u);
+    EXPECT_EQ(store.size(), 100003u);
     const std::size_t half = numbers.size() / 2;
     for (std::size_t i = 0; i < half; ++i) EXPECT_EQ(numbers[i], numbers[half + i]);
-    EXPECT_EQ(store[numbers[99999]], "symbol number 99999");
-    EXPECT_EQ(store[numbers[100000]], long_text);
-    EXPECT_EQ(store[numbers[100001]], "");
+    EXPECT_EQ(store[numbers[0]], medium_text);
+    EXPECT_EQ(store[numbers[100000]], "symbol number 99999");
+    EXPECT_EQ(store[numbers[100001]], long_text);
+    EXPECT_EQ(store[numbers[100002]], "");
 }
 
 }  // namespace
