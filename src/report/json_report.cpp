@@ -309,16 +309,16 @@ void finding(json::Writer& w, const Finding& value, const WrittenTexts& written)
     locations(w, value.related_locations);
     w.key("evaluation").begin_object();
     w.key("metric").string(value.evaluation.metric);
-    w.key("observed").value(value.evaluation.observed);
+    w.key("observed").raw(value.evaluation.observed);
     w.key("match_condition").string(value.evaluation.match_condition);
-    w.key("threshold").value(value.evaluation.threshold);
+    w.key("threshold").raw(value.evaluation.threshold);
     w.key("matched").boolean(value.evaluation.matched);
     w.end_object();
     const Diagnostic& diagnostic = value.diagnostic;
     const WrittenRuleTexts& rule = written.at(&diagnostic.texts());
     w.key("diagnostic").begin_object();
-    w.key("headline").string(diagnostic.headline);
-    w.key("explanation").string(diagnostic.explanation);
+    w.key("headline").string(value.headline());
+    w.key("explanation").string(value.explanation());
     w.key("signal").raw(rule.signal);
     w.key("why_it_matters").raw(rule.why_it_matters);
     w.key("review").raw(rule.review);
@@ -327,7 +327,7 @@ void finding(json::Writer& w, const Finding& value, const WrittenTexts& written)
     w.key("reference_url").raw(rule.reference_url);
     w.key("reference_check").raw(rule.reference_check);
     w.end_object();
-    w.key("status").string(value.status);
+    w.key("status").string(value.status.view());
     w.key("blocking").boolean(value.blocking);
     w.key("suppression");
     if (value.suppression) {

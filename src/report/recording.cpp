@@ -47,12 +47,17 @@ void check_related(const std::vector<std::string>& symbols, const std::vector<Lo
 
 // A rule measures the items of one file together, so the path kept last on this thread is usually the one asked
 // for again.
-MeasuredLocation measured_location(TextPool& paths, const Location& location) {
+void measured_at(PendingMeasurement& measurement, TextPool& paths, const Location& location) {
     static sys::ThreadOwned<SharedText> owned;
     SharedText& last = owned.get();
     if (last.view() != location.path) last = paths.keep(location.path);
-    return MeasuredLocation{last, location.line, location.column};
+    measurement.path = last;
+    measurement.line = location.line;
+    measurement.column = location.column;
 }
+
+// The status of a finding before any suppression owns it.
+KeptText recorded_status(bool required) { return required ? "violation" : "indicator"; }
 
 HeapOptional<MeasurementRelations> measurement_relations(std::vector<std::string> symbols,
                                                          std::vector<Location> locations) {
@@ -75,6 +80,18 @@ const std::vector<std::string>& Measurement::related_symbols() const {
 const std::vector<Location>& Measurement::related_locations() const {
     static const std::vector<Location> none;
     return relations ? relations->locations : none;
+}
+
+std::string Finding::headline() const {
+    return smell.str() + ": " + rule_id.str() + " " + recorded_status(policy_mode == policy::Mode::Required).str();
+}
+
+std::string Finding::explanation() const {
+    std::string text = "Observed ";
+    text.append(evaluation.metric.view()).append(" = ").append(evaluation.observed.view());
+    text.append("; this satisfies the configured match condition ").append(evaluation.match_condition.view());
+    text.append(" ").append(evaluation.threshold.view()).append(".");
+    return text;
 }
 
 std::string_view kept_rule_id(std::string_view rule_id) { return kept_text(rule_id); }
@@ -204,43 +221,35 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     const RuleMetadata& rule = found->second;
 
     std::optional<PendingRecord> pending(std::in_place);
-    Measurement& measurement = pending->measurement;
+    PendingMeasurement& measurement = pending->measurement;
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.matched = matched;
-    measurement.observed = measurement_texts.keep(json::compact(value));
-    measurement.evidence = measurement_texts.keep(std::move(evidence.measurement));
+    measurement.observed = json::compact(value);
+    measurement.evidence = std::move(evidence.measurement);
+    measured_at(measurement, record_texts, location);
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
-        measurement.location = measured_location(measurement_texts, location);
         measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
         return pending;
     }
     measurement.symbol = symbol;
-    measurement.location = measured_location(measurement_texts, location);
     measurement.relations = measurement_relations(related_symbols, related_locations);
 
-    const guidance::Guidance& guidance = rule.guidance;
     bool required = policy.required(rule_id);
 
     pending->finding = std::make_unique<Finding>();
     Finding& finding = *pending->finding;
     static_cast<FindingIdentity&>(finding) = rule.identity;
     finding.policy_mode = policy.selection(rule_id).mode;
-    finding.status = required ? "violation" : "indicator";
+    finding.status = recorded_status(required);
     finding.blocking = required;
-
     finding.diagnostic.rule = rule.texts;
-    finding.diagnostic.headline = guidance.smell + ": " + std::string(rule_id) + " " + finding.status;
-    finding.diagnostic.explanation = "Observed " + std::string(metric) + " = " +
-                                     std::string(measurement.observed.view()) +
-                                     "; this satisfies the configured match condition " + std::string(comparison) +
-                                     " " + json::compact(threshold) + ".";
 
-    finding.evaluation.metric = std::string(metric);
-    finding.evaluation.observed = std::move(value);
-    finding.evaluation.match_condition = std::string(comparison);
-    finding.evaluation.threshold = std::move(threshold);
+    finding.evaluation.metric = metric;
+    finding.evaluation.observed = record_texts.keep(measurement.observed);
+    finding.evaluation.match_condition = comparison;
+    finding.evaluation.threshold = record_texts.keep(json::compact(threshold));
     finding.evaluation.matched = true;
 
     finding.symbol = std::move(symbol);
@@ -253,7 +262,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
 
 void Report::record(PendingRecord pending) {
     const std::uint64_t measurement_index = measurements.size();
-    measurements.emplace_back(std::move(pending.measurement));
+    measurements.push_back(std::move(pending.measurement));
     if (!pending.finding) return;
     Finding& finding = findings.emplace_back(std::move(*pending.finding));
     finding.measurement_index = measurement_index;
@@ -267,14 +276,15 @@ void Report::drop_finding_evidence() {
 void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
                      json::Value observed, bool matched, std::string evidence) {
-    Measurement& measurement = measurements.emplace_back();
+    PendingMeasurement measurement;
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.symbol = std::move(symbol);
-    measurement.location = measured_location(measurement_texts, location);
+    measured_at(measurement, record_texts, location);
     measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
-    measurement.observed = measurement_texts.keep(json::compact(observed));
+    measurement.observed = json::compact(observed);
     measurement.matched = matched;
-    measurement.evidence = measurement_texts.keep(std::move(evidence));
+    measurement.evidence = std::move(evidence);
+    measurements.push_back(std::move(measurement));
 }
 
 void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std::string symbol,

@@ -32,6 +32,7 @@
 #include "policy/when_to_ignore.hpp"
 #include "report/block_list.hpp"
 #include "report/guidance/guidance.hpp"
+#include "report/measurements.hpp"
 #include "report/model/coverage.hpp"
 #include "report/model/finding.hpp"
 #include "report/model/location.hpp"
@@ -42,9 +43,8 @@ namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
 
-// A large scan records hundreds of thousands of measurements, which are never reordered; findings are sorted when
-// the report is finished. Both lists live in huge pages, which fault in far faster than the same memory page by page.
-using Measurements = BlockList<Measurement>;
+// Findings are sorted when the report is finished. They live in huge pages, which fault in far faster than the same
+// memory page by page.
 using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
 
 struct ReportMetadata {
@@ -90,7 +90,7 @@ struct EvidenceTexts {
 // `Report::record` keeps it. The finding is held apart: few measurements have one, and records are made in large
 // batches.
 struct PendingRecord {
-    Measurement measurement;
+    PendingMeasurement measurement;
     std::unique_ptr<Finding> finding;
 };
 
@@ -115,7 +115,7 @@ struct Report {
     std::set<std::string, std::less<>> incomplete_rule_ids;
     std::vector<input::Implementation> implementation_scopes;
     std::map<std::string, RuleMetadata, std::less<>> rule_metadata;
-    TextPool measurement_texts;  // the measurements' observed values and evidence
+    TextPool record_texts;  // the paths of measurements on their way to the list, the findings' values, shared
     // Whether findings keep the evidence their rule handed in, which only the finding log shows: on a large scan
     // the evidence of collector findings outweighs the rest of their records.
     bool keeps_finding_evidence = true;

@@ -63,7 +63,8 @@ protected:
 
     std::vector<std::string> measured_rules() const {
         std::vector<std::string> ids;
-        for (const report::Measurement& m : report.measurements) ids.push_back(std::string(m.rule_id) + " " + m.symbol);
+        for (const report::Measurement& m : report.measurements)
+            ids.push_back(std::string(m.rule_id) + " " + std::string(m.symbol));
         return ids;
     }
 };

@@ -47,8 +47,7 @@ TEST(PatternCommentShare, ShareOfCommentLinesWithTheReferenceThresholds) {
     EXPECT_EQ(finding->symbol, "src/lib.rs::a");
     EXPECT_EQ(finding->evaluation.metric, "ordinary comment-only body-line share");
     EXPECT_EQ(finding->evaluation.match_condition, "code minimum and share >=");
-    EXPECT_EQ(json::compact(finding->evaluation.threshold),
-              "{\"minimum_code_lines\":20,\"minimum_share_percent\":30}");
+    EXPECT_EQ(finding->evaluation.threshold.str(), "{\"minimum_code_lines\":20,\"minimum_share_percent\":30}");
     const auto measurement = std::find_if(report.measurements.begin(), report.measurements.end(),
                                           [](const report::Measurement& m) { return m.rule_id == RULE; });
     ASSERT_NE(measurement, report.measurements.end());

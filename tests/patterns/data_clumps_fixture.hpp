@@ -20,8 +20,8 @@ inline std::vector<std::string> rule_lines(const report::Report& report, const s
     std::vector<std::string> lines;
     for (const auto& m : report.measurements) {
         if (m.rule_id != rule) continue;
-        lines.push_back(m.symbol + " " + scan_test::where(m.location.location()) + " " + std::string(m.observed.view()) + " " +
-                        (m.matched ? "matched" : "unmatched"));
+        lines.push_back(std::string(m.symbol) + " " + scan_test::where(m.location.location()) + " " +
+                        std::string(m.observed) + " " + (m.matched ? "matched" : "unmatched"));
     }
     return lines;
 }

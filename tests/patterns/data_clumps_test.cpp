@@ -53,7 +53,7 @@ TEST(DataClumps, GroupSharedByThreeDeclarations) {
         ++findings;
         EXPECT_EQ(finding.evaluation.metric, "repeated named syntax group");
         EXPECT_EQ(finding.evaluation.match_condition, "both >=");
-        EXPECT_EQ(json::compact(finding.evaluation.threshold), R"({"minimum_declarations":3,"minimum_group_size":3})");
+        EXPECT_EQ(finding.evaluation.threshold.str(), R"({"minimum_declarations":3,"minimum_group_size":3})");
     }
     EXPECT_EQ(findings, 1u);
 }
@@ -143,7 +143,7 @@ TEST(DataClumps, EverySubsetOfEveryDeclarationWithOneDeclarationRequired) {
     };
     const std::string only_s = R"("src/lib.rs::S")";
     std::vector<std::string> evidences;
-    for (const auto& m : rule_measurements(report, RULE)) evidences.emplace_back(m.evidence.view());
+    for (const auto& m : rule_measurements(report, RULE)) evidences.emplace_back(m.evidence);
     EXPECT_EQ(evidences, (std::vector<std::string>{
                              evidence("a", "b", R"("src/lib.rs::S","src/lib.rs::f")"),
                              evidence("a", "c", only_s),

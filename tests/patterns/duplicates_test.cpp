@@ -19,10 +19,11 @@ std::vector<std::string> duplicate_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements) {
         if (m.rule_id != DUPLICATE && m.rule_id != ALTERNATIVE) continue;
-        std::string line = std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " ->";
+        std::string line =
+            std::string(m.rule_id) + " " + std::string(m.symbol) + " " + where(m.location.location()) + " ->";
         for (std::size_t i = 0; i < m.related_symbols().size(); ++i)
             line += " " + m.related_symbols()[i] + " " + where(m.related_locations()[i]);
-        line += " " + std::string(m.observed.view()) + " " + std::string(m.evidence.view()) + (m.matched ? "" : " unmatched");
+        line += " " + std::string(m.observed) + " " + std::string(m.evidence) + (m.matched ? "" : " unmatched");
         lines.push_back(line);
     }
     return lines;
@@ -33,8 +34,8 @@ std::vector<std::string> thresholds(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& f : report.findings)
         if (f.rule_id == DUPLICATE || f.rule_id == ALTERNATIVE)
-            lines.push_back(f.rule_id.str() + " " + f.evaluation.metric + " " + f.evaluation.match_condition + " " +
-                            json::compact(f.evaluation.threshold));
+            lines.push_back(f.rule_id.str() + " " + f.evaluation.metric.str() + " " +
+                            f.evaluation.match_condition.str() + " " + f.evaluation.threshold.str());
     return lines;
 }
 
@@ -148,7 +149,7 @@ TEST(PatternDuplicates, AlternativeInterfacesNeedTwoOwnersAndDifferentSignatures
     std::vector<std::string> subjects;
     for (const auto& m : report.measurements)
         if (m.rule_id == DUPLICATE || m.rule_id == ALTERNATIVE)
-            subjects.push_back(std::string(m.rule_id) + " " + m.symbol + " " + m.related_symbols().at(0));
+            subjects.push_back(std::string(m.rule_id) + " " + std::string(m.symbol) + " " + m.related_symbols().at(0));
     std::sort(subjects.begin(), subjects.end());
     // A::two against B::one is the one pair of two owners with different interfaces.
     EXPECT_EQ(subjects, (std::vector<std::string>{
@@ -176,7 +177,7 @@ TEST(PatternDuplicates, NestedBodiesBodylessFunctionsAndSharedFilesAreComparedOn
     std::vector<std::string> subjects;
     for (const auto& m : report.measurements)
         if (m.rule_id == DUPLICATE || m.rule_id == ALTERNATIVE)
-            subjects.push_back(std::string(m.rule_id) + " " + m.symbol + " " + m.related_symbols().at(0));
+            subjects.push_back(std::string(m.rule_id) + " " + std::string(m.symbol) + " " + m.related_symbols().at(0));
     std::sort(subjects.begin(), subjects.end());
     // outer contains inner's whole body, so the two are never paired; shared.rs counts under src/lib.rs only.
     EXPECT_EQ(subjects, (std::vector<std::string>{

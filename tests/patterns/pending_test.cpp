@@ -98,7 +98,7 @@ TEST(PendingFindings, RecordsAsDirectRecordingDoes) {
         EXPECT_EQ(a.symbol, b.symbol);
         EXPECT_EQ(a.measurement_index, b.measurement_index);
         EXPECT_EQ(a.evidence, b.evidence);
-        EXPECT_EQ(a.diagnostic.explanation, b.diagnostic.explanation);
+        EXPECT_EQ(a.explanation(), b.explanation());
         EXPECT_EQ(a.related_locations, b.related_locations);
     }
 }

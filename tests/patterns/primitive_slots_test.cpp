@@ -46,7 +46,7 @@ TEST(PatternPrimitiveSlots, CountsRawSlotsPerPopulationInSlotOrder) {
     EXPECT_EQ(finding.symbol, "src/lib.rs::User");
     EXPECT_EQ(finding.evaluation.metric, "raw syntax slots and share");
     EXPECT_EQ(finding.evaluation.match_condition, "count and share >=");
-    EXPECT_EQ(json::compact(finding.evaluation.threshold), "{\"minimum_raw_slots\":5,\"minimum_share_percent\":80}");
+    EXPECT_EQ(finding.evaluation.threshold.str(), "{\"minimum_raw_slots\":5,\"minimum_share_percent\":80}");
     const auto measurement = std::find_if(report.measurements.begin(), report.measurements.end(),
                                           [](const report::Measurement& m) { return m.rule_id == RULE; });
     ASSERT_NE(measurement, report.measurements.end());

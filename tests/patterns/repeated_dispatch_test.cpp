@@ -46,7 +46,7 @@ TEST(RepeatedDispatch, EnumSwitchedInThreeCallables) {
         ++findings;
         EXPECT_EQ(finding.evaluation.metric, "distinct named callable dispatch sites");
         EXPECT_EQ(finding.evaluation.match_condition, ">=");
-        EXPECT_EQ(json::compact(finding.evaluation.threshold), "3");
+        EXPECT_EQ(finding.evaluation.threshold.str(), "3");
     }
     EXPECT_EQ(findings, 1u);
 

@@ -19,8 +19,9 @@ std::vector<std::string> shape_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (std::find(SHAPE_RULES.begin(), SHAPE_RULES.end(), m.rule_id) != SHAPE_RULES.end())
-            lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " " + std::string(m.observed.view()) +
-                            (m.matched ? " matched " : " unmatched ") + std::string(m.evidence.view()));
+            lines.push_back(std::string(m.rule_id) + " " + std::string(m.symbol) + " " + where(m.location.location()) +
+                            " " + std::string(m.observed) + (m.matched ? " matched " : " unmatched ") +
+                            std::string(m.evidence));
     return lines;
 }
 
@@ -69,7 +70,7 @@ TEST(PatternTypeShapes, TicketWithLowUseOptionalFields) {
     EXPECT_EQ(finding.rule_id, "rust.temporary_fields");
     EXPECT_EQ(finding.evaluation.metric, "low-use optional syntax fields");
     EXPECT_EQ(finding.evaluation.match_condition, "field/method minima and use <=");
-    EXPECT_EQ(json::compact(finding.evaluation.threshold),
+    EXPECT_EQ(finding.evaluation.threshold.str(),
               R"({"maximum_use_percent":25,"minimum_fields":3,"minimum_methods":4})");
 }
 
@@ -96,7 +97,7 @@ TEST(PatternTypeShapes, WrapperForwardsFourOfFiveMethods) {
     ASSERT_NE(finding, report.findings.end());
     EXPECT_EQ(finding->evaluation.metric, "syntactic forwarding share");
     EXPECT_EQ(finding->evaluation.match_condition, "methods and share >=");
-    EXPECT_EQ(json::compact(finding->evaluation.threshold), R"({"minimum_methods":5,"minimum_share_percent":80})");
+    EXPECT_EQ(finding->evaluation.threshold.str(), R"({"minimum_methods":5,"minimum_share_percent":80})");
 }
 
 TEST(PatternTypeShapes, DataAndLazyClassShapes) {
@@ -311,10 +312,10 @@ TEST(PatternTypeShapes, TemporaryFieldUseBoundaries) {
         const auto m = std::find_if(report.measurements.begin(), report.measurements.end(),
                                     [](const report::Measurement& x) { return x.rule_id == "rust.temporary_fields"; });
         ASSERT_NE(m, report.measurements.end());
-        EXPECT_EQ(std::string(m->observed.view()) + (m->matched ? " matched " : " unmatched ") + std::string(m->evidence.view()),
+        EXPECT_EQ(std::string(m->observed) + (m->matched ? " matched " : " unmatched ") + std::string(m->evidence),
                   c.expected)
             << c.percent << " " << c.extra_use;
-        EXPECT_EQ(*json::parse(m->observed.view())->find("methods")->unsigned_integer(), 4u);
+        EXPECT_EQ(*json::parse(m->observed)->find("methods")->unsigned_integer(), 4u);
     }
 }
 

@@ -42,7 +42,8 @@ inline std::string where(const report::Location& location) {
 inline std::vector<std::string> measurement_lines(const report::Report& report) {
     std::vector<std::string> lines;
     for (const auto& m : report.measurements) {
-        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " " + std::string(m.observed.view()));
+        lines.push_back(std::string(m.rule_id) + " " + std::string(m.symbol) + " " + where(m.location.location()) +
+                        " " + std::string(m.observed));
     }
     return lines;
 }

@@ -27,12 +27,12 @@ void scan_real_tree(const RealTree& tree) {
     for (const auto& error : report.errors) ADD_FAILURE() << error.message;
     EXPECT_GT(report.measurements.size(), 1000u);
     for (const auto& m : report.measurements) {
-        const auto file = captured->input.files.find(std::string(m.location.path.view()));
+        const auto file = captured->input.files.find(std::string(m.location.path));
         ASSERT_NE(file, captured->input.files.end()) << m.location.path;
         const auto rows = static_cast<std::uint64_t>(std::count(file->second.begin(), file->second.end(), '\n')) + 1;
         EXPECT_LE(m.location.line, rows) << m.symbol;
         if (m.rule_id.ends_with(".function_lines")) {
-            EXPECT_LE(*json::parse(m.observed.view())->unsigned_integer(), rows) << m.symbol;
+            EXPECT_LE(*json::parse(m.observed)->unsigned_integer(), rows) << m.symbol;
         }
     }
 }

@@ -109,7 +109,7 @@ TEST(FindingLog, ErrorsThenBlockingIgnoredAndReviewFindingsWithExactDetailLines)
         "Policy mode: required\n"
         "Primary location: src/lib.rs:4:2 | symbol: crate::parse\n"
         "Policy evaluation: body code lines = 61; matches when > 60\n"
-        "Why it matched: explanation of rust.function_lines\n"
+        "Why it matched: Observed body code lines = 61; this satisfies the configured match condition > 60.\n"
         "Evidence: {\"code\":\"x\",\"lines\":61}\n" +
         LONG_METHOD_TEXTS + AGENT_LINE +
         "Source excerpt: src/lib.rs:4:2\n"
@@ -125,10 +125,9 @@ TEST(FindingLog, ErrorsThenBlockingIgnoredAndReviewFindingsWithExactDetailLines)
         "Related location 1: tools/gen.rs:2:1 | symbol: gen::main\n"
         "Related location 2: src/lib.rs:20:5 | symbol: crate::helper\n"
         "Policy evaluation: body code lines = 80; matches when > 60\n"
-        "Why it matched: explanation of rust.function_lines\n"
+        "Why it matched: Observed body code lines = 80; this satisfies the configured match condition > 60.\n"
         "Evidence: null\n" +
-        LONG_METHOD_TEXTS +
-        "Accepted suppression: src/util.rs:9:1 | reason: generated table\n" + AGENT_LINE +
+        LONG_METHOD_TEXTS + "Accepted suppression: src/util.rs:9:1 | reason: generated table\n" + AGENT_LINE +
         "Source excerpt: src/util.rs:10:1\n"
         "         9 | // varkle: ignore\n"
         "  >     10 | fn run() {\n"
@@ -139,7 +138,8 @@ TEST(FindingLog, ErrorsThenBlockingIgnoredAndReviewFindingsWithExactDetailLines)
         "Policy mode: report\n"
         "Primary location: src/lib.rs:30:1 | symbol: crate::Point\n"
         "Policy evaluation: shared field group = \"x,y\"; matches when shared_by_at_least 3\n"
-        "Why it matched: explanation of rust.data_clumps\n"
+        "Why it matched: Observed shared field group = \"x,y\"; this satisfies the configured match condition "
+        "shared_by_at_least 3.\n"
         "Evidence: null\n"
         "Signal: signal of rust.data_clumps\n"
         "Why it matters: why of rust.data_clumps\n"

@@ -73,10 +73,10 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
     EXPECT_EQ(required.rule_version, 1u);
     EXPECT_EQ(required.smell, "Long Method");
     EXPECT_EQ(required.evaluation.match_condition, ">");
-    EXPECT_EQ(json::compact(required.evaluation.threshold), "60");
+    EXPECT_EQ(required.evaluation.threshold.str(), "60");
     EXPECT_TRUE(required.evaluation.matched);
-    EXPECT_EQ(required.diagnostic.headline, "Long Method: t.long violation");
-    EXPECT_EQ(required.diagnostic.explanation,
+    EXPECT_EQ(required.headline(), "Long Method: t.long violation");
+    EXPECT_EQ(required.explanation(),
               "Observed body code lines = 61; this satisfies the configured match condition > 60.");
     EXPECT_EQ(required.diagnostic.texts().contract, "docs/rust-rule-contracts.md#contract-long");
     EXPECT_EQ(required.diagnostic.texts().review,
@@ -89,7 +89,7 @@ TEST(ReportRecording, MaximumMatchesOnlyAboveTheLimit) {
     const report::Finding& review = report.findings[1];
     EXPECT_EQ(review.status, "indicator");
     EXPECT_FALSE(review.blocking);
-    EXPECT_EQ(review.diagnostic.headline, "Large Class: t.large indicator");
+    EXPECT_EQ(review.headline(), "Large Class: t.large indicator");
 }
 
 TEST(ReportRecording, TextValuesAreQuotedInTheExplanation) {
@@ -99,7 +99,7 @@ TEST(ReportRecording, TextValuesAreQuotedInTheExplanation) {
     report.finding(policy, "t.data", "D", {"a.rs", 1, 1}, "shape", "plain", "==", "plain", true,
                    json::Value::array());
     ASSERT_EQ(report.findings.size(), 1u);
-    EXPECT_EQ(report.findings[0].diagnostic.explanation,
+    EXPECT_EQ(report.findings[0].explanation(),
               "Observed shape = \"plain\"; this satisfies the configured match condition == \"plain\".");
     EXPECT_EQ(report.measurements[0].evidence, "[]");  // not an object: stored unchanged
 }

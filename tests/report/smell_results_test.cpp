@@ -163,9 +163,10 @@ TEST(SmellResults, ScopeTests) {
     EXPECT_FALSE(report::path_in_source_files("c", files));
     EXPECT_TRUE(report::path_in_source_files("anything", std::nullopt));
     report::Measurement measurement;
-    measurement.location = {report::SharedText(std::make_shared<const std::string>("z.rs")), 1, 1};
+    measurement.location = {"z.rs", 1, 1};
     EXPECT_FALSE(report::measurement_in_source_files(measurement, files));
-    measurement.relations = report::MeasurementRelations{{"a"}, {{"a.rs", 1, 1}}};
+    const report::MeasurementRelations relations{{"a"}, {{"a.rs", 1, 1}}};
+    measurement.relations = &relations;
     EXPECT_TRUE(report::measurement_in_source_files(measurement, files));
 }
 

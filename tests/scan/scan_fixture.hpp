@@ -91,7 +91,7 @@ inline std::vector<std::string> rule_lines(const report::Report& report, const s
     std::vector<std::string> lines;
     for (const auto& m : report.measurements)
         if (m.rule_id == rule)
-            lines.push_back(m.symbol + " " + where(m.location.location()) + " " + std::string(m.observed.view()) +
+            lines.push_back(std::string(m.symbol) + " " + where(m.location.location()) + " " + std::string(m.observed) +
                             (m.matched ? " matched" : " unmatched"));
     return lines;
 }
@@ -104,9 +104,10 @@ inline std::vector<std::string> measurement_lines(const report::Report& report,
         bool wanted = rules.empty();
         for (const auto& rule : rules) wanted = wanted || rule == m.rule_id;
         if (!wanted) continue;
-        const json::Value value = *json::parse(m.observed.view());
+        const json::Value value = *json::parse(m.observed);
         std::string observed = value.unsigned_integer() ? std::to_string(*value.unsigned_integer()) : "?";
-        lines.push_back(std::string(m.rule_id) + " " + m.symbol + " " + where(m.location.location()) + " " + observed);
+        lines.push_back(std::string(m.rule_id) + " " + std::string(m.symbol) + " " + where(m.location.location()) +
+                        " " + observed);
     }
     return lines;
 }

@@ -55,11 +55,12 @@ struct FindingIdentity {
     policy::Mode policy_mode = policy::Mode::Off;
 };
 
+// The values as compact JSON texts, which the pool of the report shares with the records that repeat them.
 struct Evaluation {
-    std::string metric;
-    json::Value observed;
-    std::string match_condition;
-    json::Value threshold;
+    KeptText metric;
+    SharedText observed;
+    KeptText match_condition;
+    SharedText threshold;
     bool matched = false;
 };
 
@@ -74,9 +75,8 @@ struct RuleTexts {
     ReferenceCheck reference_check;
 };
 
+// The headline and explanation are made from the finding when written (`Finding::headline`).
 struct Diagnostic {
-    std::string headline;
-    std::string explanation;
     // Built once per rule and shared by its findings: a finding is copied and sorted many times, its rule's
     // texts never change. Empty texts when unset.
     std::shared_ptr<const RuleTexts> rule;
@@ -126,20 +126,24 @@ struct Finding : FindingIdentity {
     std::uint64_t omitted_related_excerpts = 0;          // not written
     Evaluation evaluation;
     Diagnostic diagnostic;
-    std::string status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
+    KeptText status;  // "violation", "indicator", or "ignored_match" once a suppression owns it
     bool blocking = false;
     HeapOptional<Suppression> suppression;
     std::string evidence = "null";  // as the rule handed it in, as compact JSON text; not written to the JSON report
+
+    // The diagnostic's texts, made from the fields they repeat: kept in each finding they would be most of its
+    // bytes. The headline names the status the finding was recorded with, which a suppression does not change.
+    std::string headline() const;
+    std::string explanation() const;
 };
 
-// Where a measurement was taken. The path is the report's one copy of it: a large scan records hundreds of
-// thousands of measurements in a few thousand files.
+// Where a measurement was taken, as read from the report's list, which keeps the path.
 struct MeasuredLocation {
-    SharedText path;
+    std::string_view path;
     std::uint64_t line = 0;
     std::uint64_t column = 0;
 
-    Location location() const { return Location{std::string(path.view()), line, column}; }
+    Location location() const { return Location{std::string(path), line, column}; }
 };
 
 // The symbols related to a measurement, `symbols[i]` at `locations[i]`; few measurements have any.
@@ -148,20 +152,32 @@ struct MeasurementRelations {
     std::vector<Location> locations;
 };
 
-// One completed evaluation of an enabled rule, matched or not. Kept small: a large scan records hundreds of
-// thousands.
+// One completed evaluation of an enabled rule, matched or not, as read from the report's list (`Measurements`): its
+// texts are views of the list's, valid while the list is.
 struct Measurement {
-    // Kept once for the life of the program (`kept_rule_id`).
     std::string_view rule_id;
-    std::string symbol;
+    std::string_view symbol;
     MeasuredLocation location;
-    HeapOptional<MeasurementRelations> relations;  // none when there are no related symbols
-    SharedText observed;  // compact JSON text, shared like the evidence
+    const MeasurementRelations* relations = nullptr;  // none when there are no related symbols
+    std::string_view observed;                        // compact JSON text
     bool matched = false;
-    SharedText evidence;  // normalised evidence as finished compact JSON text, shared by the measurements it repeats in
+    std::string_view evidence;  // normalised evidence as finished compact JSON text
 
     const std::vector<std::string>& related_symbols() const;
     const std::vector<Location>& related_locations() const;
+};
+
+// A measurement on its way into the report's list, made on any thread.
+struct PendingMeasurement {
+    std::string_view rule_id;  // kept once for the life of the program (`kept_rule_id`)
+    std::string symbol;
+    SharedText path;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    HeapOptional<MeasurementRelations> relations;  // none when there are no related symbols
+    std::string observed;
+    bool matched = false;
+    std::string evidence;
 };
 
 // The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.

@@ -13,21 +13,23 @@ std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out
 
 std::ostream& operator<<(std::ostream& out, const KeptText& text) { return out << text.view(); }
 
-std::string_view kept_text(std::string_view text) {
+const std::string& kept_string(std::string_view text) {
     // Records of one kind are made together: one of the last few texts asked for on this thread is usually the one
     // asked for again, and needs no lock.
-    thread_local std::array<std::string_view, 4> recent{};
+    thread_local std::array<const std::string*, 4> recent{};
     thread_local std::size_t next = 0;
-    for (std::string_view seen : recent)
-        if (!seen.empty() && seen == text) return seen;
+    for (const std::string* seen : recent)
+        if (seen != nullptr && *seen == text) return *seen;
     static std::mutex guard;
     static std::set<std::string, std::less<>> kept;
     std::lock_guard lock(guard);
     auto found = kept.find(text);
     if (found == kept.end()) found = kept.emplace(text).first;
-    recent[next++ % recent.size()] = *found;
+    recent[next++ % recent.size()] = &*found;
     return *found;
 }
+
+std::string_view kept_text(std::string_view text) { return kept_string(text); }
 
 TextPool::TextPool() : parts_(std::make_unique<std::array<Part, PARTS>>()) {}
 

@@ -20,6 +20,7 @@ public:
 
     std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
     operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
 
     friend bool operator==(const SharedText& a, std::string_view b) { return a.view() == b; }
     friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
@@ -34,24 +35,27 @@ std::ostream& operator<<(std::ostream& out, const SharedText& text);
 // the program ends. These texts are few; any thread may ask.
 std::string_view kept_text(std::string_view text);
 
-// A text held by `kept_text`: a view's size in each record, with no copy of its own. Any text given is kept.
+// The text `kept_text` holds, as the string it is kept in.
+const std::string& kept_string(std::string_view text);
+
+// A text held by `kept_text`: a pointer's size in each record, with no copy of its own. Any text given is kept.
 class KeptText {
 public:
     KeptText() = default;
-    KeptText(std::string_view text) : text_(kept_text(text)) {}  // NOLINT: converts like the texts it replaces
+    KeptText(std::string_view text) : text_(&kept_string(text)) {}  // NOLINT: converts like the texts it replaces
     KeptText(const std::string& text) : KeptText(std::string_view(text)) {}  // NOLINT
     KeptText(const char* text) : KeptText(std::string_view(text)) {}         // NOLINT
 
-    std::string_view view() const { return text_; }
-    operator std::string_view() const { return text_; }
-    std::string str() const { return std::string(text_); }
-    bool empty() const { return text_.empty(); }
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool empty() const { return view().empty(); }
 
-    friend bool operator==(const KeptText& a, std::string_view b) { return a.text_ == b; }
-    friend auto operator<=>(const KeptText& a, std::string_view b) { return a.text_ <=> b; }
+    friend bool operator==(const KeptText& a, std::string_view b) { return a.view() == b; }
+    friend auto operator<=>(const KeptText& a, std::string_view b) { return a.view() <=> b; }
 
 private:
-    std::string_view text_;
+    const std::string* text_ = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const KeptText& text);

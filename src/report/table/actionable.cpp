@@ -30,12 +30,12 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
     const RuleTexts& rule = diagnostic.texts();
     std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell.str() + " | " +
                       finding.rule_id.str() + " | pattern_type=" + finding.pattern_type.str() +
-                      " | certainty=" + finding.certainty.str() + " | status=" + finding.status + "\n";
-    out += "  Issue: " + diagnostic.headline + "\n";
+                      " | certainty=" + finding.certainty.str() + " | status=" + finding.status.str() + "\n";
+    out += "  Issue: " + finding.headline() + "\n";
     out += "  Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol + "\n";
-    out += "  Observed versus threshold: " + evaluation.metric + " = " + json_text(evaluation.observed) +
-           "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold) + "\n";
-    out += "  Evidence: " + diagnostic.explanation + "\n";
+    out += "  Observed versus threshold: " + evaluation.metric.str() + " = " + evaluation.observed.str() +
+           "; matches when " + evaluation.match_condition.str() + " " + evaluation.threshold.str() + "\n";
+    out += "  Evidence: " + finding.explanation() + "\n";
     out += "  Signal: " + rule.signal + "\n";
     out += source_excerpt_text("Source excerpt", finding.source_excerpt ? &*finding.source_excerpt : nullptr);
     for (std::size_t i = 0; i < finding.related_source_excerpts.size(); ++i) {

@@ -77,9 +77,9 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
         lines.push_back("Related location " + std::to_string(i + 1) + ": " +
                         location_text(finding.related_locations[i]) + " | symbol: " + finding.related_symbols[i]);
     }
-    lines.push_back("Policy evaluation: " + evaluation.metric + " = " + json_text(evaluation.observed) +
-                    "; matches when " + evaluation.match_condition + " " + json_text(evaluation.threshold));
-    lines.push_back("Why it matched: " + diagnostic.explanation);
+    lines.push_back("Policy evaluation: " + evaluation.metric.str() + " = " + evaluation.observed.str() +
+                    "; matches when " + evaluation.match_condition.str() + " " + evaluation.threshold.str());
+    lines.push_back("Why it matched: " + finding.explanation());
     lines.push_back("Evidence: " + finding.evidence);
     lines.push_back("Signal: " + rule.signal);
     lines.push_back("Why it matters: " + rule.why_it_matters);

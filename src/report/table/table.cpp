@@ -50,8 +50,8 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
     }
     const Evaluation& evaluation = finding.evaluation;
     return std::to_string(index) + " | " + finding.smell.str() + " | " + joined(symbols, ",") + " | " +
-           evaluation.metric + " | " + json_text(evaluation.observed) + " | " + evaluation.match_condition + " | " +
-           json_text(evaluation.threshold) + " | " + finding.status + " | " + joined(locations, ",") + "\n";
+           evaluation.metric.str() + " | " + evaluation.observed.str() + " | " + evaluation.match_condition.str() +
+           " | " + evaluation.threshold.str() + " | " + finding.status.str() + " | " + joined(locations, ",") + "\n";
 }
 
 // Text is appended to `out`; `drain` may take it away between rows, so that a long table never sits whole in

@@ -1,14 +1,10 @@
 #include "report/table/values.hpp"
 
-#include "json/writer.hpp"
-
 namespace varkle::report::table {
 
 std::string location_text(const Location& location) {
     return location.path + ":" + std::to_string(location.line) + ":" + std::to_string(location.column);
 }
-
-std::string json_text(const json::Value& value) { return json::compact(value); }
 
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string out;

@@ -1,21 +1,16 @@
 #pragma once
-// How the text outputs render values: texts as they are, numbers in decimal, free JSON values compact,
-// locations as path:line:column.
+// How the text outputs render values: texts as they are, numbers in decimal, locations as path:line:column.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "json/value.hpp"
 #include "report/model/location.hpp"
 
 namespace varkle::report::table {
 
 std::string location_text(const Location& location);
-
-// Compact JSON text: strings quoted and escaped, objects with their keys in ascending order.
-std::string json_text(const json::Value& value);
 
 // The items joined by `separator`.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);

@@ -57,8 +57,6 @@ inline Finding finding(std::string id, std::string rule_id, std::string smell_id
     out.symbol = std::move(symbol);
     out.location = std::move(location);
     out.evaluation.matched = true;
-    out.diagnostic.headline = "headline of " + rule_id;
-    out.diagnostic.explanation = "explanation of " + rule_id;
     RuleTexts texts;
     texts.signal = "signal of " + rule_id;
     texts.why_it_matters = "why of " + rule_id;
@@ -138,9 +136,9 @@ inline Report sample_report() {
     Finding blocking = finding("F000001", "rust.function_lines", "long-method", "Long Method", "crate::parse",
                                at("src/lib.rs", 4, 2));
     blocking.evaluation.metric = "body code lines";
-    blocking.evaluation.observed = json::Value(std::uint64_t{61});
+    blocking.evaluation.observed = report.record_texts.keep("61");
     blocking.evaluation.match_condition = ">";
-    blocking.evaluation.threshold = json::Value(std::uint64_t{60});
+    blocking.evaluation.threshold = report.record_texts.keep("60");
     blocking.status = "violation";
     blocking.blocking = true;
     blocking.evidence = R"({"code":"x","lines":61})";
@@ -151,9 +149,9 @@ inline Report sample_report() {
     ignored.related_symbols = {"gen::main", "crate::helper"};
     ignored.related_locations = {at("tools/gen.rs", 2, 1), at("src/lib.rs", 20, 5)};
     ignored.evaluation.metric = "body code lines";
-    ignored.evaluation.observed = json::Value(std::uint64_t{80});
+    ignored.evaluation.observed = report.record_texts.keep("80");
     ignored.evaluation.match_condition = ">";
-    ignored.evaluation.threshold = json::Value(std::uint64_t{60});
+    ignored.evaluation.threshold = report.record_texts.keep("60");
     ignored.status = "ignored_match";
     Suppression suppression;
     suppression.suppression_id = "S000001";
@@ -171,9 +169,9 @@ inline Report sample_report() {
     review.certainty = "structural_indicator";
     review.policy_mode = policy::Mode::Report;
     review.evaluation.metric = "shared field group";
-    review.evaluation.observed = json::Value("x,y");
+    review.evaluation.observed = report.record_texts.keep(R"("x,y")");
     review.evaluation.match_condition = "shared_by_at_least";
-    review.evaluation.threshold = json::Value(std::uint64_t{3});
+    review.evaluation.threshold = report.record_texts.keep("3");
     review.status = "indicator";
 
     report.findings = {blocking, ignored, review};

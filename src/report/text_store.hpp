@@ -1,0 +1,42 @@
+#pragma once
+// Distinct texts held once each, known by a 32-bit number: a large scan's measurements repeat a few hundred thousand
+// symbols, a few paths and a few observed values and evidence texts millions of times.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace varkle::report {
+
+class TextStore {
+public:
+    TextStore() = default;
+    TextStore(const TextStore& other);
+    TextStore(TextStore&& other) noexcept;
+    TextStore& operator=(TextStore other) noexcept;
+    ~TextStore();
+
+    // The number of `text`, kept when new. Runs out of memory (std::bad_alloc) past 2^32 distinct texts.
+    std::uint32_t keep(std::string_view text);
+    std::string_view operator[](std::uint32_t number) const { return views_[number]; }
+    std::size_t size() const { return views_.size(); }
+
+private:
+    void swap(TextStore& other) noexcept;
+    std::string_view hold(std::string_view text);
+    void grow_slots();
+
+    static constexpr std::size_t CHUNK_BYTES = std::size_t{1} << 20;
+    static constexpr std::size_t FIRST_CHUNK_BYTES = std::size_t{16} << 10;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunk_left_ = 0;  // unused bytes at the end of the last chunk of `CHUNK_BYTES`
+    char* chunk_next_ = nullptr;
+    // A vector, not a list of huge-page blocks: most scans keep a few thousand texts, far less than one such block.
+    std::vector<std::string_view> views_;
+    // Open addressing over the texts' hashes: a number plus one, 0 for an empty slot; never more than half full.
+    std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace varkle::report
