@@ -127,8 +127,8 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
         if (token.begin < at || stop > braces.end) return body_counts(text, braces);
         tally.gap(data + at, data + token.begin);
         if (token.kind == rust::TokenKind::Literal || token.kind == rust::TokenKind::DocComment)
-            tally.add(std::string_view(data + token.begin, stop - token.begin), token.kind != rust::TokenKind::DocComment,
-                      false);
+            tally.add(std::string_view(data + token.begin, stop - token.begin),
+                      token.kind != rust::TokenKind::DocComment, false);
         else tally.code();
         at = stop;
     }
