@@ -27,13 +27,25 @@ std::uint16_t Measurements::rule_number(std::string_view rule_id) {
     return last_rule_;
 }
 
+// A rule measures the items of one file together: the path of the previous measurement is usually asked for again.
+std::uint32_t Measurements::path_number(std::string_view path) {
+    if (!last_path_ || texts_[*last_path_] != path) last_path_ = texts_.keep(path);
+    return *last_path_;
+}
+
 void Measurements::push_back(PendingMeasurement measurement) {
     Stored stored;
     stored.rule = rule_number(measurement.rule_id);
-    stored.symbol = texts_.keep(measurement.symbol);
-    stored.path = texts_.keep(measurement.path.view());
-    stored.observed = texts_.keep(measurement.observed);
-    stored.evidence = texts_.keep(measurement.evidence);
+    stored.path = path_number(measurement.path.view());
+    if (const auto& hashes = measurement.text_hashes) {
+        stored.symbol = texts_.keep(measurement.symbol, (*hashes)[0]);
+        stored.observed = texts_.keep(measurement.observed, (*hashes)[1]);
+        stored.evidence = texts_.keep(measurement.evidence, (*hashes)[2]);
+    } else {
+        stored.symbol = texts_.keep(measurement.symbol);
+        stored.observed = texts_.keep(measurement.observed);
+        stored.evidence = texts_.keep(measurement.evidence);
+    }
     stored.matched = measurement.matched;
     const std::uint64_t index = stored_.size();
     if (fits_stored_position(measurement.line) && fits_stored_position(measurement.column)) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,11 +89,13 @@ public:
 
 private:
     std::uint16_t rule_number(std::string_view rule_id);
+    std::uint32_t path_number(std::string_view path);
 
     BlockList<Stored> stored_;
     TextStore texts_;
     std::vector<std::string_view> rules_;  // kept rule ids
     std::uint16_t last_rule_ = 0;
+    std::optional<std::uint32_t> last_path_;
     // Both in index order.
     std::vector<std::pair<std::uint64_t, MeasurementRelations>> relations_;
     std::vector<WidePosition> wide_positions_;

@@ -56,6 +56,12 @@ void measured_at(PendingMeasurement& measurement, TextPool& paths, const Locatio
     measurement.column = location.column;
 }
 
+// Made where the measurement is made, which is often a worker, and read by the thread that records it.
+void hash_texts(PendingMeasurement& measurement) {
+    measurement.text_hashes = {TextStore::hash(measurement.symbol), TextStore::hash(measurement.observed),
+                               TextStore::hash(measurement.evidence)};
+}
+
 // The status of a finding before any suppression owns it.
 KeptText recorded_status(bool required) { return required ? "violation" : "indicator"; }
 
@@ -231,10 +237,12 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
         // No finding follows, so the measurement takes what the rule handed over.
         measurement.symbol = std::move(symbol);
         measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
+        hash_texts(measurement);
         return pending;
     }
     measurement.symbol = symbol;
     measurement.relations = measurement_relations(related_symbols, related_locations);
+    hash_texts(measurement);
 
     bool required = policy.required(rule_id);
 

@@ -9,12 +9,6 @@
 
 namespace varkle::report {
 
-namespace {
-
-std::size_t stored_text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-
-}  // namespace
-
 TextStore::TextStore(const TextStore& other) {
     for (std::string_view text : other.views_) keep(text);
 }
@@ -64,17 +58,19 @@ void TextStore::grow_slots() {
     const std::size_t mask = grown.size() - 1;
     for (std::uint32_t slot : slots_) {
         if (slot == 0) continue;
-        std::size_t at = stored_text_hash(views_[slot - 1]) & mask;
+        std::size_t at = hash(views_[slot - 1]) & mask;
         while (grown[at] != 0) at = (at + 1) & mask;
         grown[at] = slot;
     }
     slots_ = std::move(grown);
 }
 
-std::uint32_t TextStore::keep(std::string_view text) {
+std::size_t TextStore::hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+std::uint32_t TextStore::keep(std::string_view text, std::size_t text_hash) {
     if ((views_.size() + 1) * 2 > slots_.size()) grow_slots();
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = stored_text_hash(text) & mask;
+    std::size_t at = text_hash & mask;
     for (; slots_[at] != 0; at = (at + 1) & mask) {
         if (views_[slots_[at] - 1] == text) return slots_[at] - 1;
     }

@@ -14,11 +14,12 @@
 namespace varkle::report_test {
 namespace {
 
-report::PendingMeasurement pending(std::string rule, std::string symbol, std::uint64_t line, std::uint64_t column) {
+report::PendingMeasurement pending(std::string rule, std::string symbol, std::uint64_t line, std::uint64_t column,
+                                   std::string path = "src/lib.rs") {
     report::PendingMeasurement made;
     made.rule_id = report::kept_rule_id(rule);
     made.symbol = std::move(symbol);
-    made.path = report::SharedText(std::make_shared<const std::string>("src/lib.rs"));
+    made.path = report::SharedText(std::make_shared<const std::string>(std::move(path)));
     made.line = line;
     made.column = column;
     made.observed = "3";
@@ -35,7 +36,7 @@ std::string described(const report::Measurement& m) {
     return text;
 }
 
-TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsAndRelations) {
+TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsRelationsAndOtherPaths) {
     constexpr std::uint64_t PAST_32_BITS = std::uint64_t{1} << 32;
     report::Measurements list;
     list.push_back(pending("r.a", "crate::f", 1, 8));
@@ -46,12 +47,20 @@ TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsAndRelations) {
     report::PendingMeasurement related = pending("r.a", "crate::g", 9, 1);
     related.relations = report::MeasurementRelations{{"crate::h"}, {{"src/h.rs", 12, 3}}};
     list.push_back(std::move(related));
+    // Another file, then the first again; the texts' hashes made beforehand, as a worker makes them.
+    report::PendingMeasurement hashed = pending("r.a", "crate::k", 2, 2, "src/k.rs");
+    hashed.text_hashes = {report::TextStore::hash(hashed.symbol), report::TextStore::hash(hashed.observed),
+                          report::TextStore::hash(hashed.evidence)};
+    list.push_back(std::move(hashed));
+    list.push_back(pending("r.a", "crate::k", 3, 1));
 
     const std::vector<std::string> expected = {
         R"(r.a crate::f src/lib.rs:1:8 3 {"scope":"source_authored"})",
         R"(r.b crate::f src/lib.rs:4294967301:2 3 matched {"scope":"source_authored"})",
         R"(r.a  src/lib.rs:4:4294967295 3 {"scope":"source_authored"})",
         R"(r.a crate::g src/lib.rs:9:1 3 {"scope":"source_authored"} -> crate::h@12)",
+        R"(r.a crate::k src/k.rs:2:2 3 {"scope":"source_authored"})",
+        R"(r.a crate::k src/lib.rs:3:1 3 {"scope":"source_authored"})",
     };
     const report::Measurements copy = list;
     ASSERT_EQ(list.size(), expected.size());

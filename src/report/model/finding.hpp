@@ -2,6 +2,7 @@
 // What rules record: measurements, and for every matched measurement a finding with its evaluation,
 // reviewer diagnostic, excerpts and (once a directive owns it) suppression. Fields are in written order.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -178,6 +179,9 @@ struct PendingMeasurement {
     std::string observed;
     bool matched = false;
     std::string evidence;
+    // The text store's hashes of symbol, observed and evidence, when made where the measurement was made (on a
+    // worker): the thread that records it then only looks them up.
+    std::optional<std::array<std::size_t, 3>> text_hashes;
 };
 
 // The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.
