@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "json/writer.hpp"
@@ -63,7 +64,7 @@ void hash_texts(PendingMeasurement& measurement) {
 }
 
 // The status of a finding before any suppression owns it.
-KeptText recorded_status(bool required) { return required ? "violation" : "indicator"; }
+std::string_view recorded_status(bool required) { return required ? "violation" : "indicator"; }
 
 HeapOptional<MeasurementRelations> measurement_relations(std::vector<std::string> symbols,
                                                          std::vector<Location> locations) {
@@ -89,7 +90,9 @@ const std::vector<Location>& Measurement::related_locations() const {
 }
 
 std::string Finding::headline() const {
-    return smell.str() + ": " + rule_id.str() + " " + recorded_status(policy_mode == policy::Mode::Required).str();
+    std::string text = smell.str();
+    text.append(": ").append(rule_id.view()).append(" ");
+    return text.append(recorded_status(policy_mode == policy::Mode::Required));
 }
 
 std::string Finding::explanation() const {
