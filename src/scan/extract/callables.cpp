@@ -54,23 +54,19 @@ Slots parameter_slots(const std::string& symbol, const report::Location& where, 
     return slots;
 }
 
-// One callable as found, ready to be recorded.
-struct Callable {
-    Function function;
-    std::uint64_t inputs = 0;
-    Slots slots;
-};
-
-// One recording step: an error, or a callable when `callable` is set, with its size measurements made ready.
+// One recording step: an error, or a callable when `callable` is set, resolved in place among the module's found
+// steps, with its size measurements made ready.
 struct CallableStep {
     std::string error;
-    std::optional<Callable> callable;
+    FoundCallable* callable = nullptr;
     std::vector<report::PendingRecord> sizes;
 };
 
-// A module's steps, and the literal tags that its callables' token codes number.
+// A module's steps, the found steps that hold its callables, and the literal tags that its callables' token codes
+// number.
 struct ModuleSteps {
     std::vector<CallableStep> steps;
+    std::vector<FoundStep> found;
     std::vector<std::string> literal_tags;
 };
 
@@ -117,9 +113,7 @@ private:
     }
 
     void impl_functions(const rust::Node& item) {
-        FoundStep start;
-        start.impl = impl_target(NodeRef{&file_, item.child(rust::Role::SelfType)});
-        steps_.push_back(std::move(start));
+        steps_.emplace_back().impl = impl_target(NodeRef{&file_, item.child(rust::Role::SelfType)});
         const rust::Node* trait = item.child(rust::Role::Trait);
         const std::string label = trait != nullptr ? "[" + syntax(file_, trait) + "]" : "";
         for (const rust::Node* member : member_functions(item)) {
@@ -210,10 +204,11 @@ private:
 namespace {
 
 // The size measurements of a callable, in the order they are recorded.
-std::vector<report::PendingRecord> callable_sizes(const Callable& callable, const policy::Policy& policy,
+std::vector<report::PendingRecord> callable_sizes(const FoundCallable& callable, const policy::Policy& policy,
                                                   report::Report& report) {
     const Function& function = callable.function;
     std::vector<report::PendingRecord> sizes;
+    sizes.reserve(function.has_body() ? 2 : 1);
     if (auto inputs = report.prepare_maximum(policy, "rust.function_arguments", function.symbol, function.location,
                                              callable.inputs, "signature inputs including receiver"))
         sizes.push_back(std::move(*inputs));
@@ -225,13 +220,14 @@ std::vector<report::PendingRecord> callable_sizes(const Callable& callable, cons
 }
 
 // A module's callables with their symbols, owners, dispatch sites and size measurements, ready to be recorded;
-// moves from `found`. Touches the report only through `prepare_maximum`.
-ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& found, const policy::Policy& policy,
+// takes `found`, whose callables are resolved where they are. Touches the report only through `prepare_maximum`.
+ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables found, const policy::Policy& policy,
                     report::Report& report) {
     ModuleSteps resolved;
     resolved.steps.reserve(found.steps.size());
     resolved.literal_tags = std::move(found.literal_tags);
-    std::vector<std::string> symbols(found.steps.size());
+    // Each callable step's symbol, once resolved: nested functions and errors name earlier steps.
+    std::vector<const std::string*> symbols(found.steps.size(), nullptr);
     std::optional<std::string> owner;
     std::string target;
     for (std::size_t i = 0; i < found.steps.size(); ++i) {
@@ -241,34 +237,35 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables& 
             if (auto answer = facts.owner(*step.impl, key); answer.ok())
                 owner = std::move(*answer);
             else
-                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt, {}});
+                resolved.steps.push_back(CallableStep{answer.error(), nullptr, {}});
             target = owner ? *owner : key + "::impl(" + step.impl->text + ")";
             continue;
         }
         if (!step.callable) {
             resolved.steps.push_back(
-                CallableStep{step.names ? step.error + symbols[*step.names] : step.error, std::nullopt, {}});
+                CallableStep{step.names ? step.error + *symbols[*step.names] : step.error, nullptr, {}});
             continue;
         }
-        FoundCallable& found_callable = *step.callable;
-        const std::string& base = found_callable.base == SymbolBase::Module ? key
-                                  : found_callable.base == SymbolBase::Impl ? target
-                                                                            : symbols[found_callable.enclosing];
-        symbols[i] = base + found_callable.function.symbol;
-        Callable callable{std::move(found_callable.function), found_callable.inputs, std::move(found_callable.slots)};
+        FoundCallable& callable = *step.callable;
         Function& function = callable.function;
-        function.symbol = symbols[i];
+        const std::string& base = callable.base == SymbolBase::Module ? key
+                                  : callable.base == SymbolBase::Impl ? target
+                                                                      : *symbols[callable.enclosing];
+        function.symbol.insert(0, base);
+        symbols[i] = &function.symbol;
         function.module = key;
-        if (found_callable.base == SymbolBase::Impl) function.owner = owner;
+        if (callable.base == SymbolBase::Impl) function.owner = owner;
         if (!function.owner) {
             function.interface = std::string();
             function.field_uses = {};
         }
-        function.dispatch = dispatch_sites(facts, key, function.owner, found_callable.matches);
-        callable.slots.symbol = symbols[i];
+        function.dispatch = dispatch_sites(facts, key, function.owner, callable.matches);
+        callable.matches = {};
+        callable.slots.symbol = function.symbol;
         std::vector<report::PendingRecord> sizes = callable_sizes(callable, policy, report);
-        resolved.steps.push_back(CallableStep{{}, std::move(callable), std::move(sizes)});
+        resolved.steps.push_back(CallableStep{{}, &callable, std::move(sizes)});
     }
+    resolved.found = std::move(found.steps);
     return resolved;
 }
 
@@ -304,7 +301,8 @@ private:
 
 void record(CallableStep& step, Facts& facts, report::Report& report) {
     for (report::PendingRecord& size : step.sizes) report.record(std::move(size));
-    Callable& callable = *step.callable;
+    step.sizes = std::vector<report::PendingRecord>();
+    FoundCallable& callable = *step.callable;
     Function& function = callable.function;
     facts.slots.push_back(std::move(callable.slots));
     const std::uint64_t index = facts.functions.size();
@@ -337,8 +335,7 @@ FoundCallables CallableReading::take() { return finder_ ? finder_->take() : Foun
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
         module_uses(facts.modules, modules), [] { return 0; }, [&](int, const ModuleUse& use) {
-            FoundCallables callables = take(use, use.extract->callables);
-            return resolve(facts, *use.key, callables, input.policy, report);
+            return resolve(facts, *use.key, take(use, use.extract->callables), input.policy, report);
         });
     // Functions are large records: room for all of them at once spares the moves of repeated growth.
     std::size_t callables = 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "input/input.hpp"
+#include "report/model/heap_optional.hpp"
 #include "report/report.hpp"
 #include "rust/syntax.hpp"
 #include "scan/extract/dispatch.hpp"
@@ -50,10 +51,11 @@ struct FoundCallable {
 
 // One step of a module's callables, in recording order: a callable, the start of an impl block (whose owner is
 // resolved there, which may fail), or an error. An error that `names` a step is followed by that callable's
-// symbol.
+// symbol. Steps are many and kept from the parse until every module's declarations are in: the rare impl target
+// is held apart.
 struct FoundStep {
     std::optional<FoundCallable> callable;
-    std::optional<ImplTarget> impl;
+    report::HeapOptional<ImplTarget> impl;
     std::string error;
     std::optional<std::size_t> names;
 };
