@@ -1,5 +1,6 @@
 #include "scan/extract/callables.hpp"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,35 +39,32 @@ std::uint64_t signature_inputs(const rust::Node& signature) {
 }
 
 // The typed parameters; the receiver is not a slot.
-Slots parameter_slots(const std::string& symbol, const report::Location& where, const rust::File& file,
-                      const rust::Node& signature) {
-    Slots slots{symbol, where, 0, 0, {}};
+void parameter_slots(FoundCallable& callable, const rust::File& file, const rust::Node& signature) {
     for (const rust::Node* param : RoleChildren(signature, rust::Role::Param)) {
         if (param->kind != rust::Kind::FnParam) continue;
         const rust::Node* type = param->child(rust::Role::Type);
         if (type == nullptr) continue;
-        ++slots.types;
-        if (raw(file, type)) ++slots.raw;
+        ++callable.slot_types;
+        if (raw(file, type)) ++callable.slot_raw;
         const rust::Node* pattern = param->child(rust::Role::Pat);
         if (pattern != nullptr && pattern->kind == rust::Kind::PatIdent)
-            slots.named.emplace_back(name_of(file, *pattern), syntax(file, type));
+            callable.named_slots.emplace_back(name_of(file, *pattern), syntax(file, type));
     }
-    return slots;
 }
 
-// One recording step: an error, or a callable when `callable` is set, resolved in place among the module's found
-// steps, with its size measurements made ready.
+// One recording step: an error, or a callable when `callable` is set (its position among the module's functions
+// and slots), with its size measurements made ready.
 struct CallableStep {
     std::string error;
-    FoundCallable* callable = nullptr;
+    std::optional<std::size_t> callable;
     std::vector<report::PendingRecord> sizes;
 };
 
-// A module's steps, the found steps that hold its callables, and the literal tags that its callables' token codes
-// number.
+// A module's steps, its resolved callables, and the literal tags that their token codes number.
 struct ModuleSteps {
     std::vector<CallableStep> steps;
-    std::vector<FoundStep> found;
+    std::vector<Function> functions;
+    std::vector<Slots> slots;
     std::vector<std::string> literal_tags;
 };
 
@@ -94,7 +92,7 @@ public:
         }
     }
 
-    FoundCallables take() { return FoundCallables{std::move(steps_), tokenizer_.literal_tags()}; }
+    FoundCallables take() { return FoundCallables{std::move(steps_), tokenizer_.literal_tags(), &path_}; }
 
 private:
     void free_function(const rust::Node& item) {
@@ -127,7 +125,7 @@ private:
     void function(const std::string& symbol, const rust::Node& item, SymbolBase base, std::size_t enclosing) {
         const rust::Node& signature = *item.child(rust::Role::Sig);
         const rust::Node* body = item.child(rust::Role::Body);
-        const report::Location where = location(path_, file_.token_span(signature.name));
+        const rust::Span name = file_.token_span(signature.name);
 
         BodyCounts counts;
         if (body != nullptr) {
@@ -143,17 +141,21 @@ private:
         FoundCallable callable;
         callable.base = base;
         callable.enclosing = enclosing;
-        callable.function.symbol = symbol;
-        callable.function.location = where;
-        callable.function.lines = counts.lines;
-        callable.function.comments = counts.comments;
+        callable.symbol = symbol;
+        const report::Location where = location(std::string(), name);
+        callable.line = where.line;
+        callable.column = where.column;
+        callable.lines = counts.lines;
+        callable.comments = counts.comments;
         callable.inputs = signature_inputs(signature);
-        callable.slots = parameter_slots(symbol, where, file_, signature);
+        parameter_slots(callable, file_, signature);
         BodyNodes nodes;
         derive(callable, signature, body, nodes);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);
-            callable.function.body_bytes = std::make_pair(braces.begin, braces.end);
+            callable.has_body = true;
+            callable.body_begin = braces.begin;
+            callable.body_end = braces.end;
         }
         const std::size_t index = steps_.size();
         FoundStep& step = steps_.emplace_back();
@@ -164,9 +166,9 @@ private:
         for (const rust::Node* inner : nodes.functions) {
             const rust::Node* inner_signature = inner->child(rust::Role::Sig);
             if (inner_signature == nullptr) continue;
-            const rust::Span name = file_.token_span(inner_signature->name);
-            function("::" + name_of(file_, *inner_signature) + "@" + std::to_string(name.start.line) + ":" +
-                         std::to_string(name.start.column),
+            const rust::Span inner_name = file_.token_span(inner_signature->name);
+            function("::" + name_of(file_, *inner_signature) + "@" + std::to_string(inner_name.start.line) + ":" +
+                         std::to_string(inner_name.start.column),
                      *inner, SymbolBase::Enclosing, index);
         }
     }
@@ -175,16 +177,15 @@ private:
     // interface serve only rules over the methods of a local type, so only impl functions get them.
     // `nodes` receives the walk of the body, whose nested functions come next.
     void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body, BodyNodes& nodes) {
-        Function& function = callable.function;
         const bool in_impl = callable.base == SymbolBase::Impl;
-        function.receiver = has_receiver(signature);
-        function.accessor = accessor(file_, signature, body);
-        function.forwarding = forwarding(file_, signature, body);
-        if (in_impl) function.interface = interface(file_, signature);
+        callable.receiver = has_receiver(signature);
+        callable.accessor = accessor(file_, signature, body);
+        callable.forwarding = forwarding(file_, signature, body);
+        if (in_impl) callable.interface = interface(file_, signature);
         if (body == nullptr) return;
-        nodes = body_nodes(file_, *body, in_impl && function.receiver);
-        function.field_uses = std::move(nodes.field_uses);
-        function.tokens = tokenizer_.normalize(file_, *body);
+        nodes = body_nodes(file_, *body, in_impl && callable.receiver);
+        callable.field_uses = std::move(nodes.field_uses);
+        callable.tokens = tokenizer_.normalize(file_, *body);
         callable.matches = std::move(nodes.matches);
     }
 
@@ -204,14 +205,13 @@ private:
 namespace {
 
 // The size measurements of a callable, in the order they are recorded.
-std::vector<report::PendingRecord> callable_sizes(const FoundCallable& callable, const policy::Policy& policy,
-                                                  report::Report& report) {
-    const Function& function = callable.function;
+std::vector<report::PendingRecord> callable_sizes(const Function& function, std::uint64_t inputs,
+                                                  const policy::Policy& policy, report::Report& report) {
     std::vector<report::PendingRecord> sizes;
     sizes.reserve(function.has_body() ? 2 : 1);
-    if (auto inputs = report.prepare_maximum(policy, "rust.function_arguments", function.symbol, function.location,
-                                             callable.inputs, "signature inputs including receiver"))
-        sizes.push_back(std::move(*inputs));
+    if (auto arguments = report.prepare_maximum(policy, "rust.function_arguments", function.symbol, function.location,
+                                                inputs, "signature inputs including receiver"))
+        sizes.push_back(std::move(*arguments));
     if (!function.has_body()) return sizes;
     if (auto lines = report.prepare_maximum(policy, "rust.function_lines", function.symbol, function.location,
                                             function.lines, "body code lines"))
@@ -220,12 +220,17 @@ std::vector<report::PendingRecord> callable_sizes(const FoundCallable& callable,
 }
 
 // A module's callables with their symbols, owners, dispatch sites and size measurements, ready to be recorded;
-// takes `found`, whose callables are resolved where they are. Touches the report only through `prepare_maximum`.
+// moves from `found`. Touches the report only through `prepare_maximum`.
 ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables found, const policy::Policy& policy,
                     report::Report& report) {
     ModuleSteps resolved;
     resolved.steps.reserve(found.steps.size());
     resolved.literal_tags = std::move(found.literal_tags);
+    const std::size_t callables = static_cast<std::size_t>(
+        std::count_if(found.steps.begin(), found.steps.end(), [](const FoundStep& step) { return step.callable; }));
+    // Room for all at once: the symbols of earlier callables are read where they are.
+    resolved.functions.reserve(callables);
+    resolved.slots.reserve(callables);
     // Each callable step's symbol, once resolved: nested functions and errors name earlier steps.
     std::vector<const std::string*> symbols(found.steps.size(), nullptr);
     std::optional<std::string> owner;
@@ -237,35 +242,43 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
             if (auto answer = facts.owner(*step.impl, key); answer.ok())
                 owner = std::move(*answer);
             else
-                resolved.steps.push_back(CallableStep{answer.error(), nullptr, {}});
+                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt, {}});
             target = owner ? *owner : key + "::impl(" + step.impl->text + ")";
             continue;
         }
         if (!step.callable) {
             resolved.steps.push_back(
-                CallableStep{step.names ? step.error + *symbols[*step.names] : step.error, nullptr, {}});
+                CallableStep{step.names ? step.error + *symbols[*step.names] : step.error, std::nullopt, {}});
             continue;
         }
         FoundCallable& callable = *step.callable;
-        Function& function = callable.function;
         const std::string& base = callable.base == SymbolBase::Module ? key
                                   : callable.base == SymbolBase::Impl ? target
                                                                       : *symbols[callable.enclosing];
-        function.symbol.insert(0, base);
+        Function& function = resolved.functions.emplace_back();
+        function.symbol = base + callable.symbol;
         symbols[i] = &function.symbol;
         function.module = key;
+        function.location = report::Location{*found.path, callable.line, callable.column};
+        if (callable.has_body) function.body_bytes = std::make_pair(callable.body_begin, callable.body_end);
         if (callable.base == SymbolBase::Impl) function.owner = owner;
-        if (!function.owner) {
-            function.interface = std::string();
-            function.field_uses = {};
+        function.lines = callable.lines;
+        function.comments = callable.comments;
+        function.receiver = callable.receiver;
+        function.accessor = callable.accessor;
+        function.forwarding = callable.forwarding;
+        if (function.owner) {
+            function.field_uses = std::move(callable.field_uses);
+            function.interface = std::move(callable.interface);
         }
+        function.tokens = std::move(callable.tokens);
         function.dispatch = dispatch_sites(facts, key, function.owner, callable.matches);
-        callable.matches = {};
-        callable.slots.symbol = function.symbol;
-        std::vector<report::PendingRecord> sizes = callable_sizes(callable, policy, report);
-        resolved.steps.push_back(CallableStep{{}, &callable, std::move(sizes)});
+        resolved.slots.push_back(Slots{function.symbol, function.location, callable.slot_types, callable.slot_raw,
+                                       std::move(callable.named_slots)});
+        std::vector<report::PendingRecord> sizes = callable_sizes(function, callable.inputs, policy, report);
+        resolved.steps.push_back(CallableStep{{}, resolved.functions.size() - 1, std::move(sizes)});
+        step.callable.reset();
     }
-    resolved.found = std::move(found.steps);
     return resolved;
 }
 
@@ -287,11 +300,9 @@ public:
             if (fresh) tags_.push_back(std::move(tag));
             codes.push_back(found->second);
         }
-        for (CallableStep& step : module.steps) {
-            if (!step.callable) continue;
-            for (std::uint32_t& code : step.callable->function.tokens)
+        for (Function& function : module.functions)
+            for (std::uint32_t& code : function.tokens)
                 if (code >= FIRST_LITERAL_TAG) code = codes[code - FIRST_LITERAL_TAG];
-        }
     }
 
 private:
@@ -299,12 +310,11 @@ private:
     std::map<std::string, std::uint32_t> codes_;
 };
 
-void record(CallableStep& step, Facts& facts, report::Report& report) {
+void record(CallableStep& step, ModuleSteps& module, Facts& facts, report::Report& report) {
     for (report::PendingRecord& size : step.sizes) report.record(std::move(size));
     step.sizes = std::vector<report::PendingRecord>();
-    FoundCallable& callable = *step.callable;
-    Function& function = callable.function;
-    facts.slots.push_back(std::move(callable.slots));
+    Function& function = module.functions[*step.callable];
+    facts.slots.push_back(std::move(module.slots[*step.callable]));
     const std::uint64_t index = facts.functions.size();
     if (function.owner) {
         if (auto type = facts.types.find(*function.owner); type != facts.types.end())
@@ -339,8 +349,7 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
         });
     // Functions are large records: room for all of them at once spares the moves of repeated growth.
     std::size_t callables = 0;
-    for (const ModuleSteps& module : found)
-        for (const CallableStep& step : module.steps) callables += step.callable ? 1 : 0;
+    for (const ModuleSteps& module : found) callables += module.functions.size();
     facts.functions.reserve(facts.functions.size() + callables);
     facts.slots.reserve(facts.slots.size() + callables);
     LiteralTagNumbering numbering(facts.literal_tags);
@@ -348,7 +357,7 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
         numbering.translate(module);
         for (CallableStep& step : module.steps) {
             if (step.callable)
-                record(step, facts, report);
+                record(step, module, facts, report);
             else
                 report.error(std::move(step.error));
         }

@@ -37,15 +37,32 @@ enum class SymbolBase : std::uint8_t {
     Enclosing,  // the symbol of the callable whose body holds it
 };
 
-// A callable as its tree shows it. `function.symbol` and `slots.symbol` hold the part after the base;
-// `function.module`, `owner` and `dispatch` are filled in when resolved. Only impl functions get an interface
-// and field uses, and they lose them when the impl has no owner.
+// A callable as its tree shows it: what its `Function` and `Slots` facts are made of once resolved. `symbol` holds
+// the part after the base; the path of its location is its file's. Only impl functions get an interface and field
+// uses, and they lose them when the impl has no owner. Callables are kept from the parse until every module's
+// declarations are in, so they hold nothing that resolving fills in.
 struct FoundCallable {
-    Function function;
-    SymbolBase base = SymbolBase::Module;
-    std::size_t enclosing = 0;  // `SymbolBase::Enclosing`: the step of the enclosing callable
+    std::string symbol;
+    std::uint64_t line = 0;    // of the name
+    std::uint64_t column = 0;  // from 1
+    // With `has_body`: the byte just after the opening brace and the byte of the closing brace.
+    std::uint64_t body_begin = 0;
+    std::uint64_t body_end = 0;
+    std::uint64_t lines = 0;     // body code lines
+    std::uint64_t comments = 0;  // comment-only body lines
     std::uint64_t inputs = 0;
-    Slots slots;
+    std::uint64_t slot_types = 0;  // as `Slots`
+    std::uint64_t slot_raw = 0;
+    std::size_t enclosing = 0;  // `SymbolBase::Enclosing`: the step of the enclosing callable
+    SymbolBase base = SymbolBase::Module;
+    bool has_body = false;
+    bool receiver = false;
+    bool accessor = false;
+    bool forwarding = false;
+    std::string interface;
+    std::vector<std::string> field_uses;
+    std::vector<std::uint32_t> tokens;
+    std::vector<std::pair<std::string, std::string>> named_slots;
     std::vector<MatchPaths> matches;
 };
 
@@ -60,10 +77,11 @@ struct FoundStep {
     std::optional<std::size_t> names;
 };
 
-// A module's steps, and the literal tags that its callables' token codes number.
+// A module's steps, the literal tags that its callables' token codes number, and the path of their file.
 struct FoundCallables {
     std::vector<FoundStep> steps;
     std::vector<std::string> literal_tags;
+    const std::string* path = nullptr;
 };
 
 // The callables among one module's items (`text` is the file's text), taken while the tree is held. They do not

@@ -238,7 +238,7 @@ TEST(ScanCallables, BodiesOutsideTheFileTextAreDroppedWithTheirNestedFunctions) 
                                outline.modules[0].items);
     std::vector<std::string> steps;
     for (const scan::FoundStep& step : found.steps)
-        steps.push_back(step.callable ? "callable " + step.callable->function.symbol : "error " + step.error);
+        steps.push_back(step.callable ? "callable " + step.callable->symbol : "error " + step.error);
     EXPECT_EQ(steps, (std::vector<std::string>{"callable ::first", "error src/lib.rs: invalid source span"}));
 }
 
