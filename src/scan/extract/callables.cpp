@@ -52,21 +52,33 @@ void parameter_slots(FoundCallable& callable, const rust::File& file, const rust
     }
 }
 
-// One recording step: an error, or a callable when `callable` is set (its position among the module's functions
-// and slots), with its size measurements made ready.
+// One recording step: an error, or a callable when `callable` is set (its position among the module's functions),
+// with its size measurements made ready.
 struct CallableStep {
     std::string error;
     std::optional<std::size_t> callable;
     std::vector<report::PendingRecord> sizes;
 };
 
+// Where a module's callables go: their places among the facts' functions and slots, made ready for all modules at
+// once so that every module resolves its callables straight into them.
+struct CallablePlaces {
+    Function* functions = nullptr;
+    Slots* slots = nullptr;
+};
+
 // A module's steps, its resolved callables, and the literal tags that their token codes number.
 struct ModuleSteps {
     std::vector<CallableStep> steps;
-    std::vector<Function> functions;
-    std::vector<Slots> slots;
+    Function* functions = nullptr;
+    std::size_t count = 0;
     std::vector<std::string> literal_tags;
 };
+
+std::size_t callable_count(const FoundCallables& found) {
+    return static_cast<std::size_t>(
+        std::count_if(found.steps.begin(), found.steps.end(), [](const FoundStep& step) { return step.callable; }));
+}
 
 }  // namespace
 
@@ -221,16 +233,12 @@ std::vector<report::PendingRecord> callable_sizes(const Function& function, std:
 
 // A module's callables with their symbols, owners, dispatch sites and size measurements, ready to be recorded;
 // moves from `found`. Touches the report only through `prepare_maximum`.
-ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables found, const policy::Policy& policy,
-                    report::Report& report) {
+ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables found, CallablePlaces places,
+                    const policy::Policy& policy, report::Report& report) {
     ModuleSteps resolved;
     resolved.steps.reserve(found.steps.size());
     resolved.literal_tags = std::move(found.literal_tags);
-    const std::size_t callables = static_cast<std::size_t>(
-        std::count_if(found.steps.begin(), found.steps.end(), [](const FoundStep& step) { return step.callable; }));
-    // Room for all at once: the symbols of earlier callables are read where they are.
-    resolved.functions.reserve(callables);
-    resolved.slots.reserve(callables);
+    resolved.functions = places.functions;
     // Each callable step's symbol, once resolved: nested functions and errors name earlier steps.
     std::vector<const std::string*> symbols(found.steps.size(), nullptr);
     std::optional<std::string> owner;
@@ -255,7 +263,7 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
         const std::string& base = callable.base == SymbolBase::Module ? key
                                   : callable.base == SymbolBase::Impl ? target
                                                                       : *symbols[callable.enclosing];
-        Function& function = resolved.functions.emplace_back();
+        Function& function = places.functions[resolved.count];
         function.symbol = base + callable.symbol;
         symbols[i] = &function.symbol;
         function.module = key;
@@ -273,10 +281,10 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
         }
         function.tokens = std::move(callable.tokens);
         function.dispatch = dispatch_sites(facts, key, function.owner, callable.matches);
-        resolved.slots.push_back(Slots{function.symbol, function.location, callable.slot_types, callable.slot_raw,
-                                       std::move(callable.named_slots)});
+        places.slots[resolved.count] = Slots{function.symbol, function.location, callable.slot_types,
+                                             callable.slot_raw, std::move(callable.named_slots)};
         std::vector<report::PendingRecord> sizes = callable_sizes(function, callable.inputs, policy, report);
-        resolved.steps.push_back(CallableStep{{}, resolved.functions.size() - 1, std::move(sizes)});
+        resolved.steps.push_back(CallableStep{{}, resolved.count++, std::move(sizes)});
         step.callable.reset();
     }
     return resolved;
@@ -300,8 +308,8 @@ public:
             if (fresh) tags_.push_back(std::move(tag));
             codes.push_back(found->second);
         }
-        for (Function& function : module.functions)
-            for (std::uint32_t& code : function.tokens)
+        for (std::size_t i = 0; i < module.count; ++i)
+            for (std::uint32_t& code : module.functions[i].tokens)
                 if (code >= FIRST_LITERAL_TAG) code = codes[code - FIRST_LITERAL_TAG];
     }
 
@@ -310,17 +318,16 @@ private:
     std::map<std::string, std::uint32_t> codes_;
 };
 
-void record(CallableStep& step, ModuleSteps& module, Facts& facts, report::Report& report) {
+// Records a callable's sizes, and the callable as one of its owner's functions. `index` is its place among the
+// facts' functions.
+void record(CallableStep& step, std::uint64_t index, Facts& facts, report::Report& report) {
     for (report::PendingRecord& size : step.sizes) report.record(std::move(size));
     step.sizes = std::vector<report::PendingRecord>();
-    Function& function = module.functions[*step.callable];
-    facts.slots.push_back(std::move(module.slots[*step.callable]));
-    const std::uint64_t index = facts.functions.size();
+    const Function& function = facts.functions[index];
     if (function.owner) {
         if (auto type = facts.types.find(*function.owner); type != facts.types.end())
             type->second.functions.push_back(index);
     }
-    facts.functions.push_back(std::move(function));
 }
 
 }  // namespace
@@ -343,21 +350,29 @@ void CallableReading::read(const rust::File& file, const std::vector<const rust:
 FoundCallables CallableReading::take() { return finder_ ? finder_->take() : FoundCallables{}; }
 
 void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& input, report::Report& report) {
+    const std::vector<ModuleUse> uses = module_uses(facts.modules, modules);
+    // Each module's first place among the callables, in module key order as they are recorded.
+    std::vector<std::size_t> first(uses.size() + 1, 0);
+    for (std::size_t i = 0; i < uses.size(); ++i) first[i + 1] = first[i] + callable_count(uses[i].extract->callables);
+    const std::size_t function_base = facts.functions.size();
+    const std::size_t slot_base = facts.slots.size();
+    facts.functions.resize(function_base + first.back());
+    facts.slots.resize(slot_base + first.back());
+    Function* const functions = facts.functions.data() + function_base;
+    Slots* const slots = facts.slots.data() + slot_base;
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        module_uses(facts.modules, modules), [] { return 0; }, [&](int, const ModuleUse& use) {
-            return resolve(facts, *use.key, take(use, use.extract->callables), input.policy, report);
+        parallel::Positions{uses.size()}, [] { return 0; }, [&](int, std::size_t i) {
+            const CallablePlaces places{functions + first[i], slots + first[i]};
+            return resolve(facts, *uses[i].key, take(uses[i], uses[i].extract->callables), places, input.policy,
+                           report);
         });
-    // Functions are large records: room for all of them at once spares the moves of repeated growth.
-    std::size_t callables = 0;
-    for (const ModuleSteps& module : found) callables += module.functions.size();
-    facts.functions.reserve(facts.functions.size() + callables);
-    facts.slots.reserve(facts.slots.size() + callables);
     LiteralTagNumbering numbering(facts.literal_tags);
-    for (ModuleSteps& module : found) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        ModuleSteps& module = found[i];
         numbering.translate(module);
         for (CallableStep& step : module.steps) {
             if (step.callable)
-                record(step, module, facts, report);
+                record(step, function_base + first[i] + *step.callable, facts, report);
             else
                 report.error(std::move(step.error));
         }
