@@ -1,6 +1,7 @@
 #include "similarity/features.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <type_traits>
 
@@ -220,13 +221,14 @@ template <typename Id>
 void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists<Id>& prepared) {
     std::vector<std::uint32_t> keys;
     std::vector<std::uint32_t> spare;
+    const auto rank_bits = static_cast<unsigned>(std::bit_width(ranked.features.size()));
     for (std::size_t index = begin; index < end; ++index) {
         const PreparedList& list = prepared.lists[index];
         if (list.size == 0) continue;
         list_keys(list, prepared, [&ranked](std::uint64_t id) { return ranked.ranks[id]; }, keys);
         const std::uint32_t* sorted = keys.data();
         if (keys.size() >= RADIX_SORT_MINIMUM)
-            sorted = radix_sorted(keys, spare);
+            sorted = radix_sorted(keys, spare, rank_bits);
         else
             sort_leading(keys, list.record_length);
         Id* record = prepared.records.get() + list.first_record;
