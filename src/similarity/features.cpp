@@ -201,10 +201,12 @@ FeatureRanks feature_ranks(const std::vector<std::uint64_t>& frequencies) {
 // The features of one list: each run's (shingle, 0), (shingle, 1), ... as `key(id)`.
 template <typename Id, typename Key, typename KeyOf>
 void list_keys(const PreparedList& list, const PreparedLists<Id>& prepared, KeyOf key, std::vector<Key>& keys) {
-    keys.clear();
+    // A list has one feature per window: sized once, filled without a check per key.
+    keys.resize(list.size);
+    Key* out = keys.data();
     for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
         const std::uint64_t first = prepared.run_ids[run];
-        for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) keys.push_back(key(first + k));
+        for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) *out++ = key(first + k);
     }
 }
 
