@@ -1,6 +1,7 @@
 #include "similarity/features.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <type_traits>
 
@@ -200,10 +201,12 @@ FeatureRanks feature_ranks(const std::vector<std::uint64_t>& frequencies) {
 // The features of one list: each run's (shingle, 0), (shingle, 1), ... as `key(id)`.
 template <typename Id, typename Key, typename KeyOf>
 void list_keys(const PreparedList& list, const PreparedLists<Id>& prepared, KeyOf key, std::vector<Key>& keys) {
-    keys.clear();
+    // A list has one feature per window: sized once, filled without a check per key.
+    keys.resize(list.size);
+    Key* out = keys.data();
     for (std::uint64_t run = list.first_run; run < list.first_run + list.run_count; ++run) {
         const std::uint64_t first = prepared.run_ids[run];
-        for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) keys.push_back(key(first + k));
+        for (std::uint64_t k = 0; k < prepared.run_counts[run]; ++k) *out++ = key(first + k);
     }
 }
 
@@ -220,13 +223,14 @@ template <typename Id>
 void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists<Id>& prepared) {
     std::vector<std::uint32_t> keys;
     std::vector<std::uint32_t> spare;
+    const auto rank_bits = static_cast<unsigned>(std::bit_width(ranked.features.size()));
     for (std::size_t index = begin; index < end; ++index) {
         const PreparedList& list = prepared.lists[index];
         if (list.size == 0) continue;
         list_keys(list, prepared, [&ranked](std::uint64_t id) { return ranked.ranks[id]; }, keys);
         const std::uint32_t* sorted = keys.data();
         if (keys.size() >= RADIX_SORT_MINIMUM)
-            sorted = radix_sorted(keys, spare);
+            sorted = radix_sorted(keys, spare, rank_bits);
         else
             sort_leading(keys, list.record_length);
         Id* record = prepared.records.get() + list.first_record;

@@ -65,7 +65,7 @@ ListRuns narrow_windows_to_runs(std::span<const std::uint32_t> list, std::uint32
     if (windows < RADIX_SORT_MINIMUM || windows > std::numeric_limits<std::uint32_t>::max())
         return windows_to_runs(form, list, buffers.narrow, out);
     const std::size_t count = pack_windows(form, list, buffers.narrow);
-    return {count, keys_to_runs(form, radix_sorted(buffers.narrow, buffers.spare), count, out)};
+    return {count, keys_to_runs(form, radix_sorted(buffers.narrow, buffers.spare, 4 * form.bits), count, out)};
 }
 
 }  // namespace

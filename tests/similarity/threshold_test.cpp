@@ -44,6 +44,26 @@ TEST(SimilarityThreshold, ProductsDoNotOverflow) {
     EXPECT_EQ(candidate_decision(huge, huge, 0, 0, 10000), CandidateDecision::Possible);
 }
 
+// The least overlap rounds up alike whether its product fits 64 bits or needs 128.
+TEST(SimilarityThreshold, RequiredOverlapOnEitherSideOf64Bits) {
+    struct Case {
+        std::uint64_t left_size, right_size, similarity, expected;
+    };
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    const Case cases[] = {
+        {0, 0, 5000, 0},
+        {1, 0, 1, 1},                                   // 1 / 10001 rounds up to 1
+        {4, 5, 8000, 4},                                // 72000 / 18000 exactly
+        {4, 6, 8000, 5},                                // 80000 / 18000 = 4.4
+        {half, half - 1, 1, 1844489958375118},          // (2^64 - 1) / 10001, the largest 64-bit product
+        {half / 2, half / 2 - 1, 10000, half / 2},      // 10000 (2^63 - 1) / 20000 needs 128 bits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left_size << " and " << c.right_size << " at " << c.similarity);
+        EXPECT_EQ(required_overlap(c.left_size, c.right_size, c.similarity), c.expected);
+    }
+}
+
 TEST(SimilarityThreshold, CandidateDecisions) {
     struct Case {
         std::uint64_t left_size, right_size, left_position, right_position, similarity;
