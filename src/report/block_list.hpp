@@ -3,6 +3,7 @@
 // measurements: a vector would copy them all at every doubling and fault in twice the memory they need.
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -66,6 +67,9 @@ public:
     BlockList(const BlockList& other) {
         for (const T& item : other) emplace_back(item);
     }
+    BlockList(std::initializer_list<T> items) {
+        for (const T& item : items) emplace_back(item);
+    }
     BlockList(BlockList&& other) noexcept
         : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {}
     BlockList& operator=(BlockList other) noexcept {
@@ -79,6 +83,8 @@ public:
     bool empty() const { return size_ == 0; }
     T& operator[](std::size_t i) { return blocks_[i / PER_BLOCK][i % PER_BLOCK]; }
     const T& operator[](std::size_t i) const { return blocks_[i / PER_BLOCK][i % PER_BLOCK]; }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
     const T& back() const { return (*this)[size_ - 1]; }
 

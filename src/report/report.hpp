@@ -43,9 +43,9 @@ namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
 
-// Findings are sorted when the report is finished. They live in huge pages, which fault in far faster than the same
-// memory page by page.
-using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
+// Findings are sorted when the report is finished (by position: see `order_findings_and_errors`). They live in blocks
+// of huge pages that never move, so a growing list neither moves its findings nor faults in their memory again.
+using Findings = BlockList<Finding>;
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
