@@ -263,11 +263,19 @@ std::optional<PendingRecord> prepared_record(Report& report, const policy::Polic
     return pending;
 }
 
-// An unsigned integer as compact JSON.
-std::string integer_text(std::uint64_t value) {
+// An integer as compact JSON.
+template <typename Integer>
+std::string integer_text(Integer value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return std::string(digits, end);
+}
+
+// A value as compact JSON; an integer, which most measured values and limits are, without a writer.
+std::string value_text(const json::Value& value) {
+    if (const std::uint64_t* number = value.unsigned_integer()) return integer_text(*number);
+    if (const std::int64_t* number = value.signed_integer()) return integer_text(*number);
+    return json::compact(value);
 }
 
 }  // namespace
@@ -282,8 +290,8 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
                                                     EvidenceTexts evidence) {
     check_related(related_symbols, related_locations);
     if (!policy.enabled(rule_id)) return std::nullopt;
-    return prepared_record(*this, policy, rule_id, symbol, location, metric, json::compact(value), comparison,
-                           matched ? json::compact(threshold) : std::string(), matched, std::move(related_symbols),
+    return prepared_record(*this, policy, rule_id, symbol, location, metric, value_text(value), comparison,
+                           matched ? value_text(threshold) : std::string(), matched, std::move(related_symbols),
                            std::move(related_locations), std::string_view(evidence.measurement),
                            std::move(evidence.finding));
 }
