@@ -1,11 +1,15 @@
 #pragma once
 // An append-only list kept in blocks of huge pages that never move. A large scan records hundreds of thousands of
-// measurements: a vector would copy them all at every doubling and fault in twice the memory they need.
+// measurements: a vector would copy them all at every doubling and fault in twice the memory they need. The first
+// block grows as a vector does until it is a whole block: a small list takes small memory, not a huge page.
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,11 +70,17 @@ public:
     BlockList(const BlockList& other) {
         for (const T& item : other) emplace_back(item);
     }
+    BlockList(std::initializer_list<T> items) {
+        for (const T& item : items) emplace_back(item);
+    }
     BlockList(BlockList&& other) noexcept
-        : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {}
+        : blocks_(std::move(other.blocks_)),
+          size_(std::exchange(other.size_, 0)),
+          first_capacity_(std::exchange(other.first_capacity_, 0)) {}
     BlockList& operator=(BlockList other) noexcept {
         std::swap(blocks_, other.blocks_);
         std::swap(size_, other.size_);
+        std::swap(first_capacity_, other.first_capacity_);
         return *this;
     }
     ~BlockList() { clear(); }
@@ -79,6 +89,8 @@ public:
     bool empty() const { return size_ == 0; }
     T& operator[](std::size_t i) { return blocks_[i / PER_BLOCK][i % PER_BLOCK]; }
     const T& operator[](std::size_t i) const { return blocks_[i / PER_BLOCK][i % PER_BLOCK]; }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
     const T& back() const { return (*this)[size_ - 1]; }
 
@@ -92,8 +104,13 @@ public:
 
     template <typename... Args>
     T& emplace_back(Args&&... args) {
-        if (size_ == blocks_.size() * PER_BLOCK) {
-            blocks_.emplace_back(static_cast<T*>(sys::allocate_large(PER_BLOCK * sizeof(T))));
+        if (blocks_.empty()) {
+            blocks_.push_back(allocate(FIRST_CAPACITY));
+            first_capacity_ = FIRST_CAPACITY;
+        } else if (size_ == first_capacity_ && first_capacity_ < PER_BLOCK) {
+            grow_first();
+        } else if (size_ == blocks_.size() * PER_BLOCK) {
+            blocks_.push_back(allocate(PER_BLOCK));
         }
         T* slot = &blocks_[size_ / PER_BLOCK][size_ % PER_BLOCK];
         ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
@@ -105,15 +122,35 @@ public:
     void clear() {
         for (std::size_t i = size_; i > 0; --i) (*this)[i - 1].~T();
         size_ = 0;
+        for (std::size_t block = 0; block < blocks_.size(); ++block) release(blocks_[block], capacity(block));
         blocks_.clear();
+        first_capacity_ = 0;
     }
 
 private:
-    struct Release {
-        void operator()(T* block) const noexcept { sys::release_large(block, PER_BLOCK * sizeof(T)); }
-    };
-    std::vector<std::unique_ptr<T[], Release>> blocks_;
+    static constexpr std::size_t FIRST_CAPACITY = PER_BLOCK < 16 ? PER_BLOCK : 16;
+
+    static T* allocate(std::size_t count) { return static_cast<T*>(sys::allocate_large(count * sizeof(T))); }
+    static void release(T* block, std::size_t count) noexcept { sys::release_large(block, count * sizeof(T)); }
+    std::size_t capacity(std::size_t block) const { return block == 0 ? first_capacity_ : PER_BLOCK; }
+
+    // The first block, full, moved into one twice its size (a whole block at most).
+    void grow_first() {
+        static_assert(std::is_nothrow_move_constructible_v<T>, "a move that throws would leave items in both blocks");
+        const std::size_t grown = std::min(PER_BLOCK, first_capacity_ * 2);
+        T* moved = allocate(grown);
+        for (std::size_t i = 0; i < size_; ++i) {
+            ::new (static_cast<void*>(moved + i)) T(std::move(blocks_[0][i]));
+            blocks_[0][i].~T();
+        }
+        release(blocks_[0], first_capacity_);
+        blocks_[0] = moved;
+        first_capacity_ = grown;
+    }
+
+    std::vector<T*> blocks_;  // the first holds `first_capacity_` items, the others `PER_BLOCK`
     std::size_t size_ = 0;
+    std::size_t first_capacity_ = 0;
 };
 
 }  // namespace varkle::report

@@ -1,7 +1,9 @@
 #include "report/measurements.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include "sys/internal_error.hpp"
 
@@ -13,7 +15,35 @@ constexpr std::uint32_t WIDE = std::numeric_limits<std::uint32_t>::max();
 
 bool fits_stored_position(std::uint64_t value) { return value < WIDE; }
 
+std::uint32_t text_size(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    return static_cast<std::uint32_t>(text.size());
+}
+
 }  // namespace
+
+PendingMeasurement::PendingMeasurement(std::string_view symbol, std::string_view observed, std::string_view evidence)
+    : PendingMeasurement(symbol, observed, evidence, nullptr) {}
+
+PendingMeasurement::PendingMeasurement(std::string_view symbol, std::string_view observed, ConstantEvidence evidence)
+    : PendingMeasurement(symbol, observed, evidence.text, evidence.text.data()) {}
+
+PendingMeasurement::PendingMeasurement(std::string_view symbol, std::string_view observed, std::string_view evidence,
+                                       const char* constant_evidence)
+    : constant_evidence_(constant_evidence),
+      symbol_size_(text_size(symbol)),
+      observed_size_(text_size(observed)),
+      evidence_size_(text_size(evidence)),
+      hashes_{TextStore::hash(symbol), TextStore::hash(observed), TextStore::hash(evidence)} {
+    const std::size_t own = symbol.size() + observed.size() + (constant_evidence_ ? 0 : evidence.size());
+    if (own == 0) return;
+    texts_ = std::make_unique_for_overwrite<char[]>(own);
+    char* next = texts_.get();
+    for (std::string_view text : {symbol, observed, constant_evidence_ ? std::string_view() : evidence}) {
+        if (!text.empty()) std::memcpy(next, text.data(), text.size());
+        next += text.size();
+    }
+}
 
 std::uint16_t Measurements::rule_number(std::string_view rule_id) {
     // A rule records its measurements together: the rule of the previous one is usually asked for again.
@@ -37,15 +67,10 @@ void Measurements::push_back(PendingMeasurement measurement) {
     Stored stored;
     stored.rule = rule_number(measurement.rule_id);
     stored.path = path_number(measurement.path.view());
-    if (const auto& hashes = measurement.text_hashes) {
-        stored.symbol = texts_.keep(measurement.symbol, (*hashes)[0]);
-        stored.observed = texts_.keep(measurement.observed, (*hashes)[1]);
-        stored.evidence = texts_.keep(measurement.evidence, (*hashes)[2]);
-    } else {
-        stored.symbol = texts_.keep(measurement.symbol);
-        stored.observed = texts_.keep(measurement.observed);
-        stored.evidence = texts_.keep(measurement.evidence);
-    }
+    const auto& hashes = measurement.text_hashes();
+    stored.symbol = texts_.keep(measurement.symbol(), hashes[0]);
+    stored.observed = texts_.keep(measurement.observed(), hashes[1]);
+    stored.evidence = texts_.keep(measurement.evidence(), hashes[2]);
     stored.matched = measurement.matched;
     const std::uint64_t index = stored_.size();
     if (fits_stored_position(measurement.line) && fits_stored_position(measurement.column)) {

@@ -3,9 +3,11 @@
 // each is kept as a few numbers (its rule's place in a small table, its texts' numbers in one `TextStore`, 32-bit
 // positions) and read back as a `Measurement` of views.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,49 @@
 #include "report/text_store.hpp"
 
 namespace varkle::report {
+
+// A measurement on its way into the report's list, made on any thread. A large scan holds hundreds of thousands
+// at once, so its own texts (symbol, observed value, evidence) share one allocation, an evidence text that lives as
+// long as the program (a rule's constant) is referred to, not copied, and the text store's hashes of the three are
+// made with it, where the measurement is made.
+class PendingMeasurement {
+public:
+    PendingMeasurement() = default;
+    // Runs out of memory (std::bad_alloc) for a text of 2^32 bytes or more.
+    PendingMeasurement(std::string_view symbol, std::string_view observed, std::string_view evidence);
+    // With evidence valid until the program ends, held by view.
+    struct ConstantEvidence {
+        std::string_view text;
+    };
+    PendingMeasurement(std::string_view symbol, std::string_view observed, ConstantEvidence evidence);
+
+    std::string_view rule_id;  // kept once for the life of the program (`kept_rule_id`)
+    SharedText path;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    HeapOptional<MeasurementRelations> relations;  // none when there are no related symbols
+    bool matched = false;
+
+    std::string_view symbol() const { return {texts_.get(), symbol_size_}; }
+    std::string_view observed() const { return {texts_.get() + symbol_size_, observed_size_}; }
+    std::string_view evidence() const {
+        if (constant_evidence_ != nullptr) return {constant_evidence_, evidence_size_};
+        return {texts_.get() + symbol_size_ + observed_size_, evidence_size_};
+    }
+    // `TextStore::hash` of symbol, observed value and evidence.
+    const std::array<std::uint32_t, 3>& text_hashes() const { return hashes_; }
+
+private:
+    PendingMeasurement(std::string_view symbol, std::string_view observed, std::string_view evidence,
+                       const char* constant_evidence);
+
+    std::unique_ptr<char[]> texts_;  // symbol, observed value, then evidence unless constant
+    const char* constant_evidence_ = nullptr;
+    std::uint32_t symbol_size_ = 0;
+    std::uint32_t observed_size_ = 0;
+    std::uint32_t evidence_size_ = 0;
+    std::array<std::uint32_t, 3> hashes_ = {TextStore::hash({}), TextStore::hash({}), TextStore::hash({})};
+};
 
 class Measurements {
     // What the list keeps of each measurement.

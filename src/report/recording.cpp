@@ -1,6 +1,7 @@
 // Recording what rules see: measurements, findings and errors.
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,12 +56,6 @@ void measured_at(PendingMeasurement& measurement, TextPool& paths, const Locatio
     measurement.path = last;
     measurement.line = location.line;
     measurement.column = location.column;
-}
-
-// Made where the measurement is made, which is often a worker, and read by the thread that records it.
-void hash_texts(PendingMeasurement& measurement) {
-    measurement.text_hashes = {TextStore::hash(measurement.symbol), TextStore::hash(measurement.observed),
-                               TextStore::hash(measurement.evidence)};
 }
 
 // The status of a finding before any suppression owns it.
@@ -215,37 +210,34 @@ void Report::finding_with_texts(const policy::Policy& policy, std::string_view r
     if (pending) record(std::move(*pending));
 }
 
-std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy, std::string_view rule_id,
-                                                    std::string symbol, const Location& location,
-                                                    std::string_view metric,
-                                                    json::Value value, std::string_view comparison,
-                                                    json::Value threshold, bool matched,
-                                                    std::vector<std::string> related_symbols,
-                                                    std::vector<Location> related_locations,
-                                                    EvidenceTexts evidence) {
-    check_related(related_symbols, related_locations);
-    if (!policy.enabled(rule_id)) return std::nullopt;
-    auto found = rule_metadata.find(rule_id);
-    if (found == rule_metadata.end()) internal_error("registered rule");
+namespace {
+
+// A record of `rule_id` as `Report::prepare_record` makes it, from the values' texts. `MeasuredEvidence` is a
+// `std::string_view` or a `PendingMeasurement::ConstantEvidence`.
+template <typename MeasuredEvidence>
+std::optional<PendingRecord> prepared_record(Report& report, const policy::Policy& policy, std::string_view rule_id,
+                                             std::string_view symbol, const Location& location,
+                                             std::string_view metric, std::string_view observed,
+                                             std::string_view comparison, std::string_view threshold, bool matched,
+                                             std::vector<std::string> related_symbols,
+                                             std::vector<Location> related_locations,
+                                             MeasuredEvidence measured_evidence, std::string finding_evidence) {
+    auto found = report.rule_metadata.find(rule_id);
+    if (found == report.rule_metadata.end()) internal_error("registered rule");
     const RuleMetadata& rule = found->second;
 
     std::optional<PendingRecord> pending(std::in_place);
     PendingMeasurement& measurement = pending->measurement;
+    measurement = PendingMeasurement(symbol, observed, measured_evidence);
     measurement.rule_id = kept_rule_id(rule_id);
     measurement.matched = matched;
-    measurement.observed = json::compact(value);
-    measurement.evidence = std::move(evidence.measurement);
-    measured_at(measurement, record_texts, location);
+    measured_at(measurement, report.record_texts, location);
     if (!matched) {
         // No finding follows, so the measurement takes what the rule handed over.
-        measurement.symbol = std::move(symbol);
         measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
-        hash_texts(measurement);
         return pending;
     }
-    measurement.symbol = symbol;
     measurement.relations = measurement_relations(related_symbols, related_locations);
-    hash_texts(measurement);
 
     bool required = policy.required(rule_id);
 
@@ -258,17 +250,50 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
     finding.diagnostic.rule = rule.texts;
 
     finding.evaluation.metric = metric;
-    finding.evaluation.observed = record_texts.keep(measurement.observed);
+    finding.evaluation.observed = report.record_texts.keep(std::string(observed));
     finding.evaluation.match_condition = comparison;
-    finding.evaluation.threshold = record_texts.keep(json::compact(threshold));
+    finding.evaluation.threshold = report.record_texts.keep(std::string(threshold));
     finding.evaluation.matched = true;
 
-    finding.symbol = std::move(symbol);
+    finding.symbol = symbol;
     finding.location = location;
     finding.related_symbols = std::move(related_symbols);
     finding.related_locations = std::move(related_locations);
-    if (keeps_finding_evidence) finding.evidence = std::move(evidence.finding);
+    if (report.keeps_finding_evidence) finding.evidence = std::move(finding_evidence);
     return pending;
+}
+
+// An integer as compact JSON.
+template <typename Integer>
+std::string integer_text(Integer value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+// A value as compact JSON; an integer, which most measured values and limits are, without a writer.
+std::string value_text(const json::Value& value) {
+    if (const std::uint64_t* number = value.unsigned_integer()) return integer_text(*number);
+    if (const std::int64_t* number = value.signed_integer()) return integer_text(*number);
+    return json::compact(value);
+}
+
+}  // namespace
+
+std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy, std::string_view rule_id,
+                                                    std::string_view symbol, const Location& location,
+                                                    std::string_view metric,
+                                                    const json::Value& value, std::string_view comparison,
+                                                    const json::Value& threshold, bool matched,
+                                                    std::vector<std::string> related_symbols,
+                                                    std::vector<Location> related_locations,
+                                                    EvidenceTexts evidence) {
+    check_related(related_symbols, related_locations);
+    if (!policy.enabled(rule_id)) return std::nullopt;
+    return prepared_record(*this, policy, rule_id, symbol, location, metric, value_text(value), comparison,
+                           matched ? value_text(threshold) : std::string(), matched, std::move(related_symbols),
+                           std::move(related_locations), std::string_view(evidence.measurement),
+                           std::move(evidence.finding));
 }
 
 void Report::record(PendingRecord pending) {
@@ -284,17 +309,14 @@ void Report::drop_finding_evidence() {
     for (Finding& finding : findings) finding.evidence = "null";
 }
 
-void Report::measure(std::string_view rule_id, std::string symbol, const Location& location,
+void Report::measure(std::string_view rule_id, std::string_view symbol, const Location& location,
                      std::vector<std::string> related_symbols, std::vector<Location> related_locations,
-                     json::Value observed, bool matched, std::string evidence) {
-    PendingMeasurement measurement;
+                     const json::Value& observed, bool matched, std::string_view evidence) {
+    PendingMeasurement measurement(symbol, json::compact(observed), evidence);
     measurement.rule_id = kept_rule_id(rule_id);
-    measurement.symbol = std::move(symbol);
     measured_at(measurement, record_texts, location);
     measurement.relations = measurement_relations(std::move(related_symbols), std::move(related_locations));
-    measurement.observed = json::compact(observed);
     measurement.matched = matched;
-    measurement.evidence = std::move(evidence);
     measurements.push_back(std::move(measurement));
 }
 
@@ -305,16 +327,17 @@ void Report::maximum(const policy::Policy& policy, std::string_view rule_id, std
 }
 
 std::optional<PendingRecord> Report::prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
-                                                     std::string symbol, const Location& location,
+                                                     std::string_view symbol, const Location& location,
                                                      std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
     const std::uint64_t limit = policy.parameter(rule_id, "maximum");
+    if (!policy.enabled(rule_id)) return std::nullopt;
     // The evidence never changes: the measurement's stored form and the finding's evidence are the same text.
     const bool matched = value > limit;
-    EvidenceTexts evidence{std::string(SOURCE_AUTHORED_EVIDENCE),
-                           matched ? std::string(SOURCE_AUTHORED_EVIDENCE) : std::string()};
-    return prepare_record(policy, rule_id, std::move(symbol), location, unit, json::Value(value), ">",
-                          json::Value(limit), matched, {}, {}, std::move(evidence));
+    return prepared_record(*this, policy, rule_id, symbol, location, unit, integer_text(value), ">",
+                           matched ? integer_text(limit) : std::string(), matched, {}, {},
+                           PendingMeasurement::ConstantEvidence{SOURCE_AUTHORED_EVIDENCE},
+                           matched ? std::string(SOURCE_AUTHORED_EVIDENCE) : std::string());
 }
 
 }  // namespace varkle::report

@@ -43,9 +43,9 @@ namespace varkle::report {
 
 inline constexpr std::uint32_t REPORT_SCHEMA_VERSION = 7;
 
-// Findings are sorted when the report is finished. They live in huge pages, which fault in far faster than the same
-// memory page by page.
-using Findings = std::vector<Finding, sys::LargeAllocator<Finding>>;
+// Findings are sorted when the report is finished (by position: see `order_findings_and_errors`). They live in blocks
+// of huge pages that never move, so a growing list neither moves its findings nor faults in their memory again.
+using Findings = BlockList<Finding>;
 
 struct ReportMetadata {
     std::uint32_t report_schema_version = REPORT_SCHEMA_VERSION;
@@ -167,10 +167,10 @@ struct Report {
     // shared pool): any number of threads may make records at once while nothing records. Nothing for a rule the
     // policy does not enable.
     std::optional<PendingRecord> prepare_record(const policy::Policy& policy, std::string_view rule_id,
-                                                std::string symbol, const Location& location,
+                                                std::string_view symbol, const Location& location,
                                                 std::string_view metric,
-                                                json::Value value, std::string_view comparison,
-                                                json::Value threshold, bool matched,
+                                                const json::Value& value, std::string_view comparison,
+                                                const json::Value& threshold, bool matched,
                                                 std::vector<std::string> related_symbols,
                                                 std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
@@ -182,16 +182,16 @@ struct Report {
                  const Location& location, std::uint64_t value, std::string_view unit);
     // The record `maximum` keeps, made as `prepare_record` makes its records: on any thread while nothing records.
     std::optional<PendingRecord> prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
-                                                 std::string symbol, const Location& location, std::uint64_t value,
-                                                 std::string_view unit);
+                                                 std::string_view symbol, const Location& location,
+                                                 std::uint64_t value, std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
     // The position `provider_reference` gives the identity now, without adding it.
     std::uint64_t provider_reference_to_be(const json::Value& identity) const;
     // Appends one measurement; the checks are the caller's.
-    void measure(std::string_view rule_id, std::string symbol, const Location& location,
+    void measure(std::string_view rule_id, std::string_view symbol, const Location& location,
                  std::vector<std::string> related_symbols, std::vector<Location> related_locations,
-                 json::Value observed, bool matched, std::string evidence);
+                 const json::Value& observed, bool matched, std::string_view evidence);
 
     // ---- finishing ----
 

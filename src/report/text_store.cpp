@@ -65,9 +65,12 @@ void TextStore::grow_slots() {
     slots_ = std::move(grown);
 }
 
-std::size_t TextStore::hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::uint32_t TextStore::hash(std::string_view text) {
+    const std::size_t full = std::hash<std::string_view>{}(text);
+    return static_cast<std::uint32_t>(full ^ (full >> 32));
+}
 
-std::uint32_t TextStore::keep(std::string_view text, std::size_t text_hash) {
+std::uint32_t TextStore::keep(std::string_view text, std::uint32_t text_hash) {
     if ((views_.size() + 1) * 2 > slots_.size()) grow_slots();
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = text_hash & mask;

@@ -21,8 +21,9 @@ public:
     // The number of `text`, kept when new. Runs out of memory (std::bad_alloc) past 2^32 distinct texts.
     std::uint32_t keep(std::string_view text) { return keep(text, hash(text)); }
     // As keep(text), with `text_hash` == hash(text) made beforehand, on any thread.
-    std::uint32_t keep(std::string_view text, std::size_t text_hash);
-    static std::size_t hash(std::string_view text);
+    std::uint32_t keep(std::string_view text, std::uint32_t text_hash);
+    // 32 bits, which keeps pending measurements small; a store of more than 2^31 texts probes longer, never wrongly.
+    static std::uint32_t hash(std::string_view text);
     std::string_view operator[](std::uint32_t number) const { return views_[number]; }
     std::size_t size() const { return views_.size(); }
 

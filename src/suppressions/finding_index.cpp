@@ -37,7 +37,7 @@ std::vector<Range> uncovered(const DeclarationSpan& declaration, const std::vect
 
 }  // namespace
 
-FindingIndex::FindingIndex(std::span<const report::Finding> findings) {
+FindingIndex::FindingIndex(const report::Findings& findings) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const report::Finding& finding = findings[i];
         groups_[{finding.rule_id.str(), finding.location.path}].push_back(

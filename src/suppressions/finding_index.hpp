@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "report/model/finding.hpp"
+#include "report/report.hpp"
 #include "suppressions/model.hpp"
 
 namespace varkle::suppressions {
@@ -18,7 +17,7 @@ namespace varkle::suppressions {
 class FindingIndex {
 public:
     // Reads the rule id and location of each finding once; later changes to the findings are not seen.
-    explicit FindingIndex(std::span<const report::Finding> findings);
+    explicit FindingIndex(const report::Findings& findings);
 
     // Indexes (ascending) of exactly the findings for which `directive.owns(...)` holds.
     std::vector<std::size_t> owned_by(const ParsedSuppression& directive) const;

@@ -1,10 +1,12 @@
-// The measurements' list: items stay where they were made, across blocks, and each is destroyed once.
+// The measurements' and findings' list: items stay in place once their block is whole, keep their order across
+// blocks, and each is destroyed once.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "report/block_list.hpp"
 
@@ -17,6 +19,7 @@ int live = 0;
 struct Bulky {
     explicit Bulky(int id) : id(id), name("item " + std::to_string(id)) { ++live; }
     Bulky(const Bulky& other) : id(other.id), name(other.name) { ++live; }
+    Bulky(Bulky&& other) noexcept : id(other.id), name(std::move(other.name)) { ++live; }
     ~Bulky() { --live; }
     int id;
     std::string name;
@@ -28,9 +31,15 @@ TEST(BlockList, ItemsAcrossBlocksKeepOrderAndPlace) {
         report::BlockList<Bulky> list;
         EXPECT_TRUE(list.empty());
         list.reserve(10);
-        const Bulky* first = &list.emplace_back(0);
-        for (int id = 1; id < 200; ++id) list.emplace_back(id);
-        EXPECT_EQ(first, &list[0]);  // never moved by later appends
+        // The first block grows as a vector does until it holds a whole block's items (35 here); from then on
+        // nothing moves.
+        for (int id = 0; id < 40; ++id) list.emplace_back(id);
+        EXPECT_EQ(live, 40);
+        const Bulky* first = &list[0];
+        const Bulky* in_second = &list[39];
+        for (int id = 40; id < 200; ++id) list.emplace_back(id);
+        EXPECT_EQ(first, &list[0]);
+        EXPECT_EQ(in_second, &list[39]);
         ASSERT_EQ(list.size(), 200u);
         EXPECT_EQ(live, 200);
         int expected = 0;

@@ -14,17 +14,20 @@
 namespace varkle::report_test {
 namespace {
 
-report::PendingMeasurement pending(std::string rule, std::string symbol, std::uint64_t line, std::uint64_t column,
-                                   std::string path = "src/lib.rs") {
-    report::PendingMeasurement made;
+constexpr std::string_view EVIDENCE = R"({"scope":"source_authored"})";
+
+report::PendingMeasurement placed(report::PendingMeasurement made, std::string rule, std::uint64_t line,
+                                  std::uint64_t column, std::string path) {
     made.rule_id = report::kept_rule_id(rule);
-    made.symbol = std::move(symbol);
     made.path = report::SharedText(std::make_shared<const std::string>(std::move(path)));
     made.line = line;
     made.column = column;
-    made.observed = "3";
-    made.evidence = R"({"scope":"source_authored"})";
     return made;
+}
+
+report::PendingMeasurement pending(std::string rule, std::string symbol, std::uint64_t line, std::uint64_t column,
+                                   std::string path = "src/lib.rs") {
+    return placed(report::PendingMeasurement(symbol, "3", EVIDENCE), std::move(rule), line, column, std::move(path));
 }
 
 std::string described(const report::Measurement& m) {
@@ -47,12 +50,12 @@ TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsRelationsAndOtherPath
     report::PendingMeasurement related = pending("r.a", "crate::g", 9, 1);
     related.relations = report::MeasurementRelations{{"crate::h"}, {{"src/h.rs", 12, 3}}};
     list.push_back(std::move(related));
-    // Another file, then the first again; the texts' hashes made beforehand, as a worker makes them.
-    report::PendingMeasurement hashed = pending("r.a", "crate::k", 2, 2, "src/k.rs");
-    hashed.text_hashes = {report::TextStore::hash(hashed.symbol), report::TextStore::hash(hashed.observed),
-                          report::TextStore::hash(hashed.evidence)};
-    list.push_back(std::move(hashed));
-    list.push_back(pending("r.a", "crate::k", 3, 1));
+    // Another file, then the first again; evidence held by view, and texts of their own that are all empty.
+    const std::string constant(EVIDENCE);
+    list.push_back(placed(report::PendingMeasurement("crate::k", "3", report::PendingMeasurement::ConstantEvidence{
+                                                                          constant}),
+                          "r.a", 2, 2, "src/k.rs"));
+    list.push_back(placed(report::PendingMeasurement("", "", ""), "r.a", 3, 1, "src/lib.rs"));
 
     const std::vector<std::string> expected = {
         R"(r.a crate::f src/lib.rs:1:8 3 {"scope":"source_authored"})",
@@ -60,7 +63,7 @@ TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsRelationsAndOtherPath
         R"(r.a  src/lib.rs:4:4294967295 3 {"scope":"source_authored"})",
         R"(r.a crate::g src/lib.rs:9:1 3 {"scope":"source_authored"} -> crate::h@12)",
         R"(r.a crate::k src/k.rs:2:2 3 {"scope":"source_authored"})",
-        R"(r.a crate::k src/lib.rs:3:1 3 {"scope":"source_authored"})",
+        R"(r.a  src/lib.rs:3:1  )",
     };
     const report::Measurements copy = list;
     ASSERT_EQ(list.size(), expected.size());

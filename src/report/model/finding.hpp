@@ -168,22 +168,6 @@ struct Measurement {
     const std::vector<Location>& related_locations() const;
 };
 
-// A measurement on its way into the report's list, made on any thread.
-struct PendingMeasurement {
-    std::string_view rule_id;  // kept once for the life of the program (`kept_rule_id`)
-    std::string symbol;
-    SharedText path;
-    std::uint64_t line = 0;
-    std::uint64_t column = 0;
-    HeapOptional<MeasurementRelations> relations;  // none when there are no related symbols
-    std::string observed;
-    bool matched = false;
-    std::string evidence;
-    // The text store's hashes of symbol, observed and evidence, when made where the measurement was made (on a
-    // worker): the thread that records it then only looks them up.
-    std::optional<std::array<std::size_t, 3>> text_hashes;
-};
-
 // The one copy of a rule id, valid until the program ends. Rule ids are few; any thread may ask.
 std::string_view kept_rule_id(std::string_view rule_id);
 
