@@ -216,9 +216,9 @@ namespace {
 // `std::string_view` or a `PendingMeasurement::ConstantEvidence`.
 template <typename MeasuredEvidence>
 std::optional<PendingRecord> prepared_record(Report& report, const policy::Policy& policy, std::string_view rule_id,
-                                             std::string_view symbol, const Location& location,
-                                             std::string_view metric, std::string_view observed,
-                                             std::string_view comparison, std::string_view threshold, bool matched,
+                                             std::string_view symbol, const Location& location, std::string_view metric,
+                                             std::string_view observed, std::string_view comparison,
+                                             std::string_view threshold, bool matched,
                                              std::vector<std::string> related_symbols,
                                              std::vector<Location> related_locations,
                                              MeasuredEvidence measured_evidence, std::string finding_evidence) {
@@ -282,12 +282,10 @@ std::string value_text(const json::Value& value) {
 
 std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy, std::string_view rule_id,
                                                     std::string_view symbol, const Location& location,
-                                                    std::string_view metric,
-                                                    const json::Value& value, std::string_view comparison,
-                                                    const json::Value& threshold, bool matched,
-                                                    std::vector<std::string> related_symbols,
-                                                    std::vector<Location> related_locations,
-                                                    EvidenceTexts evidence) {
+                                                    std::string_view metric, const json::Value& value,
+                                                    std::string_view comparison, const json::Value& threshold,
+                                                    bool matched, std::vector<std::string> related_symbols,
+                                                    std::vector<Location> related_locations, EvidenceTexts evidence) {
     check_related(related_symbols, related_locations);
     if (!policy.enabled(rule_id)) return std::nullopt;
     return prepared_record(*this, policy, rule_id, symbol, location, metric, value_text(value), comparison,

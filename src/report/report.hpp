@@ -168,9 +168,8 @@ struct Report {
     // policy does not enable.
     std::optional<PendingRecord> prepare_record(const policy::Policy& policy, std::string_view rule_id,
                                                 std::string_view symbol, const Location& location,
-                                                std::string_view metric,
-                                                const json::Value& value, std::string_view comparison,
-                                                const json::Value& threshold, bool matched,
+                                                std::string_view metric, const json::Value& value,
+                                                std::string_view comparison, const json::Value& threshold, bool matched,
                                                 std::vector<std::string> related_symbols,
                                                 std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.
@@ -182,8 +181,8 @@ struct Report {
                  const Location& location, std::uint64_t value, std::string_view unit);
     // The record `maximum` keeps, made as `prepare_record` makes its records: on any thread while nothing records.
     std::optional<PendingRecord> prepare_maximum(const policy::Policy& policy, std::string_view rule_id,
-                                                 std::string_view symbol, const Location& location,
-                                                 std::uint64_t value, std::string_view unit);
+                                                 std::string_view symbol, const Location& location, std::uint64_t value,
+                                                 std::string_view unit);
     // The position of a provider identity in `evidence_provider_catalog`, appended when new.
     std::uint64_t provider_reference(const json::Value& identity);
     // The position `provider_reference` gives the identity now, without adding it.

@@ -229,8 +229,7 @@ void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked,
         if (list.size == 0) continue;
         list_keys(list, prepared, [&ranked](std::uint64_t id) { return ranked.ranks[id]; }, keys);
         const std::uint32_t* sorted = keys.data();
-        if (keys.size() >= RADIX_SORT_MINIMUM)
-            sorted = radix_sorted(keys, spare, rank_bits);
+        if (keys.size() >= RADIX_SORT_MINIMUM) sorted = radix_sorted(keys, spare, rank_bits);
         else
             sort_leading(keys, list.record_length);
         Id* record = prepared.records.get() + list.first_record;

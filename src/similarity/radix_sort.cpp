@@ -34,18 +34,13 @@ const std::uint32_t* sorted_by_digits(std::vector<std::uint32_t>& keys, std::vec
 
 }  // namespace
 
-const std::uint32_t* radix_sorted(std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& spare,
-                                  unsigned bits) {
+const std::uint32_t* radix_sorted(std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& spare, unsigned bits) {
     if (keys.empty() || bits == 0) return keys.data();
     switch ((std::min(bits, 32u) + 7) / 8) {
-        case 1:
-            return sorted_by_digits<1>(keys, spare, bits);
-        case 2:
-            return sorted_by_digits<2>(keys, spare, bits);
-        case 3:
-            return sorted_by_digits<3>(keys, spare, bits);
-        default:
-            return sorted_by_digits<4>(keys, spare, 32);
+        case 1: return sorted_by_digits<1>(keys, spare, bits);
+        case 2: return sorted_by_digits<2>(keys, spare, bits);
+        case 3: return sorted_by_digits<3>(keys, spare, bits);
+        default: return sorted_by_digits<4>(keys, spare, 32);
     }
 }
 

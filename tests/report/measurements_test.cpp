@@ -52,9 +52,9 @@ TEST(Measurements, ReadBackAsRecordedIncludingWidePositionsRelationsAndOtherPath
     list.push_back(std::move(related));
     // Another file, then the first again; evidence held by view, and texts of their own that are all empty.
     const std::string constant(EVIDENCE);
-    list.push_back(placed(report::PendingMeasurement("crate::k", "3", report::PendingMeasurement::ConstantEvidence{
-                                                                          constant}),
-                          "r.a", 2, 2, "src/k.rs"));
+    list.push_back(
+        placed(report::PendingMeasurement("crate::k", "3", report::PendingMeasurement::ConstantEvidence{constant}),
+               "r.a", 2, 2, "src/k.rs"));
     list.push_back(placed(report::PendingMeasurement("", "", ""), "r.a", 3, 1, "src/lib.rs"));
 
     const std::vector<std::string> expected = {

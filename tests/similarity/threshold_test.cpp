@@ -52,11 +52,11 @@ TEST(SimilarityThreshold, RequiredOverlapOnEitherSideOf64Bits) {
     const std::uint64_t half = std::uint64_t{1} << 63;
     const Case cases[] = {
         {0, 0, 5000, 0},
-        {1, 0, 1, 1},                                   // 1 / 10001 rounds up to 1
-        {4, 5, 8000, 4},                                // 72000 / 18000 exactly
-        {4, 6, 8000, 5},                                // 80000 / 18000 = 4.4
-        {half, half - 1, 1, 1844489958375118},          // (2^64 - 1) / 10001, the largest 64-bit product
-        {half / 2, half / 2 - 1, 10000, half / 2},      // 10000 (2^63 - 1) / 20000 needs 128 bits
+        {1, 0, 1, 1},                               // 1 / 10001 rounds up to 1
+        {4, 5, 8000, 4},                            // 72000 / 18000 exactly
+        {4, 6, 8000, 5},                            // 80000 / 18000 = 4.4
+        {half, half - 1, 1, 1844489958375118},      // (2^64 - 1) / 10001, the largest 64-bit product
+        {half / 2, half / 2 - 1, 10000, half / 2},  // 10000 (2^63 - 1) / 20000 needs 128 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.left_size << " and " << c.right_size << " at " << c.similarity);

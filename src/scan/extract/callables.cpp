@@ -281,8 +281,8 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
         }
         function.tokens = std::move(callable.tokens);
         function.dispatch = dispatch_sites(facts, key, function.owner, callable.matches);
-        places.slots[resolved.count] = Slots{function.symbol, function.location, callable.slot_types,
-                                             callable.slot_raw, std::move(callable.named_slots)};
+        places.slots[resolved.count] = Slots{function.symbol, function.location, callable.slot_types, callable.slot_raw,
+                                             std::move(callable.named_slots)};
         std::vector<report::PendingRecord> sizes = callable_sizes(function, callable.inputs, policy, report);
         resolved.steps.push_back(CallableStep{{}, resolved.count++, std::move(sizes)});
         step.callable.reset();
@@ -361,7 +361,8 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
     Function* const functions = facts.functions.data() + function_base;
     Slots* const slots = facts.slots.data() + slot_base;
     std::vector<ModuleSteps> found = parallel::ordered_map<ModuleSteps>(
-        parallel::Positions{uses.size()}, [] { return 0; }, [&](int, std::size_t i) {
+        parallel::Positions{uses.size()}, [] { return 0; },
+        [&](int, std::size_t i) {
             const CallablePlaces places{functions + first[i], slots + first[i]};
             return resolve(facts, *uses[i].key, take(uses[i], uses[i].extract->callables), places, input.policy,
                            report);
@@ -371,8 +372,7 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
         ModuleSteps& module = found[i];
         numbering.translate(module);
         for (CallableStep& step : module.steps) {
-            if (step.callable)
-                record(step, function_base + first[i] + *step.callable, facts, report);
+            if (step.callable) record(step, function_base + first[i] + *step.callable, facts, report);
             else
                 report.error(std::move(step.error));
         }
