@@ -77,7 +77,8 @@ struct FoundStep {
     std::optional<std::size_t> names;
 };
 
-// A module's steps, the literal tags that its callables' token codes number, and the path of their file.
+// A module's steps, the literal tags that its callables' token codes number, and the path of their file: the path
+// the steps were taken with, which must outlive them (the captured input's).
 struct FoundCallables {
     std::vector<FoundStep> steps;
     std::vector<std::string> literal_tags;
