@@ -9,13 +9,6 @@ using ratio::Wide;
 std::uint64_t required_overlap(std::uint64_t left_size, std::uint64_t right_size, std::uint64_t similarity) {
     const Wide numerator = Wide{similarity} * (Wide{left_size} + right_size);
     const Wide denominator = Wide{FULL_SIMILARITY} + similarity;
-    // Asked at every posting a probe visits: real sizes and similarities fit one 64-bit division, which is far
-    // cheaper than a 128-bit one and gives the same quotient.
-    if ((numerator >> 64) == 0 && (denominator >> 64) == 0) {
-        const auto narrow_numerator = static_cast<std::uint64_t>(numerator);
-        const auto narrow_denominator = static_cast<std::uint64_t>(denominator);
-        return narrow_numerator / narrow_denominator + (narrow_numerator % narrow_denominator != 0 ? 1 : 0);
-    }
     return static_cast<std::uint64_t>(ratio::quotient_rounded_up(numerator, denominator));
 }
 

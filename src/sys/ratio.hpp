@@ -31,8 +31,14 @@ constexpr bool at_most(std::uint64_t part, std::uint64_t whole, std::uint64_t li
     return product(scale, part) <= product(limit, whole);
 }
 
-// numerator / denominator rounded up; the denominator is not 0.
+// numerator / denominator rounded up; the denominator is not 0. Where both fit 64 bits, as real sizes do, one 64-bit
+// division gives the same quotient far more cheaply than a 128-bit one (the similarity join asks at every posting).
 constexpr Wide quotient_rounded_up(Wide numerator, Wide denominator) {
+    if ((numerator >> 64) == 0 && (denominator >> 64) == 0) {
+        const auto narrow_numerator = static_cast<std::uint64_t>(numerator);
+        const auto narrow_denominator = static_cast<std::uint64_t>(denominator);
+        return narrow_numerator / narrow_denominator + (narrow_numerator % narrow_denominator != 0 ? 1 : 0);
+    }
     return numerator / denominator + (numerator % denominator != 0 ? 1 : 0);
 }
 
