@@ -18,6 +18,7 @@
 #include "input/snapshot_digest.hpp"
 #include "parallel/ordered_map.hpp"
 #include "parallel/start_on_thread.hpp"
+#include "policy/language.hpp"
 #include "sys/files.hpp"
 #include "sys/os_error.hpp"
 #include "text/utf8.hpp"
@@ -163,7 +164,12 @@ std::future<HistoryAnswer> ask_history_early(const std::string& root) {
 
 Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
     Walked walked = find_files(root, policy);
-    // The files are read on every core; what they hold, or the first fault in the walk's order, is taken in order.
+    std::uint64_t found_bytes = 0;
+    for (const FoundFile& found : walked.found) found_bytes += static_cast<std::uint64_t>(found.info.st_size);
+    // The files are read on every core, unless they are few bytes; what they hold, or the first fault in the walk's
+    // order, is taken in order.
+    const parallel::SerialForSmallInput serial(found_bytes <
+                                               policy::language_row(policy.registry.language).serial_below_bytes);
     std::vector<std::optional<Result<std::string>>> texts = parallel::ordered_map<std::optional<Result<std::string>>>(
         walked.found, [] { return 0; },
         [](int, const FoundFile& found) { return std::optional<Result<std::string>>(read_found_file(found)); });

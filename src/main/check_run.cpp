@@ -1,11 +1,11 @@
 #include "main/check_run.hpp"
 
-#include <future>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "collectors/built_in_collectors.hpp"
 #include "collectors/model/rust_model.hpp"
@@ -21,7 +21,7 @@
 #include "main/scanners.hpp"
 #include "metrics/metrics.hpp"
 #include "parallel/ordered_map.hpp"
-#include "parallel/start_on_thread.hpp"
+#include "policy/language.hpp"
 #include "report/excerpt.hpp"
 #include "report/hook_summary.hpp"
 #include "report/json_report.hpp"
@@ -196,10 +196,12 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
 
 Result<int> check(const CheckOptions& options) {
     metrics::reset();
-    // The pool of worker threads takes a few milliseconds to start.
-    const std::future<void> pool = parallel::start_on_thread(parallel::start_pool);
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
+    std::uint64_t source_bytes = 0;
+    for (const auto& [path, text] : captured->captured.input.files) source_bytes += text.size();
+    const parallel::SerialForSmallInput serial(
+        source_bytes < policy::language_row(captured->captured.registry.language).serial_below_bytes);
     metrics::add(metrics::Counter::Files, captured->captured.input.files.size());
     const bool text_output = options.log_path || options.format != "json";
     auto report = build_report(captured->captured, captured->evidence, text_output, options.log_path.has_value());

@@ -33,6 +33,7 @@ public:
         : job_(std::move(job)), slots_(count), arena_(arena_size()) {
         // Without a second thread nothing could run them ahead: `take` runs every job itself.
         if (worker_count() < 2) return;
+        begun_ = true;
         arena_.execute([&] {
             for (std::size_t i = 0; i < count; ++i) group_.run([this, i] { run_if_unclaimed(i); });
         });
@@ -46,7 +47,7 @@ public:
             std::lock_guard lock(guard_);
             for (Slot& slot : slots_) slot.claimed = true;
         }
-        arena_.execute([&] { group_.wait(); });
+        if (begun_) arena_.execute([&] { group_.wait(); });
     }
 
     // Job `index`'s result; each index is taken at most once.
@@ -105,6 +106,7 @@ private:
     std::condition_variable done_;
     tbb::task_arena arena_;
     tbb::task_group group_;
+    bool begun_ = false;  // whether jobs went to the pool, which is then started
 };
 
 }  // namespace varkle::parallel

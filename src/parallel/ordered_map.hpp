@@ -21,14 +21,24 @@
 namespace varkle::parallel {
 
 // Caps the number of threads of later maps; 0 restores the default (every core). Results never depend on it;
-// tests set it to show that.
+// tests set it to show that. With a limit of one, maps run on the calling thread and the pool is never started.
 void set_thread_limit(std::size_t threads);
 std::size_t thread_limit();
 // How many threads a map may use: the limit, or every core this process may run on.
 std::size_t worker_count();
-// Starts the shared pool: its first use costs a few milliseconds (the library loads its allocator and starts its
-// workers), which a thread of its own can pay while the caller does other work.
-void start_pool();
+
+// For its lifetime, unless `small` is false, maps run on the calling thread alone, for work whose input is too
+// small to pay for starting and waking the pool's threads. A limit set before is kept.
+class SerialForSmallInput {
+public:
+    explicit SerialForSmallInput(bool small);
+    ~SerialForSmallInput();
+    SerialForSmallInput(const SerialForSmallInput&) = delete;
+    SerialForSmallInput& operator=(const SerialForSmallInput&) = delete;
+
+private:
+    bool limited_ = false;
+};
 
 namespace detail {
 
@@ -58,6 +68,12 @@ struct Positions {
 template <typename Result, typename Items, typename MakeState, typename Map>
 std::vector<Result> ordered_map(const Items& items, MakeState make_state, Map map) {
     std::vector<Result> results(items.size());
+    if (thread_limit() == 1) {
+        if (items.size() == 0) return results;
+        auto state = make_state();
+        for (std::size_t i = 0; i != items.size(); ++i) results[i] = map(state, items[i]);
+        return results;
+    }
     auto run = [&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size()),
                           [&](const tbb::blocked_range<std::size_t>& unit) {
@@ -75,6 +91,10 @@ std::vector<Result> ordered_map(const Items& items, MakeState make_state, Map ma
 // owns, one per index, so that no two calls touch the same data.
 template <typename Visit>
 void for_each_index(std::size_t count, Visit visit) {
+    if (thread_limit() == 1) {
+        for (std::size_t i = 0; i != count; ++i) visit(i);
+        return;
+    }
     detail::within_thread_limit([&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& unit) {
             for (std::size_t i = unit.begin(); i != unit.end(); ++i) visit(i);

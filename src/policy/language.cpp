@@ -17,6 +17,7 @@ constexpr std::array<SourceExtension, 4> TYPESCRIPT_EXTENSIONS = {
 
 constexpr std::array<std::string_view, 2> RUST_NOT_APPLICABLE = {"parallel-inheritance-hierarchies",
                                                                  "refused-bequest"};
+constexpr std::span<const std::string_view> NONE_NOT_APPLICABLE;
 
 constexpr std::string_view RUST_DECLARATION =
     R"(^(?:(?:pub(?:\([^)]*\))?|async|unsafe|const|extern(?:\s+"[^"]+")?)\s+)*)"
@@ -33,13 +34,12 @@ constexpr std::string_view AUTHORED_FILES = "source_root_local_authored_files";
 const std::array<LanguageRow, 3> LANGUAGES = {{
     {Language::Rust, "rust", RUST_EXTENSIONS, "//", RUST_DECLARATION, "authored_all_cfg",
      "source_root_local_not_cargo_workspace", "cfg_is_not_evaluated_and_macro_expansions_are_not_inspected",
-     RUST_NOT_APPLICABLE, GuidanceForm::PerRule},
+     RUST_NOT_APPLICABLE, GuidanceForm::PerRule, 256 * 1024},
     {Language::Python, "python", PYTHON_EXTENSIONS, "#", PYTHON_DECLARATION, "authored_source", AUTHORED_FILES,
-     std::nullopt, {}, GuidanceForm::Portable},
+     std::nullopt, NONE_NOT_APPLICABLE, GuidanceForm::Portable, 32 * 1024},
     {Language::TypeScript, "typescript", TYPESCRIPT_EXTENSIONS, "//", TYPESCRIPT_DECLARATION, "authored_source",
-     AUTHORED_FILES,
-     "typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse", {},
-     GuidanceForm::Portable},
+     AUTHORED_FILES, "typeof_import_generic_call_arguments_use_a_position_preserving_parser_compatibility_reparse",
+     NONE_NOT_APPLICABLE, GuidanceForm::Portable, 64 * 1024},
 }};
 
 }  // namespace

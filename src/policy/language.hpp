@@ -3,6 +3,7 @@
 // one row per language here, so a new language is a new row; the scanner of each language is chosen by the
 // command layer (main/scanners.hpp), which may see every scanner.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -35,6 +36,9 @@ struct LanguageRow {
     std::optional<std::string_view> limitation;    // the report limitation particular to the scanner
     std::span<const std::string_view> not_applicable_smells;  // smell ids the pack marks not applicable
     GuidanceForm guidance;
+    // Sources of fewer bytes are checked on the calling thread alone: they are read and parsed in less time than
+    // waking the pool's threads costs (measured on real trees of each language).
+    std::uint64_t serial_below_bytes;
 };
 
 // The row of a language.

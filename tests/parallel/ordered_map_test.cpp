@@ -40,12 +40,43 @@ TEST(OrderedMap, ResultsInInputOrderWithStateOfOneThread) {
 }
 
 TEST(OrderedMap, EmptyListAndExceptions) {
-    const std::vector<int> none;
-    EXPECT_TRUE(parallel::ordered_map<int>(none, [] { return 0; }, [](int&, int x) { return x; }).empty());
-    const std::vector<int> items(100, 1);
-    EXPECT_THROW(parallel::ordered_map<int>(items, [] { return 0; },
-                                            [](int&, int) -> int { throw std::runtime_error("broken"); }),
-                 std::runtime_error);
+    for (std::size_t threads : {0u, 1u}) {
+        ThreadLimit limit(threads);
+        const std::vector<int> none;
+        EXPECT_TRUE(parallel::ordered_map<int>(
+                        none, [] { return 0; }, [](int&, int x) { return x; })
+                        .empty());
+        const std::vector<int> items(100, 1);
+        EXPECT_THROW(parallel::ordered_map<int>(
+                         items, [] { return 0; }, [](int&, int) -> int { throw std::runtime_error("broken"); }),
+                     std::runtime_error);
+    }
+}
+
+TEST(OrderedMap, SmallInputRunsOnTheCallerAndASetLimitIsKept) {
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::vector<int> items(5000, 1);
+    {
+        const parallel::SerialForSmallInput serial(true);
+        EXPECT_EQ(parallel::worker_count(), 1u);
+        const auto owners = parallel::ordered_map<std::thread::id>(
+            items, [] { return 0; }, [](int&, int) { return std::this_thread::get_id(); });
+        for (const std::thread::id& owner : owners) ASSERT_EQ(owner, caller);
+        std::vector<std::thread::id> visited(items.size());
+        parallel::for_each_index(visited.size(), [&](std::size_t i) { visited[i] = std::this_thread::get_id(); });
+        for (const std::thread::id& owner : visited) ASSERT_EQ(owner, caller);
+    }
+    EXPECT_EQ(parallel::thread_limit(), 0u);
+    {
+        const parallel::SerialForSmallInput serial(false);
+        EXPECT_EQ(parallel::thread_limit(), 0u);
+    }
+    ThreadLimit limit(2);
+    {
+        const parallel::SerialForSmallInput serial(true);
+        EXPECT_EQ(parallel::thread_limit(), 2u);
+    }
+    EXPECT_EQ(parallel::thread_limit(), 2u);
 }
 
 }  // namespace
