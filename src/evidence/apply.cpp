@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,7 +83,9 @@ private:
     Made make(Observation observation, std::uint64_t reference) const {
         auto evaluation = evidence_evaluators::evaluate(rule_.id, observation.measurements, input_.policy);
         if (!evaluation.ok()) return Made{evaluation.error(), std::nullopt};
-        const std::string producer = json::compact(observation.evidence);
+        std::string compacted;
+        if (!observation.shared_evidence) compacted = json::compact(observation.evidence);
+        const std::string_view producer = observation.shared_evidence ? *observation.shared_evidence : compacted;
         report::EvidenceTexts evidence;
         evidence.measurement.reserve(producer.size() + STORED_FORM_FRAME);
         {

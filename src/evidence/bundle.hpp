@@ -2,6 +2,7 @@
 // A provider evidence file in memory, and the observation record that built-in collectors produce as well.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Observation {
     std::vector<report::Location> related_locations;
     evidence_evaluators::Measurements measurements;
     json::Value evidence;  // untrusted trace data; never decides a match
+    // The evidence as compact JSON text instead, when a collector gives many observations the same evidence: held
+    // once for all of them. `evidence` is then null.
+    std::shared_ptr<const std::string> shared_evidence;
 };
 
 struct Provider {

@@ -1,7 +1,7 @@
 #pragma once
 // Long text made on every core and handed over in order: the items 0 to `count` - 1 are cut into runs of
 // `per_run` consecutive items, each run's text is made on one core, and the texts reach `take` in the items'
-// order. Only two runs per worker are held at once, so the text waiting to be handed over stays small.
+// order. Only one run per worker is held at once, so the text waiting to be handed over stays small.
 //
 //     bool written = parallel::ordered_runs(rows.size(), 256,
 //         [&](std::size_t first, std::size_t end) { return text_of(rows, first, end); },
@@ -26,7 +26,7 @@ bool ordered_runs(std::size_t count, std::size_t per_run, MakeRun make_run, Take
         std::string text = make_run(std::size_t{0}, count);
         return take(text);
     }
-    const std::size_t at_once = per_run * 2 * worker_count();
+    const std::size_t at_once = per_run * worker_count();
     for (std::size_t start = 0; start < count; start += at_once) {
         const std::size_t end = std::min(count, start + at_once);
         const std::size_t runs = (end - start + per_run - 1) / per_run;

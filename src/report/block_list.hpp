@@ -1,15 +1,13 @@
 #pragma once
 // An append-only list kept in blocks of huge pages that never move. A large scan records hundreds of thousands of
 // measurements: a vector would copy them all at every doubling and fault in twice the memory they need. The first
-// block grows as a vector does until it is a whole block: a small list takes small memory, not a huge page.
+// block is mapped in small pages, each faulted in when first written: a small list takes the memory its items
+// fill, not a huge page, and is never copied as it grows.
 
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,14 +71,10 @@ public:
     BlockList(std::initializer_list<T> items) {
         for (const T& item : items) emplace_back(item);
     }
-    BlockList(BlockList&& other) noexcept
-        : blocks_(std::move(other.blocks_)),
-          size_(std::exchange(other.size_, 0)),
-          first_capacity_(std::exchange(other.first_capacity_, 0)) {}
+    BlockList(BlockList&& other) noexcept : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {}
     BlockList& operator=(BlockList other) noexcept {
         std::swap(blocks_, other.blocks_);
         std::swap(size_, other.size_);
-        std::swap(first_capacity_, other.first_capacity_);
         return *this;
     }
     ~BlockList() { clear(); }
@@ -104,14 +98,7 @@ public:
 
     template <typename... Args>
     T& emplace_back(Args&&... args) {
-        if (blocks_.empty()) {
-            blocks_.push_back(allocate(FIRST_CAPACITY));
-            first_capacity_ = FIRST_CAPACITY;
-        } else if (size_ == first_capacity_ && first_capacity_ < PER_BLOCK) {
-            grow_first();
-        } else if (size_ == blocks_.size() * PER_BLOCK) {
-            blocks_.push_back(allocate(PER_BLOCK));
-        }
+        if (size_ == blocks_.size() * PER_BLOCK) blocks_.push_back(allocate(blocks_.empty()));
         T* slot = &blocks_[size_ / PER_BLOCK][size_ % PER_BLOCK];
         ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
         ++size_;
@@ -122,35 +109,18 @@ public:
     void clear() {
         for (std::size_t i = size_; i > 0; --i) (*this)[i - 1].~T();
         size_ = 0;
-        for (std::size_t block = 0; block < blocks_.size(); ++block) release(blocks_[block], capacity(block));
+        for (T* block : blocks_) sys::release_large(block, PER_BLOCK * sizeof(T));
         blocks_.clear();
-        first_capacity_ = 0;
     }
 
 private:
-    static constexpr std::size_t FIRST_CAPACITY = PER_BLOCK < 16 ? PER_BLOCK : 16;
-
-    static T* allocate(std::size_t count) { return static_cast<T*>(sys::allocate_large(count * sizeof(T))); }
-    static void release(T* block, std::size_t count) noexcept { sys::release_large(block, count * sizeof(T)); }
-    std::size_t capacity(std::size_t block) const { return block == 0 ? first_capacity_ : PER_BLOCK; }
-
-    // The first block, full, moved into one twice its size (a whole block at most).
-    void grow_first() {
-        static_assert(std::is_nothrow_move_constructible_v<T>, "a move that throws would leave items in both blocks");
-        const std::size_t grown = std::min(PER_BLOCK, first_capacity_ * 2);
-        T* moved = allocate(grown);
-        for (std::size_t i = 0; i < size_; ++i) {
-            ::new (static_cast<void*>(moved + i)) T(std::move(blocks_[0][i]));
-            blocks_[0][i].~T();
-        }
-        release(blocks_[0], first_capacity_);
-        blocks_[0] = moved;
-        first_capacity_ = grown;
+    static T* allocate(bool first) {
+        const std::size_t bytes = PER_BLOCK * sizeof(T);
+        return static_cast<T*>(first ? sys::allocate_on_demand(bytes) : sys::allocate_large(bytes));
     }
 
-    std::vector<T*> blocks_;  // the first holds `first_capacity_` items, the others `PER_BLOCK`
+    std::vector<T*> blocks_;  // each holds `PER_BLOCK` items
     std::size_t size_ = 0;
-    std::size_t first_capacity_ = 0;
 };
 
 }  // namespace varkle::report

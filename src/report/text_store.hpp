@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/block_list.hpp"
+
 namespace varkle::report {
 
 class TextStore {
@@ -37,8 +39,8 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunk_left_ = 0;  // unused bytes at the end of the last chunk of `CHUNK_BYTES`
     char* chunk_next_ = nullptr;
-    // A vector, not a list of huge-page blocks: most scans keep a few thousand texts, far less than one such block.
-    std::vector<std::string_view> views_;
+    // In blocks that never move: a growing vector would hold its old and new room at once.
+    BlockList<std::string_view> views_;
     // Open addressing over the texts' hashes: a number plus one, 0 for an empty slot; never more than half full.
     std::vector<std::uint32_t> slots_;
 };

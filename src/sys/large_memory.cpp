@@ -39,6 +39,15 @@ void* allocate_large(std::size_t bytes, bool zeroed) {
     return block;  // fresh mappings read as zero
 }
 
+void* allocate_on_demand(std::size_t bytes) {
+    if (bytes < kHugePage) throw std::bad_alloc();  // released as a block from malloc otherwise
+    const std::size_t length = round_up(bytes, kPage);
+    void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    madvise(block, length, MADV_NOHUGEPAGE);  // where huge pages are the default, one would be faulted in whole
+    return block;
+}
+
 void release_large(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes < kHugePage) {

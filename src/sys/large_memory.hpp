@@ -11,7 +11,10 @@ namespace varkle::sys {
 
 // Throws std::bad_alloc when the memory cannot be had. `zeroed` asks for zero-filled memory.
 void* allocate_large(std::size_t bytes, bool zeroed = false);
-// `bytes` must be the size the block was allocated with.
+// A block of 2 MiB or more, zero-filled, mapped on its own in small pages that are faulted in one by one as they
+// are first written: for a block that may stay mostly unwritten. Throws std::bad_alloc.
+void* allocate_on_demand(std::size_t bytes);
+// `bytes` must be the size the block was allocated with (by either function).
 void release_large(void* block, std::size_t bytes) noexcept;
 
 template <typename T>

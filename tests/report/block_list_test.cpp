@@ -31,11 +31,10 @@ TEST(BlockList, ItemsAcrossBlocksKeepOrderAndPlace) {
         report::BlockList<Bulky> list;
         EXPECT_TRUE(list.empty());
         list.reserve(10);
-        // The first block grows as a vector does until it holds a whole block's items (35 here); from then on
-        // nothing moves.
-        for (int id = 0; id < 40; ++id) list.emplace_back(id);
+        // A block holds 35 of these; no item moves once made, in the first block or a later one.
+        const Bulky* first = &list.emplace_back(0);
+        for (int id = 1; id < 40; ++id) list.emplace_back(id);
         EXPECT_EQ(live, 40);
-        const Bulky* first = &list[0];
         const Bulky* in_second = &list[39];
         for (int id = 40; id < 200; ++id) list.emplace_back(id);
         EXPECT_EQ(first, &list[0]);

@@ -18,7 +18,8 @@ inline std::vector<std::string> observation_lines(const std::vector<evidence::Ob
         std::string measured;
         for (const auto& [key, value] : o.measurements) measured += key + "=" + std::to_string(value) + " ";
         out.push_back(o.symbol + " " + o.location.path + ":" + std::to_string(o.location.line) + ":" +
-                      std::to_string(o.location.column) + " " + measured + json::compact(o.evidence));
+                      std::to_string(o.location.column) + " " + measured +
+                      (o.shared_evidence ? *o.shared_evidence : json::compact(o.evidence)));
         EXPECT_TRUE(o.related_symbols.empty() && o.related_locations.empty());
     }
     return out;

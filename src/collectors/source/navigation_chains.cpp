@@ -100,34 +100,40 @@ private:
     std::uint64_t column_ = 1;
 };
 
-// Files searched at once; their observations are all that is held before they are handed over. A batch also
-// ends once its texts reach CHAIN_BATCH_BYTES, since a large file can hold thousands of chains.
+// Files searched at once. A batch also ends once its texts reach CHAIN_BATCH_BYTES, since a large file can hold
+// thousands of chains.
 constexpr std::size_t CHAIN_BATCH_FILES = 16;
 constexpr std::size_t CHAIN_BATCH_BYTES = std::size_t{128} << 10;
+// Observations made at once from a batch's chains: all that is held of them before they are handed over, however
+// many chains one file holds.
+constexpr std::size_t CHAIN_OBSERVATIONS = 512;
+
+// One chain: its bytes in the file's code-only text, and its line and column in the file's own text.
+struct Chain {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+};
+
+// The chains of one file, in order, with the code-only text their expressions are read from.
+struct FileChains {
+    model::SharedText code;
+    std::vector<Chain> chains;
+};
 
 // No part of the expression matches a line feed, and a carriage return before a line feed cannot sit inside an
 // argument list that closes: matching the whole text finds exactly the matches of its lines taken one by one.
-Result<common::Observations> file_navigation_chains(const model::SourceModel& model, const std::string& path,
-                                                    const std::string& text) {
+Result<FileChains> file_navigation_chains(const model::SourceModel& model, const std::string& path,
+                                          const std::string& text) {
     auto held = authored_code(model, path);
     if (!held.ok()) return fail(held.error());
-    const std::string_view code = **held;
-    common::Observations found;
+    FileChains found{std::move(*held), {}};
+    const std::string_view code = *found.code;
     Positions positions(text);
-    const std::string symbol_prefix = path + "::navigation@";
     auto observe = [&](std::size_t start, std::size_t end) {
-        const std::string_view expression = code.substr(start, end - start);
         positions.advance(start);
-        json::Value evidence = json::Value::object();
-        evidence.set("collector", "source_navigation_chain_v1");
-        evidence.set("expression", expression);
-        const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
-        std::string symbol;
-        symbol.reserve(symbol_prefix.size() + 20);  // room for any line number
-        symbol.append(symbol_prefix).append(std::to_string(positions.line()));
-        found.push_back(common::observation(std::move(symbol),
-                                            report::Location{path, positions.line(), positions.column()},
-                                            {{"transitions", transitions}}, std::move(evidence)));
+        found.chains.push_back(Chain{start, end, positions.line(), positions.column()});
     };
     if (text::is_ascii(code)) {
         for_each_ascii_navigation(code, observe);
@@ -138,6 +144,26 @@ Result<common::Observations> file_navigation_chains(const model::SourceModel& mo
     if (!searched.ok()) return fail(searched.error());
     return found;
 }
+
+evidence::Observation chain_observation(const std::string& path, const FileChains& file, const Chain& chain) {
+    const std::string_view expression = std::string_view(*file.code).substr(chain.start, chain.end - chain.start);
+    json::Value evidence = json::Value::object();
+    evidence.set("collector", "source_navigation_chain_v1");
+    evidence.set("expression", expression);
+    const auto transitions = static_cast<std::uint64_t>(std::count(expression.begin(), expression.end(), '.'));
+    constexpr std::string_view SYMBOL_INFIX = "::navigation@";
+    std::string symbol;
+    symbol.reserve(path.size() + SYMBOL_INFIX.size() + 20);  // room for any line number
+    symbol.append(path).append(SYMBOL_INFIX).append(std::to_string(chain.line));
+    return common::observation(std::move(symbol), report::Location{path, chain.line, chain.column},
+                               {{"transitions", transitions}}, std::move(evidence));
+}
+
+// A chain of a batch: its file's place in the batch and its own in the file.
+struct ChainRef {
+    std::uint32_t file = 0;
+    std::uint32_t chain = 0;
+};
 
 }  // namespace
 
@@ -150,18 +176,32 @@ Result<void> visit_navigation_chains(const model::SourceModel& model, const inpu
         for (end = start; end < files.size() && end - start < CHAIN_BATCH_FILES && bytes < CHAIN_BATCH_BYTES; ++end)
             bytes += files[end]->second.size();
         const std::span<const FileEntry* const> batch(files.data() + start, end - start);
-        std::vector<std::optional<Result<common::Observations>>> found =
-            parallel::ordered_map<std::optional<Result<common::Observations>>>(
-                batch, [] { return 0; },
-                [&](int, const FileEntry* file) {
-                    return std::optional<Result<common::Observations>>(
-                        file_navigation_chains(model, file->first, file->second));
-                });
+        std::vector<std::optional<Result<FileChains>>> found = parallel::ordered_map<std::optional<Result<FileChains>>>(
+            batch, [] { return 0; },
+            [&](int, const FileEntry* file) {
+                return std::optional<Result<FileChains>>(file_navigation_chains(model, file->first, file->second));
+            });
         // What the files before a failing one found is handed over first, as when they were searched in turn.
-        for (auto& file : found) {
-            if (!file->ok()) return fail(file->error());
-            for (evidence::Observation& observation : file->value()) emit(std::move(observation));
+        std::vector<ChainRef> chains;
+        std::size_t failed = found.size();
+        for (std::size_t file = 0; file < found.size() && failed == found.size(); ++file) {
+            if (!found[file]->ok()) failed = file;
+            else
+                for (std::size_t chain = 0; chain < found[file]->value().chains.size(); ++chain)
+                    chains.push_back(ChainRef{static_cast<std::uint32_t>(file), static_cast<std::uint32_t>(chain)});
         }
+        for (std::size_t first = 0; first < chains.size(); first += CHAIN_OBSERVATIONS) {
+            const std::span<const ChainRef> group(chains.data() + first,
+                                                  std::min(CHAIN_OBSERVATIONS, chains.size() - first));
+            std::vector<evidence::Observation> made = parallel::ordered_map<evidence::Observation>(
+                group, [] { return 0; },
+                [&](int, const ChainRef& ref) {
+                    const FileChains& file = found[ref.file]->value();
+                    return chain_observation(batch[ref.file]->first, file, file.chains[ref.chain]);
+                });
+            for (evidence::Observation& observation : made) emit(std::move(observation));
+        }
+        if (failed != found.size()) return fail(found[failed]->error());
     }
     return {};
 }

@@ -17,6 +17,7 @@
 #include "collectors/common/simple_names.hpp"
 #include "collectors/common/word_runs.hpp"
 #include "collectors/source/lexical.hpp"
+#include "json/writer.hpp"
 #include "text/regex.hpp"
 #include "text/utf8.hpp"
 
@@ -178,7 +179,8 @@ private:
     bool covers_all_ = false;
 };
 
-json::Value evidence_of(const std::set<Pair>& pairs) {
+// Every observation's evidence, which lists every pair: one text that all of them share.
+std::shared_ptr<const std::string> evidence_of(const std::set<Pair>& pairs) {
     json::Value listed = json::Value::array();
     for (const auto& [receiver, field] : pairs)
         listed.push(json::Value::Array{json::Value(receiver), json::Value(field)});
@@ -186,13 +188,14 @@ json::Value evidence_of(const std::set<Pair>& pairs) {
     evidence.set("collector", common::collector_name(rule_runtime::RuleKind::DependencyContract, "rust").name);
     evidence.set("private_owner_fields", std::move(listed));
     evidence.set("scope", "dotted access whose receiver name matches the snake-case private-field owner");
-    return evidence;
+    return std::make_shared<const std::string>(json::compact(evidence));
 }
 
 // The file's observation, when any of the pairs is accessed in it.
 Result<std::optional<evidence::Observation>> file_private_field_accesses(
     const model::SourceModel& model, const std::string& path, const std::string& text,
-    const std::vector<PairSearch>& searches, const AsciiPairs& ascii_pairs, const json::Value& evidence) {
+    const std::vector<PairSearch>& searches, const AsciiPairs& ascii_pairs,
+    const std::shared_ptr<const std::string>& evidence) {
     auto held = authored_code(model, path);
     if (!held.ok()) return fail(held.error());
     const std::string_view code = **held;
@@ -212,9 +215,11 @@ Result<std::optional<evidence::Observation>> file_private_field_accesses(
     }
     if (offsets.empty()) return std::optional<evidence::Observation>();
     const std::size_t first = *std::min_element(offsets.begin(), offsets.end());
-    return std::optional<evidence::Observation>(common::observation(
-        path + "::foreign-private-field-accesses", common::location_at(path, text, first),
-        {{"forbidden_accesses", offsets.size()}}, evidence));
+    evidence::Observation made =
+        common::observation(path + "::foreign-private-field-accesses", common::location_at(path, text, first),
+                            {{"forbidden_accesses", offsets.size()}}, json::Value());
+    made.shared_evidence = evidence;
+    return std::optional<evidence::Observation>(std::move(made));
 }
 
 }  // namespace
@@ -223,7 +228,7 @@ Result<Observations> rust_dependency_contract(const model::SourceModel& model, c
     const std::set<Pair> pairs = private_owner_fields(model);
     const std::vector<PairSearch> searches(pairs.begin(), pairs.end());
     const AsciiPairs ascii_pairs(pairs);
-    const json::Value evidence = evidence_of(pairs);
+    const std::shared_ptr<const std::string> evidence = evidence_of(pairs);
     return common::observe_files(input.files, [&](const std::string& path, const std::string& text) {
         return file_private_field_accesses(model, path, text, searches, ascii_pairs, evidence);
     });
