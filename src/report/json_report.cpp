@@ -4,8 +4,10 @@
 #include "report/json_report.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/writer.hpp"
@@ -238,22 +240,50 @@ void suppression(json::Writer& w, const Suppression& value) {
     w.end_object();
 }
 
-void measurement(json::Writer& w, const Measurement& value) {
-    w.begin_object();
-    w.key("rule_id").string(value.rule_id);
-    w.key("symbol").string(value.symbol);
-    w.key("location");
-    location(w, value.location);
-    w.key("related_symbols");
-    texts(w, value.related_symbols());
-    w.key("related_locations");
-    locations(w, value.related_locations());
-    w.key("evaluation").begin_object();
-    w.key("observed").raw(value.observed);
-    w.key("matched").boolean(value.matched);
-    w.end_object();
-    w.key("evidence").raw(value.evidence);
-    w.end_object();
+void append_integer(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A `Location` or a `MeasuredLocation`, appended as `location` writes it.
+template <typename At>
+void append_location(std::string& out, const At& value) {
+    out += R"({"path":)";
+    json::append_quoted(out, value.path);
+    out += R"(,"line":)";
+    append_integer(out, value.line);
+    out += R"(,"column":)";
+    append_integer(out, value.column);
+    out += '}';
+}
+
+// A measurement as compact JSON, appended straight to the text: the same bytes a writer makes key by key, without
+// its checks and separators per key, which were most of the cost of a report's most numerous records.
+void append_measurement(std::string& out, const Measurement& value) {
+    out += R"({"rule_id":)";
+    json::append_quoted(out, value.rule_id);
+    out += R"(,"symbol":)";
+    json::append_quoted(out, value.symbol);
+    out += R"(,"location":)";
+    append_location(out, value.location);
+    out += R"(,"related_symbols":[)";
+    bool first = true;
+    for (const std::string& symbol : value.related_symbols()) {
+        if (!std::exchange(first, false)) out += ',';
+        json::append_quoted(out, symbol);
+    }
+    out += R"(],"related_locations":[)";
+    first = true;
+    for (const Location& related : value.related_locations()) {
+        if (!std::exchange(first, false)) out += ',';
+        append_location(out, related);
+    }
+    out += R"(],"evaluation":{"observed":)";
+    out += value.observed;
+    out += value.matched ? R"(,"matched":true},"evidence":)" : R"(,"matched":false},"evidence":)";
+    out += value.evidence;
+    out += '}';
 }
 
 // The texts every finding of one rule carries, written once as JSON values: they are most of a finding's bytes.
@@ -380,6 +410,33 @@ bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&
     return stream.drain();
 }
 
+// `parallel_list` for elements appended as text by `append(text, element)` rather than through a writer.
+template <typename Values, typename F>
+bool parallel_appended_list(Stream& stream, const Values& values, std::size_t per_run, F&& append) {
+    if (values.size() <= per_run) {
+        return list(stream, values, [&append](json::Writer& w, const auto& value) {
+            std::string text;
+            append(text, value);
+            w.raw(text);
+        });
+    }
+    stream.out().begin_array();
+    const bool passed = parallel::ordered_runs(
+        values.size(), per_run,
+        [&](std::size_t first, std::size_t end) {
+            std::string text;
+            for (std::size_t i = first; i < end; ++i) {
+                if (i != first) text += ',';
+                append(text, values[i]);
+            }
+            return text;
+        },
+        [&](const std::string& text) { return stream.pass_through(text); });
+    if (!passed) return false;
+    stream.out().end_array();
+    return stream.drain();
+}
+
 void document(Stream& stream, const Report& report) {
     json::Writer& w = stream.out();
     const ReportMetadata& metadata = report.metadata;
@@ -426,7 +483,7 @@ void document(Stream& stream, const Report& report) {
     w.key("suppressions");
     if (!list(stream, report.suppressions, suppression)) return;
     w.key("measurements");
-    if (!parallel_list(stream, report.measurements, MEASUREMENTS_PER_RUN, measurement)) return;
+    if (!parallel_appended_list(stream, report.measurements, MEASUREMENTS_PER_RUN, append_measurement)) return;
     w.key("findings");
     const WrittenTexts written = written_texts(report.findings);
     if (!parallel_list(stream, report.findings, FINDINGS_PER_RUN,
