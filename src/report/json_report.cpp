@@ -351,17 +351,13 @@ void append_finding(std::string& out, const Finding& value, const WrittenTexts& 
     const WrittenRuleTexts& rule = written.at(&value.diagnostic.texts());
     text(R"(,"diagnostic":{"headline":)", value.headline());
     text(R"(,"explanation":)", value.explanation());
-    const auto raw = [&out](std::string_view key, std::string_view field) {
-        out += key;
-        out += field;
-    };
-    raw(R"(,"signal":)", rule.signal);
-    raw(R"(,"why_it_matters":)", rule.why_it_matters);
-    raw(R"(,"review":)", rule.review);
-    raw(R"(,"remediation":)", rule.remediation);
-    raw(R"(,"contract":)", rule.contract);
-    raw(R"(,"reference_url":)", rule.reference_url);
-    raw(R"(,"reference_check":)", rule.reference_check);
+    // Already JSON, made once per rule.
+    const std::pair<std::string_view, const std::string*> rule_texts[] = {
+        {R"(,"signal":)", &rule.signal},           {R"(,"why_it_matters":)", &rule.why_it_matters},
+        {R"(,"review":)", &rule.review},           {R"(,"remediation":)", &rule.remediation},
+        {R"(,"contract":)", &rule.contract},       {R"(,"reference_url":)", &rule.reference_url},
+        {R"(,"reference_check":)", &rule.reference_check}};
+    for (const auto& [key, field] : rule_texts) out.append(key).append(*field);
     text(R"(},"status":)", value.status.view());
     out += value.blocking ? R"(,"blocking":true,"suppression":)" : R"(,"blocking":false,"suppression":)";
     if (value.suppression) {
