@@ -104,12 +104,12 @@ private:
             w.key("provider_evidence").raw(producer);
             w.end_object();
         }
-        return Made{std::nullopt, report_.prepare_record(*recorded_, std::move(observation.symbol),
-                                      std::move(observation.location), evaluation->metric,
-                                      std::move(evaluation->observed), evaluation->comparison,
-                                      std::move(evaluation->threshold), evaluation->matched,
-                                      std::move(observation.related_symbols),
-                                      std::move(observation.related_locations), std::move(evidence))};
+        return Made{std::nullopt,
+                    report_.prepare_record(*recorded_, std::move(observation.symbol), std::move(observation.location),
+                                           evaluation->metric, std::move(evaluation->observed), evaluation->comparison,
+                                           std::move(evaluation->threshold), evaluation->matched,
+                                           std::move(observation.related_symbols),
+                                           std::move(observation.related_locations), std::move(evidence))};
     }
 
     const policy::Rule& rule_;

@@ -353,9 +353,12 @@ void append_finding(std::string& out, const Finding& value, const WrittenTexts& 
     text(R"(,"explanation":)", value.explanation());
     // Already JSON, made once per rule.
     const std::pair<std::string_view, const std::string*> rule_texts[] = {
-        {R"(,"signal":)", &rule.signal},           {R"(,"why_it_matters":)", &rule.why_it_matters},
-        {R"(,"review":)", &rule.review},           {R"(,"remediation":)", &rule.remediation},
-        {R"(,"contract":)", &rule.contract},       {R"(,"reference_url":)", &rule.reference_url},
+        {R"(,"signal":)", &rule.signal},
+        {R"(,"why_it_matters":)", &rule.why_it_matters},
+        {R"(,"review":)", &rule.review},
+        {R"(,"remediation":)", &rule.remediation},
+        {R"(,"contract":)", &rule.contract},
+        {R"(,"reference_url":)", &rule.reference_url},
         {R"(,"reference_check":)", &rule.reference_check}};
     for (const auto& [key, field] : rule_texts) out.append(key).append(*field);
     text(R"(},"status":)", value.status.view());
