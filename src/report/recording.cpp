@@ -237,14 +237,13 @@ std::optional<PendingRecord> prepared_record(Report& report, const RecordedRule&
     }
     measurement.relations = measurement_relations(related_symbols, related_locations);
 
-    if (recorded.selection == nullptr)
-        internal_error("validated policy has no entry for rule " + std::string(recorded.rule_id));
-    const bool required = recorded.selection->mode == policy::Mode::Required;
+    const policy::Mode mode = recorded.policy->selection(recorded.rule_id).mode;
+    const bool required = mode == policy::Mode::Required;
 
     pending->finding = std::make_unique<Finding>();
     Finding& finding = *pending->finding;
     static_cast<FindingIdentity&>(finding) = rule.identity;
-    finding.policy_mode = recorded.selection->mode;
+    finding.policy_mode = mode;
     finding.status = recorded_status(required);
     finding.blocking = required;
     finding.diagnostic.rule = rule.texts;
@@ -286,6 +285,7 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
                                                     std::string_view comparison, const json::Value& threshold,
                                                     bool matched, std::vector<std::string> related_symbols,
                                                     std::vector<Location> related_locations, EvidenceTexts evidence) {
+    check_related(related_symbols, related_locations);
     return prepare_record(recorded_rule(policy, rule_id), symbol, location, metric, value, comparison, threshold,
                           matched, std::move(related_symbols), std::move(related_locations), std::move(evidence));
 }
@@ -298,8 +298,7 @@ RecordedRule Report::recorded_rule(const policy::Policy& policy, std::string_vie
     if (found == rule_metadata.end()) internal_error("registered rule");
     rule.rule_id = kept_rule_id(rule_id);
     rule.metadata = &found->second;
-    if (auto entry = policy.rules.find(std::string(rule_id)); entry != policy.rules.end())
-        rule.selection = &entry->second;
+    rule.policy = &policy;
     return rule;
 }
 

@@ -101,7 +101,7 @@ struct RecordedRule {
     // The rest only when enabled.
     std::string_view rule_id;  // kept for the life of the program
     const RuleMetadata* metadata = nullptr;
-    const policy::Selection* selection = nullptr;  // none when the policy has no entry for the rule
+    const policy::Policy* policy = nullptr;  // its mode is read for findings only, which are few
 };
 
 struct Report {
