@@ -55,6 +55,7 @@ public:
         if (held_.empty()) return;
         // The catalog does not change while the batch is made, so the position it will give the provider is known.
         const std::uint64_t reference = provider_ref_ ? *provider_ref_ : report_.provider_reference_to_be(provider_);
+        if (!recorded_) recorded_ = report_.recorded_rule(input_.policy, rule_.id);
         std::vector<Made> made = parallel::ordered_map<Made>(
             parallel::Positions{held_.size()}, [] { return 0; },
             [&](int, std::size_t index) { return make(std::move(held_[index]), reference); });
@@ -106,12 +107,12 @@ private:
             w.key("provider_evidence").raw(producer);
             w.end_object();
         }
-        return Made{std::nullopt, report_.prepare_record(input_.policy, rule_.id, std::move(observation.symbol),
-                                      std::move(observation.location), evaluation->metric,
-                                      std::move(evaluation->observed), evaluation->comparison,
-                                      std::move(evaluation->threshold), evaluation->matched,
-                                      std::move(observation.related_symbols),
-                                      std::move(observation.related_locations), std::move(evidence))};
+        return Made{std::nullopt,
+                    report_.prepare_record(*recorded_, std::move(observation.symbol), std::move(observation.location),
+                                           evaluation->metric, std::move(evaluation->observed), evaluation->comparison,
+                                           std::move(evaluation->threshold), evaluation->matched,
+                                           std::move(observation.related_symbols),
+                                           std::move(observation.related_locations), std::move(evidence))};
     }
 
     const policy::Rule& rule_;
@@ -120,6 +121,7 @@ private:
     bool complete_;
     const input::Input& input_;
     report::Report& report_;
+    std::optional<report::RecordedRule> recorded_;  // the rule's lookups, made once for all of its records
     std::optional<std::uint64_t> provider_ref_;
     std::vector<Observation> held_;
 };

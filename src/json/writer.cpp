@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "json/float_text.hpp"
 #include "sys/internal_error.hpp"
@@ -33,17 +34,15 @@ bool must_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 // most texts hold none.
 std::size_t next_escape(std::string_view text, std::size_t from) {
     std::size_t i = from;
-    while (i < text.size()) {
-        std::uint64_t bytes = EVERY_BYTE * 'a';  // a short last run is padded with bytes that need no escape
-        const std::size_t count = std::min<std::size_t>(8, text.size() - i);
-        std::memcpy(&bytes, text.data() + i, count);
-        if (!needs_escape(bytes)) {
-            i += count;
-            continue;
-        }
-        for (const std::size_t end = i + count; i < end; ++i) {
-            if (must_escape(static_cast<unsigned char>(text[i]))) return i;
-        }
+    // Whole runs of eight are read with a copy of fixed size, which compiles to one load.
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + i, 8);
+        if (needs_escape(bytes)) break;
+    }
+    // The run that holds the first escape, or the short rest.
+    for (; i < text.size(); ++i) {
+        if (must_escape(static_cast<unsigned char>(text[i]))) return i;
     }
     return text.size();
 }
@@ -261,9 +260,55 @@ Writer& Writer::value(const Value& value) {
     return *this;
 }
 
+namespace {
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// What a compact writer writes of the value, appended without its checks per token: evidence and observed values
+// are made compact once per record.
+void append_compact(std::string& out, const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::null: out += "null"; return;
+        case Value::Kind::boolean: out += *value.boolean() ? "true" : "false"; return;
+        case Value::Kind::unsigned_integer: append_integer(out, *value.unsigned_integer()); return;
+        case Value::Kind::signed_integer: append_integer(out, *value.signed_integer()); return;
+        case Value::Kind::floating: out += format_float(*value.floating()); return;
+        case Value::Kind::string: append_quoted(out, *value.string()); return;
+        case Value::Kind::array: {
+            out += '[';
+            bool first = true;
+            for (const Value& item : *value.array_items()) {
+                if (!std::exchange(first, false)) out += ',';
+                append_compact(out, item);
+            }
+            out += ']';
+            return;
+        }
+        case Value::Kind::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [name, member] : *value.object_items()) {
+                if (!std::exchange(first, false)) out += ',';
+                append_quoted(out, name);
+                out += ':';
+                append_compact(out, member);
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 std::string compact(const Value& value) {
     std::string out;
-    Writer(out).value(value);
+    append_compact(out, value);
     return out;
 }
 

@@ -4,8 +4,10 @@
 #include "report/json_report.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/writer.hpp"
@@ -69,12 +71,6 @@ void location(json::Writer& w, const At& value) {
     w.key("line").u64(value.line);
     w.key("column").u64(value.column);
     w.end_object();
-}
-
-void locations(json::Writer& w, const std::vector<Location>& values) {
-    w.begin_array();
-    for (const Location& value : values) location(w, value);
-    w.end_array();
 }
 
 void write_reference_check(json::Writer& w, const ReferenceCheck& value) {
@@ -238,22 +234,57 @@ void suppression(json::Writer& w, const Suppression& value) {
     w.end_object();
 }
 
-void measurement(json::Writer& w, const Measurement& value) {
-    w.begin_object();
-    w.key("rule_id").string(value.rule_id);
-    w.key("symbol").string(value.symbol);
-    w.key("location");
-    location(w, value.location);
-    w.key("related_symbols");
-    texts(w, value.related_symbols());
-    w.key("related_locations");
-    locations(w, value.related_locations());
-    w.key("evaluation").begin_object();
-    w.key("observed").raw(value.observed);
-    w.key("matched").boolean(value.matched);
-    w.end_object();
-    w.key("evidence").raw(value.evidence);
-    w.end_object();
+void append_integer(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A `Location` or a `MeasuredLocation`, appended as `location` writes it.
+template <typename At>
+void append_location(std::string& out, const At& value) {
+    out += R"({"path":)";
+    json::append_quoted(out, value.path);
+    out += R"(,"line":)";
+    append_integer(out, value.line);
+    out += R"(,"column":)";
+    append_integer(out, value.column);
+    out += '}';
+}
+
+// The "related_symbols" and "related_locations" members.
+void append_relations(std::string& out, const std::vector<std::string>& symbols,
+                      const std::vector<Location>& locations) {
+    out += R"(,"related_symbols":[)";
+    bool first = true;
+    for (const std::string& symbol : symbols) {
+        if (!std::exchange(first, false)) out += ',';
+        json::append_quoted(out, symbol);
+    }
+    out += R"(],"related_locations":[)";
+    first = true;
+    for (const Location& related : locations) {
+        if (!std::exchange(first, false)) out += ',';
+        append_location(out, related);
+    }
+    out += ']';
+}
+
+// A measurement as compact JSON, appended straight to the text: the same bytes a writer makes key by key, without
+// its checks and separators per key, which were most of the cost of a report's most numerous records.
+void append_measurement(std::string& out, const Measurement& value) {
+    out += R"({"rule_id":)";
+    json::append_quoted(out, value.rule_id);
+    out += R"(,"symbol":)";
+    json::append_quoted(out, value.symbol);
+    out += R"(,"location":)";
+    append_location(out, value.location);
+    append_relations(out, value.related_symbols(), value.related_locations());
+    out += R"(,"evaluation":{"observed":)";
+    out += value.observed;
+    out += value.matched ? R"(,"matched":true},"evidence":)" : R"(,"matched":false},"evidence":)";
+    out += value.evidence;
+    out += '}';
 }
 
 // The texts every finding of one rule carries, written once as JSON values: they are most of a finding's bytes.
@@ -287,55 +318,58 @@ WrittenTexts written_texts(const Findings& findings) {
     return written;
 }
 
-void finding(json::Writer& w, const Finding& value, const WrittenTexts& written) {
-    w.begin_object();
-    w.key("finding_id").string(value.finding_id);
-    w.key("measurement_index").u64(value.measurement_index);
-    w.key("rule_id").string(value.rule_id);
-    w.key("rule_version").u64(value.rule_version);
-    w.key("guidance_ref").string(value.guidance_ref);
-    w.key("smell_id").string(value.smell_id);
-    w.key("smell").string(value.smell);
-    w.key("category").string(value.category);
-    w.key("pattern_type").string(value.pattern_type);
-    w.key("certainty").string(value.certainty);
-    w.key("policy_mode").string(policy::mode_text(value.policy_mode));
-    w.key("symbol").string(value.symbol);
-    w.key("location");
-    location(w, value.location);
-    w.key("related_symbols");
-    texts(w, value.related_symbols);
-    w.key("related_locations");
-    locations(w, value.related_locations);
-    w.key("evaluation").begin_object();
-    w.key("metric").string(value.evaluation.metric);
-    w.key("observed").raw(value.evaluation.observed);
-    w.key("match_condition").string(value.evaluation.match_condition);
-    w.key("threshold").raw(value.evaluation.threshold);
-    w.key("matched").boolean(value.evaluation.matched);
-    w.end_object();
-    const Diagnostic& diagnostic = value.diagnostic;
-    const WrittenRuleTexts& rule = written.at(&diagnostic.texts());
-    w.key("diagnostic").begin_object();
-    w.key("headline").string(value.headline());
-    w.key("explanation").string(value.explanation());
-    w.key("signal").raw(rule.signal);
-    w.key("why_it_matters").raw(rule.why_it_matters);
-    w.key("review").raw(rule.review);
-    w.key("remediation").raw(rule.remediation);
-    w.key("contract").raw(rule.contract);
-    w.key("reference_url").raw(rule.reference_url);
-    w.key("reference_check").raw(rule.reference_check);
-    w.end_object();
-    w.key("status").string(value.status.view());
-    w.key("blocking").boolean(value.blocking);
-    w.key("suppression");
+// A finding as compact JSON, appended straight to the text as measurements are (`append_measurement`).
+void append_finding(std::string& out, const Finding& value, const WrittenTexts& written) {
+    const auto text = [&out](std::string_view key, std::string_view field) {
+        out += key;
+        json::append_quoted(out, field);
+    };
+    text(R"({"finding_id":)", value.finding_id);
+    out += R"(,"measurement_index":)";
+    append_integer(out, value.measurement_index);
+    text(R"(,"rule_id":)", value.rule_id);
+    out += R"(,"rule_version":)";
+    append_integer(out, value.rule_version);
+    text(R"(,"guidance_ref":)", value.guidance_ref);
+    text(R"(,"smell_id":)", value.smell_id);
+    text(R"(,"smell":)", value.smell);
+    text(R"(,"category":)", value.category);
+    text(R"(,"pattern_type":)", value.pattern_type);
+    text(R"(,"certainty":)", value.certainty);
+    text(R"(,"policy_mode":)", policy::mode_text(value.policy_mode));
+    text(R"(,"symbol":)", value.symbol);
+    out += R"(,"location":)";
+    append_location(out, value.location);
+    append_relations(out, value.related_symbols, value.related_locations);
+    text(R"(,"evaluation":{"metric":)", value.evaluation.metric);
+    out += R"(,"observed":)";
+    out += value.evaluation.observed;
+    text(R"(,"match_condition":)", value.evaluation.match_condition);
+    out += R"(,"threshold":)";
+    out += value.evaluation.threshold;
+    out += value.evaluation.matched ? R"(,"matched":true})" : R"(,"matched":false})";
+    const WrittenRuleTexts& rule = written.at(&value.diagnostic.texts());
+    text(R"(,"diagnostic":{"headline":)", value.headline());
+    text(R"(,"explanation":)", value.explanation());
+    // Already JSON, made once per rule.
+    const std::pair<std::string_view, const std::string*> rule_texts[] = {
+        {R"(,"signal":)", &rule.signal},
+        {R"(,"why_it_matters":)", &rule.why_it_matters},
+        {R"(,"review":)", &rule.review},
+        {R"(,"remediation":)", &rule.remediation},
+        {R"(,"contract":)", &rule.contract},
+        {R"(,"reference_url":)", &rule.reference_url},
+        {R"(,"reference_check":)", &rule.reference_check}};
+    for (const auto& [key, field] : rule_texts) out.append(key).append(*field);
+    text(R"(},"status":)", value.status.view());
+    out += value.blocking ? R"(,"blocking":true,"suppression":)" : R"(,"blocking":false,"suppression":)";
     if (value.suppression) {
+        json::Writer w(out);
         suppression(w, *value.suppression);
     } else {
-        w.null();
+        out += "null";
     }
-    w.end_object();
+    out += '}';
 }
 
 // Writes one list element by element, draining between elements.
@@ -356,22 +390,26 @@ constexpr std::size_t MEASUREMENTS_PER_RUN = 256;
 constexpr std::size_t FINDINGS_PER_RUN = 32;
 
 // The same text as `list`, with runs of elements written on every core (only a few held at once: the text waiting
-// to be handed over would otherwise be the peak of the whole check).
+// to be handed over would otherwise be the peak of the whole check). Each element is appended to its run's text by
+// `append(text, element)`.
 template <typename Values, typename F>
-bool parallel_list(Stream& stream, const Values& values, std::size_t per_run, F&& element) {
-    if (values.size() <= per_run) return list(stream, values, element);
+bool parallel_appended_list(Stream& stream, const Values& values, std::size_t per_run, F&& append) {
+    if (values.size() <= per_run) {
+        return list(stream, values, [&append](json::Writer& w, const auto& value) {
+            std::string text;
+            append(text, value);
+            w.raw(text);
+        });
+    }
     stream.out().begin_array();
     const bool passed = parallel::ordered_runs(
         values.size(), per_run,
         [&](std::size_t first, std::size_t end) {
             std::string text;
-            json::Writer w(text);
-            w.begin_array();
-            for (std::size_t i = first; i < end; ++i) element(w, values[i]);
-            w.end_array();
-            // The elements without the brackets: several values of the enclosing list as one piece of text.
-            text.pop_back();
-            text.erase(0, 1);
+            for (std::size_t i = first; i < end; ++i) {
+                if (i != first) text += ',';
+                append(text, values[i]);
+            }
             return text;
         },
         [&](const std::string& text) { return stream.pass_through(text); });
@@ -426,11 +464,11 @@ void document(Stream& stream, const Report& report) {
     w.key("suppressions");
     if (!list(stream, report.suppressions, suppression)) return;
     w.key("measurements");
-    if (!parallel_list(stream, report.measurements, MEASUREMENTS_PER_RUN, measurement)) return;
+    if (!parallel_appended_list(stream, report.measurements, MEASUREMENTS_PER_RUN, append_measurement)) return;
     w.key("findings");
     const WrittenTexts written = written_texts(report.findings);
-    if (!parallel_list(stream, report.findings, FINDINGS_PER_RUN,
-                       [&written](json::Writer& o, const Finding& f) { finding(o, f, written); })) {
+    if (!parallel_appended_list(stream, report.findings, FINDINGS_PER_RUN,
+                                [&written](std::string& out, const Finding& f) { append_finding(out, f, written); })) {
         return;
     }
     w.key("errors");

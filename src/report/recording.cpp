@@ -215,21 +215,19 @@ namespace {
 // A record of `rule_id` as `Report::prepare_record` makes it, from the values' texts. `MeasuredEvidence` is a
 // `std::string_view` or a `PendingMeasurement::ConstantEvidence`.
 template <typename MeasuredEvidence>
-std::optional<PendingRecord> prepared_record(Report& report, const policy::Policy& policy, std::string_view rule_id,
-                                             std::string_view symbol, const Location& location, std::string_view metric,
+std::optional<PendingRecord> prepared_record(Report& report, const RecordedRule& recorded, std::string_view symbol,
+                                             const Location& location, std::string_view metric,
                                              std::string_view observed, std::string_view comparison,
                                              std::string_view threshold, bool matched,
                                              std::vector<std::string> related_symbols,
                                              std::vector<Location> related_locations,
                                              MeasuredEvidence measured_evidence, std::string finding_evidence) {
-    auto found = report.rule_metadata.find(rule_id);
-    if (found == report.rule_metadata.end()) internal_error("registered rule");
-    const RuleMetadata& rule = found->second;
+    const RuleMetadata& rule = *recorded.metadata;
 
     std::optional<PendingRecord> pending(std::in_place);
     PendingMeasurement& measurement = pending->measurement;
     measurement = PendingMeasurement(symbol, observed, measured_evidence);
-    measurement.rule_id = kept_rule_id(rule_id);
+    measurement.rule_id = recorded.rule_id;
     measurement.matched = matched;
     measured_at(measurement, report.record_texts, location);
     if (!matched) {
@@ -239,12 +237,13 @@ std::optional<PendingRecord> prepared_record(Report& report, const policy::Polic
     }
     measurement.relations = measurement_relations(related_symbols, related_locations);
 
-    bool required = policy.required(rule_id);
+    const policy::Mode mode = recorded.policy->selection(recorded.rule_id).mode;
+    const bool required = mode == policy::Mode::Required;
 
     pending->finding = std::make_unique<Finding>();
     Finding& finding = *pending->finding;
     static_cast<FindingIdentity&>(finding) = rule.identity;
-    finding.policy_mode = policy.selection(rule_id).mode;
+    finding.policy_mode = mode;
     finding.status = recorded_status(required);
     finding.blocking = required;
     finding.diagnostic.rule = rule.texts;
@@ -287,8 +286,31 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
                                                     bool matched, std::vector<std::string> related_symbols,
                                                     std::vector<Location> related_locations, EvidenceTexts evidence) {
     check_related(related_symbols, related_locations);
-    if (!policy.enabled(rule_id)) return std::nullopt;
-    return prepared_record(*this, policy, rule_id, symbol, location, metric, value_text(value), comparison,
+    return prepare_record(recorded_rule(policy, rule_id), symbol, location, metric, value, comparison, threshold,
+                          matched, std::move(related_symbols), std::move(related_locations), std::move(evidence));
+}
+
+RecordedRule Report::recorded_rule(const policy::Policy& policy, std::string_view rule_id) const {
+    RecordedRule rule;
+    rule.enabled = policy.enabled(rule_id);
+    if (!rule.enabled) return rule;
+    auto found = rule_metadata.find(rule_id);
+    if (found == rule_metadata.end()) internal_error("registered rule");
+    rule.rule_id = kept_rule_id(rule_id);
+    rule.metadata = &found->second;
+    rule.policy = &policy;
+    return rule;
+}
+
+std::optional<PendingRecord> Report::prepare_record(const RecordedRule& rule, std::string_view symbol,
+                                                    const Location& location, std::string_view metric,
+                                                    const json::Value& value, std::string_view comparison,
+                                                    const json::Value& threshold, bool matched,
+                                                    std::vector<std::string> related_symbols,
+                                                    std::vector<Location> related_locations, EvidenceTexts evidence) {
+    check_related(related_symbols, related_locations);
+    if (!rule.enabled) return std::nullopt;
+    return prepared_record(*this, rule, symbol, location, metric, value_text(value), comparison,
                            matched ? value_text(threshold) : std::string(), matched, std::move(related_symbols),
                            std::move(related_locations), std::string_view(evidence.measurement),
                            std::move(evidence.finding));
@@ -329,10 +351,11 @@ std::optional<PendingRecord> Report::prepare_maximum(const policy::Policy& polic
                                                      std::uint64_t value, std::string_view unit) {
     // Every rule of the pack has a policy entry, so the limit can be read before the enabled check.
     const std::uint64_t limit = policy.parameter(rule_id, "maximum");
-    if (!policy.enabled(rule_id)) return std::nullopt;
+    const RecordedRule rule = recorded_rule(policy, rule_id);
+    if (!rule.enabled) return std::nullopt;
     // The evidence never changes: the measurement's stored form and the finding's evidence are the same text.
     const bool matched = value > limit;
-    return prepared_record(*this, policy, rule_id, symbol, location, unit, integer_text(value), ">",
+    return prepared_record(*this, rule, symbol, location, unit, integer_text(value), ">",
                            matched ? integer_text(limit) : std::string(), matched, {}, {},
                            PendingMeasurement::ConstantEvidence{SOURCE_AUTHORED_EVIDENCE},
                            matched ? std::string(SOURCE_AUTHORED_EVIDENCE) : std::string());

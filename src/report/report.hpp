@@ -94,6 +94,16 @@ struct PendingRecord {
     std::unique_ptr<Finding> finding;
 };
 
+// What recording reads of one rule under one policy, looked up once for all of the rule's records
+// (`Report::recorded_rule`); valid while the report and the policy are.
+struct RecordedRule {
+    bool enabled = false;
+    // The rest only when enabled.
+    std::string_view rule_id;  // kept for the life of the program
+    const RuleMetadata* metadata = nullptr;
+    const policy::Policy* policy = nullptr;  // its mode is read for findings only, which are few
+};
+
 struct Report {
     ReportMetadata metadata;
     std::vector<std::string> scanned_files;
@@ -170,6 +180,16 @@ struct Report {
                                                 std::string_view symbol, const Location& location,
                                                 std::string_view metric, const json::Value& value,
                                                 std::string_view comparison, const json::Value& threshold, bool matched,
+                                                std::vector<std::string> related_symbols,
+                                                std::vector<Location> related_locations, EvidenceTexts evidence);
+    // The lookups of `prepare_record` for one rule, made once: stops the program (an internal error) for an enabled
+    // rule that is not registered.
+    RecordedRule recorded_rule(const policy::Policy& policy, std::string_view rule_id) const;
+    // `prepare_record` for a rule looked up beforehand.
+    std::optional<PendingRecord> prepare_record(const RecordedRule& rule, std::string_view symbol,
+                                                const Location& location, std::string_view metric,
+                                                const json::Value& value, std::string_view comparison,
+                                                const json::Value& threshold, bool matched,
                                                 std::vector<std::string> related_symbols,
                                                 std::vector<Location> related_locations, EvidenceTexts evidence);
     // Keeps a prepared record: its measurement, then its finding, which refers to it.

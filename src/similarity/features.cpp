@@ -1,6 +1,7 @@
 #include "similarity/features.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <type_traits>
@@ -218,6 +219,22 @@ void sort_leading(std::vector<Key>& keys, std::uint64_t leading, Less less = {})
     std::sort(keys.begin(), last, less);
 }
 
+// Drops the keys that cannot be among the `leading` smallest (at least one): those whose top byte (of `bits`) is
+// above that of the leading-th smallest, found with one count of the top bytes. A record keeps a fifth or so of
+// its features, so most keys go before the sort.
+void keep_leading_candidates(std::vector<std::uint32_t>& keys, std::uint64_t leading, unsigned bits) {
+    const unsigned shift = bits > 8 ? bits - 8 : 0;
+    std::array<std::uint32_t, 256> counts{};
+    for (const std::uint32_t key : keys) ++counts[key >> shift];
+    std::uint64_t below = 0;
+    std::uint32_t bound = 0;
+    while (below + counts[bound] < leading) below += counts[bound++];
+    std::size_t kept = 0;
+    for (const std::uint32_t key : keys)
+        if ((key >> shift) <= bound) keys[kept++] = key;
+    keys.resize(kept);
+}
+
 // The records of one chunk's lists: each list's features by (frequency, id), as many as were kept.
 template <typename Id>
 void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked, PreparedLists<Id>& prepared) {
@@ -228,6 +245,7 @@ void order_chunk(std::size_t begin, std::size_t end, const FeatureRanks& ranked,
         const PreparedList& list = prepared.lists[index];
         if (list.size == 0) continue;
         list_keys(list, prepared, [&ranked](std::uint64_t id) { return ranked.ranks[id]; }, keys);
+        if (list.record_length < keys.size()) keep_leading_candidates(keys, list.record_length, rank_bits);
         const std::uint32_t* sorted = keys.data();
         if (keys.size() >= RADIX_SORT_MINIMUM) sorted = radix_sorted(keys, spare, rank_bits);
         else
