@@ -285,7 +285,6 @@ std::optional<PendingRecord> Report::prepare_record(const policy::Policy& policy
                                                     std::string_view comparison, const json::Value& threshold,
                                                     bool matched, std::vector<std::string> related_symbols,
                                                     std::vector<Location> related_locations, EvidenceTexts evidence) {
-    check_related(related_symbols, related_locations);
     return prepare_record(recorded_rule(policy, rule_id), symbol, location, metric, value, comparison, threshold,
                           matched, std::move(related_symbols), std::move(related_locations), std::move(evidence));
 }
