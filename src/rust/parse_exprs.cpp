@@ -704,7 +704,9 @@ Node* Parser::primary_expr(Restrict r) {
         }
         if (is_punct('|', k)) return closure({}, first);
     }
-    if (is_keyword("gen") && (is_open(Delimiter::Brace, pos_ + 1) ||
+    // `gen` is an ordinary name up to the 2021 edition: in a condition or scrutinee, where a `{` ends the
+    // expression, `gen {` is that name before the block.
+    if (is_keyword("gen") && ((!r.no_struct && is_open(Delimiter::Brace, pos_ + 1)) ||
                               (is_keyword("move", pos_ + 1) && is_open(Delimiter::Brace, pos_ + 2)))) {
         Node* node = make(Kind::ExprAsync, first);
         ++pos_;

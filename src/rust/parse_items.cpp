@@ -146,8 +146,8 @@ Node* Parser::item(std::vector<Node*> attrs, std::uint32_t first, ItemContext co
         if (kw("mod", k) && kw("unsafe", i)) return mod_item(it);
     }
     if (kw("const", i) && (is_ident(i + 1) || kw("_", i + 1))) return const_item(it);
-    if (kw("fn", i) || kw("const", i) || kw("async", i) || kw("unsafe", i) || kw("extern", i) || kw("gen", i) ||
-        (kw("safe", i) && kw("fn", i + 1)))
+    if (kw("fn", i) || kw("const", i) || kw("async", i) || kw("unsafe", i) || kw("extern", i) ||
+        (kw("gen", i) && !at_macro_call()) || (kw("safe", i) && kw("fn", i + 1)))
         return fn_item(it, context);
     if (kw("static", i) || ((kw("safe", i) || kw("unsafe", i)) && kw("static", i + 1))) return static_item(it);
     if (kw("struct", i)) return struct_item(it, Kind::ItemStruct);

@@ -51,11 +51,12 @@ public:
     void code() { line_code_ = true; }
 
     // White space between tokens, or white space and comments when it holds a slash. Gaps are short: one pass
-    // counts their line feeds, and only a gap with a slash is lexed.
+    // counts their line feeds, and only a gap with a slash or a non-ASCII character is lexed: the parse drops
+    // spaces such as U+00A0 that the lexer has no kind for, and those count as code.
     void gap(const char* begin, const char* end) {
         std::uint64_t feeds = 0;
         for (const char* c = begin; c != end; ++c) {
-            if (*c == '/') {
+            if (*c == '/' || static_cast<unsigned char>(*c) >= 0x80) {
                 add_raw(std::string_view(begin, static_cast<std::size_t>(end - begin)));
                 return;
             }
@@ -125,6 +126,11 @@ Result<BodyCounts> body_counts(std::string_view text, const rust::File& file, co
         const rust::Token& token = tokens[index];
         const std::uint32_t stop = tokens.stop(index);
         if (token.begin < at || stop > braces.end) return body_counts(text, braces);
+        // The parse splits `##` and `#"` into a lone `#` and lexes on after it, which can pair quotes other than
+        // the lexer does from the body's start: such a body is lexed whole.
+        if (token.kind == rust::TokenKind::Punct && token.punct() == '#' && stop < braces.end &&
+            (data[stop] == '#' || data[stop] == '"'))
+            return body_counts(text, braces);
         tally.gap(data + at, data + token.begin);
         if (token.kind == rust::TokenKind::Literal || token.kind == rust::TokenKind::DocComment)
             tally.add(std::string_view(data + token.begin, stop - token.begin),

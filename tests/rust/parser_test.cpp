@@ -307,6 +307,30 @@ TEST(RustParser, PrecedenceAndStructLiteralRestriction) {
     EXPECT_EQ(find(*file, Kind::ExprStruct), nullptr);
 }
 
+// Up to the 2021 edition `gen` is an ordinary name; only `gen {` outside a condition, `gen move {` and `gen fn`
+// are generator forms.
+TEST(RustParser, GenIsANameWhereANameFits) {
+    const FilePtr file = parse_ok(
+        "fn f(gen: bool) { if gen { } }\n"
+        "fn g(gen: bool) { while gen { } }\n"
+        "fn h(gen: u8) -> u8 { match gen { 0 => 1, _ => 2 } }\n"
+        "macro_rules! gen { (impl) => {}; }\n"
+        "gen!(impl);\n");
+    ASSERT_NE(file, nullptr);
+    for (Kind kind : {Kind::ExprIf, Kind::ExprWhile})
+        EXPECT_EQ(find(*file, kind)->child(Role::Cond)->kind, Kind::ExprPath);
+    EXPECT_EQ(find(*file, Kind::ExprMatch)->child(Role::Scrutinee)->kind, Kind::ExprPath);
+    EXPECT_EQ(find(*file, Kind::ExprMatch)->all(Role::Arm).size(), 2u);
+    EXPECT_TRUE(find(*file, Kind::ItemMacro, 1)->has(flag::Semi));
+    EXPECT_EQ(find(*file, Kind::ExprAsync), nullptr);
+
+    const FilePtr generators =
+        parse_ok("gen fn a() {} fn b() { let x = gen { }; let y = gen move { }; if gen move { } {} }");
+    ASSERT_NE(generators, nullptr);
+    EXPECT_NE(find(*generators, Kind::ItemFn), nullptr);
+    EXPECT_NE(find(*generators, Kind::ExprAsync, 2), nullptr);
+}
+
 // Const generic arguments: a literal (negated or not), a block or a path, wherever generic arguments stand.
 TEST(RustParser, ConstGenericArguments) {
     struct Case {

@@ -87,9 +87,25 @@ TEST(BodyLines, CasesOfCodeCommentsAndDocComments) {
         {"fn f() {\n    let s = r#\"a\n   \nb\"#;\n}", 3, 0},
         {"fn f() {\n    let g = || {\n        1\n    };\n    fn inner() {}\n}", 4, 0},
         {"fn f() {\n    m!(a,\n       // in a macro\n       b);\n}", 2, 1},
+        // The lexer reads `#"` as one token, so the quote after `a` opens a string that runs to the body's end.
+        {"fn f() {\n    m!(#\"a\");\n    // c\n}", 2, 0},
+        {"fn f() {\n    m!(##\"a\");\n    // c\n}", 1, 1},
+        {"fn f() {\n    m!(a ##\n    // c\n    b);\n}", 2, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(counts_of(c.text), std::make_pair(c.lines, c.comments)) << c.text;
+}
+
+TEST(BodyLines, SpacesWithoutALexerKindAreCode) {
+    // White space to Unicode, but no token kind of the lexer: the parse drops them, the count does not.
+    for (const char* space : {"\u00A0", "\u1680", "\u2000", "\u2005", "\u200A", "\u202F", "\u205F", "\u3000"}) {
+        const std::string alone = std::string("fn f() {\n    let a = 1;\n") + space + "\n}";
+        EXPECT_EQ(counts_of(alone), std::make_pair(std::uint64_t{2}, std::uint64_t{0})) << alone;
+        const std::string before_comment = std::string("fn f() {\n  ") + space + "  // c\n    a\n}";
+        EXPECT_EQ(counts_of(before_comment), std::make_pair(std::uint64_t{2}, std::uint64_t{0})) << before_comment;
+    }
+    // The lexer's own white space beyond ASCII adds no line.
+    EXPECT_EQ(counts_of("fn f() {\n    a\n\u2028\u0085\n}"), std::make_pair(std::uint64_t{1}, std::uint64_t{0}));
 }
 
 TEST(BodyLines, CarriageReturnsCountOnlyInsideMultiLineLiterals) {

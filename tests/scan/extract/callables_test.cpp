@@ -197,6 +197,38 @@ TEST(ScanCallables, OwnersAcrossFilesAndOwnerErrors) {
               }));
 }
 
+// A `#"` in a method body pairs the quotes after it as the lexer does (the string opened after `with tag` runs to
+// the closing brace, indentation included); `gen` used as a name is ordinary code.
+TEST(ScanCallables, PoundQuoteBodiesAndGenAsANameAreMeasured) {
+    Corpus corpus(Files{{"src/lib.rs",
+                         "pub struct S;\n"
+                         "impl S {\n"
+                         "    fn tag(&self) {\n"
+                         "        log!(#\"with tag\");\n"
+                         "        // c\n"
+                         "    }\n"
+                         "}\n"
+                         "fn f(gen: bool) {\n"
+                         "    if gen {\n"
+                         "        g();\n"
+                         "    }\n"
+                         "    while gen {}\n"
+                         "}\n"
+                         "fn h(gen: u8) -> u8 { match gen { 0 => 1, _ => 2 } }\n"
+                         "macro_rules! gen { (impl) => {}; }\n"
+                         "gen!(impl);\n"}});
+    Extracted e = extract(corpus);
+    EXPECT_EQ(error_lines(e.report()), std::vector<std::string>{});
+    scan::record_type_metrics(e.facts(), corpus.input().policy, e.report());
+    EXPECT_EQ(measurement_lines(e.report(), {"rust.function_lines", "rust.type_function_lines"}),
+              (std::vector<std::string>{
+                  "rust.function_lines src/lib.rs::S::tag src/lib.rs:3:8 3",
+                  "rust.function_lines src/lib.rs::f src/lib.rs:8:4 4",
+                  "rust.function_lines src/lib.rs::h src/lib.rs:14:4 1",
+                  "rust.type_function_lines src/lib.rs::S src/lib.rs:1:12 3",
+              }));
+}
+
 // One file named by two `mod` declarations is two modules: each gets the file's callables under its own key,
 // owner and error, and the same body tokens (its steps are shared, so they must be copied, not moved).
 TEST(ScanCallables, AFileDeclaredTwiceGivesEachModuleItsCallables) {
