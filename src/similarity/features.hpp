@@ -60,9 +60,6 @@ struct PreparedLists {
     std::span<const Id> record(std::size_t list) const {
         return {records.get() + lists[list].first_record, lists[list].record_length};
     }
-    std::span<const Id> list_run_ids(std::size_t list) const {
-        return {run_ids.get() + lists[list].first_run, lists[list].run_count};
-    }
 };
 
 struct Preparation {

@@ -45,8 +45,8 @@ inline FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t min
         ids.first_ids = std::move(prepared.first_ids);
         ids.frequencies = std::move(prepared.frequencies);
         for (std::size_t list = 0; list < lists.size(); ++list) {
-            const auto run_ids = prepared.list_run_ids(list);
-            ids.run_ids.emplace_back(run_ids.begin(), run_ids.end());
+            const auto first = prepared.run_ids.get() + prepared.lists[list].first_run;
+            ids.run_ids.emplace_back(first, first + prepared.lists[list].run_count);
         }
         return ids;
     });
