@@ -34,6 +34,7 @@
 #include "portable/rules/duplicates.hpp"
 #include "similarity/join.hpp"
 #include "similarity/token_numbering.hpp"
+#include "support/numbered_lists.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "similarity/join.hpp"
+#include "support/numbered_lists.hpp"
 
 namespace {
 

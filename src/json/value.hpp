@@ -97,7 +97,6 @@ public:
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool is_null() const { return kind() == Kind::null; }
-    bool is_integer() const { return kind() == Kind::unsigned_integer || kind() == Kind::signed_integer; }
 
     // Typed access: a pointer to the held value, or null when the value is of another kind.
     const bool* boolean() const { return std::get_if<bool>(&data_); }

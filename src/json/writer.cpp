@@ -73,6 +73,12 @@ void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void append_integer(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 std::string quote(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

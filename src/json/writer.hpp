@@ -89,6 +89,8 @@ std::string pretty(const Value& value);
 // A string as a JSON string literal, quotes included.
 std::string quote(std::string_view text);
 void append_quoted(std::string& out, std::string_view text);
+// An unsigned integer as the writer writes it.
+void append_integer(std::string& out, std::uint64_t value);
 // A float as the writer writes it.
 std::string format_float(double value);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The program's one parallel facility: a map over a list on the shared work-stealing pool, with per-worker
-// state, whose results come back in the order of the list whatever order the work ran in.
+// A map over a list on the shared work-stealing pool, with per-worker state, whose results come back in the
+// order of the list whatever order the work ran in; `for_each_index` for work that fills slots of its own; and
+// the thread limit of the pool.
 //
 //     std::vector<Analysis> results = parallel::ordered_map<Analysis>(
 //         files, [] { return ParserPool{}; },

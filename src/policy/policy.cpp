@@ -26,15 +26,6 @@ std::string_view mode_text(Mode mode) {
     internal_error("mode out of range");
 }
 
-std::string_view mode_name(Mode mode) {
-    switch (mode) {
-        case Mode::Required: return "Required";
-        case Mode::Report: return "Report";
-        case Mode::Off: return "Off";
-    }
-    internal_error("mode out of range");
-}
-
 std::vector<std::string> all_default_groups() { return {"all"}; }
 
 bool Policy::selected(std::string_view rule_id) const { return sorted_contains(resolved.selected_rule_ids, rule_id); }

@@ -17,8 +17,6 @@ enum class Mode { Required, Report, Off };
 
 // "required", "report" or "off": the form read from and written to JSON.
 std::string_view mode_text(Mode mode);
-// "Required", "Report" or "Off".
-std::string_view mode_name(Mode mode);
 
 struct Limits {
     std::uint64_t maximum_files = 0;

@@ -65,10 +65,6 @@ std::string_view guidance_catalog_json() {
     return *text;
 }
 
-Result<std::vector<WhenToIgnore>> embedded_guidance_catalog(const Registry& registry) {
-    return guidance_catalog_from_text(registry, guidance_catalog_json());
-}
-
 const WhenToIgnore& guidance_for_smell(const std::vector<WhenToIgnore>& catalog, std::string_view smell_id) {
     for (const WhenToIgnore& record : catalog) {
         if (record.smell_id == smell_id) return record;

@@ -58,8 +58,6 @@ Result<void> validate_guidance_coverage(const Registry& registry, const std::vec
 Result<std::vector<WhenToIgnore>> guidance_catalog_from_text(const Registry& registry, std::string_view text);
 // The stored catalog text, rules/when-to-ignore-v1.json, unchanged.
 std::string_view guidance_catalog_json();
-// guidance_catalog_from_text() over the stored catalog.
-Result<std::vector<WhenToIgnore>> embedded_guidance_catalog(const Registry& registry);
 
 // Lookups that validation made certain: a miss is a broken invariant (an internal error).
 // A rule's record: the first whose smell_id is the rule's smell.

@@ -4,14 +4,6 @@ namespace varkle::portable {
 
 namespace {
 
-void write_location(json::Writer& w, const report::Location& location) {
-    w.begin_object();
-    w.key("path").string(location.path);
-    w.key("line").u64(location.line);
-    w.key("column").u64(location.column);
-    w.end_object();
-}
-
 template <typename Record>
 void write_array(json::Writer& w, const std::vector<Record>& records) {
     w.begin_array();
@@ -37,7 +29,7 @@ void write_json(json::Writer& w, const SourceError& error) {
     w.begin_object();
     w.key("message").string(error.message);
     w.key("location");
-    write_location(w, error.location);
+    report::write_location_json(w, error.location);
     w.end_object();
 }
 
@@ -45,7 +37,7 @@ void write_json(json::Writer& w, const FunctionFact& function) {
     w.begin_object();
     w.key("symbol").string(function.symbol);
     w.key("location");
-    write_location(w, function.location);
+    report::write_location_json(w, function.location);
     w.key("parameters").begin_array();
     for (const Parameter& parameter : function.parameters) {
         w.begin_array().string(parameter.name).string(parameter.type).end_array();
@@ -64,7 +56,7 @@ void write_json(json::Writer& w, const ClassFact& class_fact) {
     w.begin_object();
     w.key("symbol").string(class_fact.symbol);
     w.key("location");
-    write_location(w, class_fact.location);
+    report::write_location_json(w, class_fact.location);
     w.key("fields").u64(class_fact.fields);
     w.key("methods").u64(class_fact.methods);
     w.key("method_lines").u64(class_fact.method_lines);

@@ -63,16 +63,6 @@ void texts(json::Writer& w, const std::vector<std::string>& values) {
     w.end_array();
 }
 
-// A `Location` or a `MeasuredLocation`.
-template <typename At>
-void location(json::Writer& w, const At& value) {
-    w.begin_object();
-    w.key("path").string(value.path);
-    w.key("line").u64(value.line);
-    w.key("column").u64(value.column);
-    w.end_object();
-}
-
 void write_reference_check(json::Writer& w, const ReferenceCheck& value) {
     w.begin_object();
     w.key("required").boolean(value.required);
@@ -226,30 +216,20 @@ void suppression(json::Writer& w, const Suppression& value) {
     w.key("rule_id").string(value.rule_id);
     w.key("reason").string(value.reason);
     w.key("directive_location");
-    location(w, value.directive_location);
+    write_location_json(w, value.directive_location);
     w.key("target_location");
-    location(w, value.target_location);
+    write_location_json(w, value.target_location);
     w.key("target_end_line").u64(value.target_end_line);
     w.key("state").string(value.state);
     w.end_object();
 }
 
-void append_integer(std::string& out, std::uint64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
+using json::append_integer;
 
-// A `Location` or a `MeasuredLocation`, appended as `location` writes it.
+// A `Location` or a `MeasuredLocation`.
 template <typename At>
 void append_location(std::string& out, const At& value) {
-    out += R"({"path":)";
-    json::append_quoted(out, value.path);
-    out += R"(,"line":)";
-    append_integer(out, value.line);
-    out += R"(,"column":)";
-    append_integer(out, value.column);
-    out += '}';
+    append_location_json(out, value.path, value.line, value.column);
 }
 
 // The "related_symbols" and "related_locations" members.

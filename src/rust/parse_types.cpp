@@ -209,15 +209,6 @@ bool Parser::at_path_start(std::uint32_t at) const {
            is_keyword("crate", at);
 }
 
-bool Parser::at_type_start(std::uint32_t at) const {
-    if (at >= end_) return false;
-    if (at_path_start(at) || is_open(Delimiter::Parenthesis, at) || is_open(Delimiter::Bracket, at) ||
-        is_punct('&', at) || is_punct('*', at) || is_punct('!', at) || is_lifetime(at) || is_punct('?', at))
-        return true;
-    return is_keyword("_", at) || is_keyword("fn", at) || is_keyword("unsafe", at) || is_keyword("extern", at) ||
-           is_keyword("for", at) || is_keyword("impl", at) || is_keyword("dyn", at);
-}
-
 Node* Parser::type(bool allow_plus) {
     DepthGuard guard(*this);
     return type_inner(allow_plus);

@@ -145,7 +145,6 @@ private:
     // look-aheads of deeply nested arguments cost linear time in all, not depth times length.
     std::uint32_t angle_lookahead_end(std::uint32_t open);
     Node* return_type_opt(bool allow_plus = true);
-    bool at_type_start(std::uint32_t at) const;
     bool at_path_start(std::uint32_t at) const;
 
     // ---- patterns ----

@@ -60,9 +60,6 @@ struct PreparedLists {
     std::span<const Id> record(std::size_t list) const {
         return {records.get() + lists[list].first_record, lists[list].record_length};
     }
-    std::span<const Id> list_run_ids(std::size_t list) const {
-        return {run_ids.get() + lists[list].first_run, lists[list].run_count};
-    }
 };
 
 struct Preparation {
@@ -70,7 +67,6 @@ struct Preparation {
     // Keep only the leading features that a join at this similarity probes or indexes; all without one.
     std::optional<std::uint64_t> similarity;
     bool with_map = false;
-    bool wide_ids = false;  // 64-bit ids even where 32 bits would do, so that tests can compare both
 };
 
 template <typename Id>
@@ -83,39 +79,9 @@ bool narrow_ids_fit(const CodedLists& lists, std::uint64_t minimum_tokens);
 // `use(prepared)` with the lists prepared with the narrowest ids that fit; the choice holds for the whole call.
 template <typename Use>
 auto with_prepared_lists(const CodedLists& lists, const Preparation& preparation, Use use) {
-    if (preparation.wide_ids || !narrow_ids_fit(lists, preparation.minimum_tokens))
+    if (!narrow_ids_fit(lists, preparation.minimum_tokens))
         return use(prepare_lists<std::uint64_t>(lists, preparation));
     return use(prepare_lists<std::uint32_t>(lists, preparation));
 }
-
-// The same numbering, spelled out per list.
-struct FeatureIds {
-    std::vector<Shingle> shingles;           // distinct shingles of the qualifying lists, ascending
-    std::vector<std::uint64_t> first_ids;    // id of (shingles[i], 0); one extra entry: the feature count
-    std::vector<std::uint64_t> frequencies;  // the frequency table, indexed by feature id
-    // Per list, per run of its fingerprint: the id of (run shingle, 0); empty for a list that does not qualify.
-    std::vector<std::vector<std::uint64_t>> run_ids;
-
-    std::uint64_t feature_count() const { return frequencies.size(); }
-    std::optional<std::uint64_t> id(const OccurrenceFeature& feature) const;
-    OccurrenceFeature feature(std::uint64_t id) const;  // id below feature_count()
-};
-
-FeatureIds feature_ids(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
-
-struct OrderedFeatures {
-    // Per list in list order: its leading feature ids ascending by (frequency, id), as many as were kept; empty
-    // unless the list qualifies.
-    std::vector<std::vector<std::uint64_t>> records;
-    std::vector<std::uint64_t> sizes;  // per list: how many features it has, kept or not
-    std::uint64_t feature_count = 0;
-};
-
-// Every feature of each record.
-OrderedFeatures ordered_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens);
-
-// Only the leading features that a join at the similarity probes or indexes (`joined_prefix_length`).
-OrderedFeatures joined_features(std::span<const TokenIds> lists, std::uint64_t minimum_tokens,
-                                std::uint64_t similarity);
 
 }  // namespace varkle::similarity

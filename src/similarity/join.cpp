@@ -24,6 +24,8 @@ std::uint64_t next_block_size(std::uint64_t records, std::uint64_t charged, std:
     return std::clamp(remaining / per_record / 2, SMALLEST_PROBE_BLOCK, PROBE_BLOCK);
 }
 
+}  // namespace
+
 template <typename Id>
 Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features, std::uint64_t similarity,
                                                std::uint64_t maximum_pairs, const OverlapTest& overlaps) {
@@ -91,15 +93,17 @@ Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features
     return matches;
 }
 
-}  // namespace
+template Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<std::uint32_t>&, std::uint64_t,
+                                                        std::uint64_t, const OverlapTest&);
+template Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<std::uint64_t>&, std::uint64_t,
+                                                        std::uint64_t, const OverlapTest&);
 
 Result<std::vector<SimilarPair>> exact_jaccard_pairs(const CodedLists& lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
-                                                     const OverlapTest& overlaps, IdWidth width) {
-    return with_prepared_lists(lists, {minimum_tokens, similarity, false, width == IdWidth::Wide},
-                               [&](const auto& features) {
-                                   return join_prepared(features, similarity, maximum_pairs, overlaps);
-                               });
+                                                     const OverlapTest& overlaps) {
+    return with_prepared_lists(lists, {minimum_tokens, similarity, false}, [&](const auto& features) {
+        return join_prepared(features, similarity, maximum_pairs, overlaps);
+    });
 }
 
 }  // namespace varkle::similarity

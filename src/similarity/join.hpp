@@ -18,20 +18,24 @@
 
 namespace varkle::similarity {
 
-// Feature ids take 32 bits wherever every id of the join fits; `Wide` keeps them at 64 bits on any input, so
-// that tests can check both widths give the same pairs.
-enum class IdWidth { Narrowest, Wide };
-
+// Feature ids take 32 bits wherever every id of the join fits.
 Result<std::vector<SimilarPair>> exact_jaccard_pairs(const CodedLists& lists, std::uint64_t minimum_tokens,
                                                      std::uint64_t similarity, std::uint64_t maximum_pairs,
-                                                     const OverlapTest& overlaps, IdWidth width = IdWidth::Narrowest);
+                                                     const OverlapTest& overlaps);
 
 // The same over lists of ids.
 inline Result<std::vector<SimilarPair>> exact_jaccard_pairs(std::span<const TokenIds> lists,
                                                             std::uint64_t minimum_tokens, std::uint64_t similarity,
-                                                            std::uint64_t maximum_pairs, const OverlapTest& overlaps,
-                                                            IdWidth width = IdWidth::Narrowest) {
-    return exact_jaccard_pairs(CodedLists(lists), minimum_tokens, similarity, maximum_pairs, overlaps, width);
+                                                            std::uint64_t maximum_pairs, const OverlapTest& overlaps) {
+    return exact_jaccard_pairs(CodedLists(lists), minimum_tokens, similarity, maximum_pairs, overlaps);
 }
+
+template <typename Id>
+struct PreparedLists;
+
+// The join over lists already prepared (`prepare_lists`) at this similarity, with ids of either width.
+template <typename Id>
+Result<std::vector<SimilarPair>> join_prepared(const PreparedLists<Id>& features, std::uint64_t similarity,
+                                               std::uint64_t maximum_pairs, const OverlapTest& overlaps);
 
 }  // namespace varkle::similarity

@@ -75,13 +75,4 @@ std::vector<std::uint32_t> ranked_ids(std::span<const std::span<const std::uint3
     return ids;
 }
 
-std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists) {
-    TokenNumbering numbering;
-    std::vector<TokenIds> result;
-    result.reserve(lists.size());
-    for (const auto& list : lists) result.push_back(numbering.ids(list));
-    numbering.rank(result);
-    return result;
-}
-
 }  // namespace varkle::similarity

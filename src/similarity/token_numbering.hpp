@@ -40,7 +40,4 @@ private:
 std::vector<std::uint32_t> ranked_ids(std::span<const std::span<const std::uint32_t>> lists,
                                       std::span<const std::string_view> texts);
 
-// Lists of texts numbered densely in byte order of the distinct texts.
-std::vector<TokenIds> numbered_lists(std::span<const std::vector<std::string>> lists);
-
 }  // namespace varkle::similarity

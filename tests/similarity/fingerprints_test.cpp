@@ -9,6 +9,7 @@
 #include "similarity/shingle_key.hpp"
 #include "similarity/support.hpp"
 #include "similarity/threshold.hpp"
+#include "support/similarity_features.hpp"
 
 namespace varkle::similarity {
 namespace {
@@ -259,7 +260,7 @@ TEST(SimilarityFingerprints, JoinedFeaturesAreTheLeadingOnes) {
     const auto prints = fingerprints(input);
     const auto whole = ordered_features(input, 10);
     for (std::uint64_t similarity : {1u, 5000u, 8200u, 10000u}) {
-        const auto joined = joined_features(input, 10, similarity);
+        const auto joined = ordered_features(input, 10, similarity);
         EXPECT_EQ(joined.feature_count, whole.feature_count);
         EXPECT_EQ(joined.sizes, whole.sizes);
         for (std::size_t index = 0; index < input.size(); ++index) {

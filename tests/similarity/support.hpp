@@ -5,9 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "similarity/coded_lists.hpp"
+#include "similarity/features.hpp"
 #include "similarity/fingerprints.hpp"
 #include "similarity/join.hpp"
 #include "similarity/token_numbering.hpp"
+#include "support/numbered_lists.hpp"
+
+namespace varkle::similarity {
+
+// A join takes 32-bit feature ids wherever they fit; `Wide` takes 64-bit ones on any input, so that tests can
+// check both widths give the same pairs.
+enum class IdWidth { Narrowest, Wide };
+
+}  // namespace varkle::similarity
 
 namespace varkle::similarity::testing {
 
@@ -38,7 +49,11 @@ inline Result<std::vector<SimilarPair>> text_join(const std::vector<TokenList>& 
                                                   std::uint64_t similarity, std::uint64_t maximum_pairs,
                                                   const OverlapTest& overlaps,
                                                   IdWidth width = IdWidth::Narrowest) {
-    return exact_jaccard_pairs(numbered_lists(input), minimum_tokens, similarity, maximum_pairs, overlaps, width);
+    const std::vector<TokenIds> ids = numbered_lists(input);
+    if (width == IdWidth::Narrowest)
+        return exact_jaccard_pairs(ids, minimum_tokens, similarity, maximum_pairs, overlaps);
+    return join_prepared(prepare_lists<std::uint64_t>(CodedLists(ids), {minimum_tokens, similarity, false}), similarity,
+                         maximum_pairs, overlaps);
 }
 
 }  // namespace varkle::similarity::testing

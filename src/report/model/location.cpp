@@ -25,4 +25,20 @@ json::Value to_json(const Location& location) {
     return value;
 }
 
+void append_location_json(std::string& out, std::string_view path, std::uint64_t line, std::uint64_t column) {
+    out += R"({"path":)";
+    json::append_quoted(out, path);
+    out += R"(,"line":)";
+    json::append_integer(out, line);
+    out += R"(,"column":)";
+    json::append_integer(out, column);
+    out += '}';
+}
+
+void write_location_json(json::Writer& w, const Location& location) {
+    std::string text;
+    append_location_json(text, location.path, location.line, location.column);
+    w.raw(text);
+}
+
 }  // namespace varkle::report

@@ -5,10 +5,12 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/reader.hpp"
 #include "json/value.hpp"
+#include "json/writer.hpp"
 
 namespace varkle::report {
 
@@ -30,5 +32,10 @@ std::vector<Location> read_locations(json::Reader& reader);
 
 // The free-form form, for evidence objects: {"column":..,"line":..,"path":..} once written.
 json::Value to_json(const Location& location);
+
+// The record form, the one way the report and the facts cache write a location: {"path":..,"line":..,"column":..}.
+void append_location_json(std::string& out, std::string_view path, std::uint64_t line, std::uint64_t column);
+// The same through a writer, for records written key by key.
+void write_location_json(json::Writer& w, const Location& location);
 
 }  // namespace varkle::report

@@ -181,14 +181,4 @@ Result<void> write_finding_log(const Report& report, const LogSink& sink) {
     return {};
 }
 
-std::string finding_log_text(const Report& report) {
-    std::string text;
-    auto appended = write_finding_log(report, [&](std::string_view bytes) -> Result<void> {
-        text += bytes;
-        return {};
-    });
-    (void)appended;  // appending to a string cannot fail
-    return text;
-}
-
 }  // namespace varkle::report::table

@@ -40,7 +40,5 @@ std::string error_location(const std::optional<Location>& location);
 
 // Writes the log of a finished report; returns the first failure of the sink.
 Result<void> write_finding_log(const Report& report, const LogSink& sink);
-// The whole log as one text.
-std::string finding_log_text(const Report& report);
 
 }  // namespace varkle::report::table
