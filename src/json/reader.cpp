@@ -604,10 +604,18 @@ void Reader::tuple(std::size_t size, const std::function<void(std::size_t)>& ele
 }
 
 void Reader::record(std::string_view name, Unknown unknown, std::initializer_list<Field> fields) {
+    read_record(name, unknown, true, fields);
+}
+
+void Reader::object_record(std::string_view name, std::initializer_list<Field> fields) {
+    read_record(name, Unknown::refuse, false, fields);
+}
+
+void Reader::read_record(std::string_view name, Unknown unknown, bool array_form, std::initializer_list<Field> fields) {
     std::string expected = "struct " + std::string(name);
     int c = skip_white_space();
     if (c < 0) error_at_peek(kEofValue);
-    if (c == '[') {
+    if (c == '[' && array_form) {
         enclosed(
             [&] {
                 bool first = true;

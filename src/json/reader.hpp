@@ -35,7 +35,8 @@
 //
 // Records: every field listed is required unless marked `json::optional` (the caller keeps its default then); a
 // repeated field is an error; a key that is not listed is an error (`Unknown::refuse`, the default) or is skipped
-// with its value (`Unknown::skip`). A record may also be written as an array of its field values in the listed order.
+// with its value (`Unknown::skip`). A record may also be written as an array of its field values in the listed order,
+// except one read with `object_record`, whose array form is a value of the wrong type.
 // The field callbacks run in the order the fields appear in the text; each must read exactly one value.
 //
 // Errors travel as a `Reader::Error` exception from the failing call up to `json::read`, which turns it into the
@@ -147,6 +148,8 @@ public:
         record(name, Unknown::refuse, fields);
     }
     void record(std::string_view name, Unknown unknown, std::initializer_list<Field> fields);
+    // A record that only its object form may carry.
+    void object_record(std::string_view name, std::initializer_list<Field> fields);
 
     // Enumerations written as their variant's name; returns the index of the variant in `variants`.
     std::size_t enumeration(std::initializer_list<std::string_view> variants);
@@ -197,6 +200,7 @@ private:
     void end_object();
     void read_list(std::string_view expected, const std::function<void()>& element);
     void read_map(std::string_view expected, const std::function<void(std::string key)>& entry);
+    void read_record(std::string_view name, Unknown unknown, bool array_form, std::initializer_list<Field> fields);
     std::uint64_t read_unsigned(std::string_view expected, std::uint64_t maximum);
     Value read_value();
     std::size_t variant_name(std::initializer_list<std::string_view> variants);

@@ -94,70 +94,71 @@ void write_json(json::Writer& w, const SourceAnalysis& analysis) {
 
 SourceError read_source_error(json::Reader& r) {
     SourceError error;
-    r.record("SourceError", {
-                                {"message", [&] { error.message = r.string(); }},
-                                {"location", [&] { error.location = report::read_location(r); }},
-                            });
+    r.object_record("SourceError", {
+                                       {"message", [&] { error.message = r.string(); }},
+                                       {"location", [&] { error.location = report::read_location(r); }},
+                                   });
     return error;
 }
 
 FunctionFact read_function_fact(json::Reader& r) {
     FunctionFact f;
-    r.record("FunctionFact",
-             {
-                 {"symbol", [&] { f.symbol = r.string(); }},
-                 {"location", [&] { f.location = report::read_location(r); }},
-                 {"parameters", [&] { f.parameters = r.vector<Parameter>([&] { return read_parameter(r); }); }},
-                 {"lines", [&] { f.lines = r.u64(); }},
-                 {"comments", [&] { f.comments = r.u64(); }},
-                 {"tokens", [&] { f.tokens = r.vector<std::string>([&] { return r.string(); }); }},
-                 {"body_range", [&] { f.body_range = read_byte_range(r); }},
-             });
+    r.object_record("FunctionFact",
+                    {
+                        {"symbol", [&] { f.symbol = r.string(); }},
+                        {"location", [&] { f.location = report::read_location(r); }},
+                        {"parameters", [&] { f.parameters = r.vector<Parameter>([&] { return read_parameter(r); }); }},
+                        {"lines", [&] { f.lines = r.u64(); }},
+                        {"comments", [&] { f.comments = r.u64(); }},
+                        {"tokens", [&] { f.tokens = r.vector<std::string>([&] { return r.string(); }); }},
+                        {"body_range", [&] { f.body_range = read_byte_range(r); }},
+                    });
     return f;
 }
 
 ClassFact read_class_fact(json::Reader& r) {
     ClassFact c;
-    r.record("ClassFact", {
-                              {"symbol", [&] { c.symbol = r.string(); }},
-                              {"location", [&] { c.location = report::read_location(r); }},
-                              {"fields", [&] { c.fields = r.u64(); }},
-                              {"methods", [&] { c.methods = r.u64(); }},
-                              {"method_lines", [&] { c.method_lines = r.u64(); }},
-                              {"operations", [&] { c.operations = r.u64(); }},
-                          });
+    r.object_record("ClassFact", {
+                                     {"symbol", [&] { c.symbol = r.string(); }},
+                                     {"location", [&] { c.location = report::read_location(r); }},
+                                     {"fields", [&] { c.fields = r.u64(); }},
+                                     {"methods", [&] { c.methods = r.u64(); }},
+                                     {"method_lines", [&] { c.method_lines = r.u64(); }},
+                                     {"operations", [&] { c.operations = r.u64(); }},
+                                 });
     return c;
 }
 
 Facts read_facts(json::Reader& r) {
     Facts facts;
-    r.record("Facts",
-             {
-                 {"functions",
-                  [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
-                 {"classes", [&] { facts.classes = r.vector<ClassFact>([&] { return read_class_fact(r); }); }},
-             });
+    r.object_record(
+        "Facts",
+        {
+            {"functions", [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
+            {"classes", [&] { facts.classes = r.vector<ClassFact>([&] { return read_class_fact(r); }); }},
+        });
     return facts;
 }
 
 SourceStats read_source_stats(json::Reader& r) {
     SourceStats stats;
-    r.record("SourceStats", {
-                                {"syntax_nodes", [&] { stats.syntax_nodes = r.u64(); }},
-                                {"functions", [&] { stats.functions = r.u64(); }},
-                                {"normalized_tokens", [&] { stats.normalized_tokens = r.u64(); }},
-                            });
+    r.object_record("SourceStats", {
+                                       {"syntax_nodes", [&] { stats.syntax_nodes = r.u64(); }},
+                                       {"functions", [&] { stats.functions = r.u64(); }},
+                                       {"normalized_tokens", [&] { stats.normalized_tokens = r.u64(); }},
+                                   });
     return stats;
 }
 
 SourceAnalysis read_source_analysis(json::Reader& r) {
     SourceAnalysis analysis;
-    r.record("SourceAnalysis",
-             {
-                 {"facts", [&] { analysis.facts = read_facts(r); }},
-                 {"errors", [&] { analysis.errors = r.vector<SourceError>([&] { return read_source_error(r); }); }},
-                 {"stats", [&] { analysis.stats = read_source_stats(r); }},
-             });
+    r.object_record(
+        "SourceAnalysis",
+        {
+            {"facts", [&] { analysis.facts = read_facts(r); }},
+            {"errors", [&] { analysis.errors = r.vector<SourceError>([&] { return read_source_error(r); }); }},
+            {"stats", [&] { analysis.stats = read_source_stats(r); }},
+        });
     return analysis;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The compact JSON form of the fact records (keys in declared order) and its strict reading: unknown, repeated
-// or missing keys, nulls and values of the wrong type are errors (inside a location only unknown keys are
-// skipped). Writing and then reading a record gives an equal record.
+// or missing keys, nulls and values of the wrong type (a record written as an array among them) are errors
+// (inside a location only unknown keys are skipped). Writing and then reading a record gives an equal record.
 
 #include <string>
 #include <string_view>

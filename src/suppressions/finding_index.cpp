@@ -18,13 +18,13 @@ struct Range {
 std::vector<Range> uncovered(const DeclarationSpan& declaration, const std::vector<DeclarationSpan>& nested) {
     std::vector<Range> covered;
     for (const DeclarationSpan& span : nested) {
-        Range range{{span.start_line, span.start_column}, {span.end_line, span.end_column}};
+        Range range{span.covered_from(), {span.end_line, span.end_column}};
         if (range.start < range.end) covered.push_back(range);
     }
     std::ranges::sort(covered, {}, &Range::start);
 
     std::vector<Range> gaps;
-    Position from{declaration.start_line, declaration.start_column};
+    Position from = declaration.covered_from();
     Position end{declaration.end_line, declaration.end_column};
     for (const Range& range : covered) {
         if (from >= end) break;

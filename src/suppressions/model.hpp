@@ -23,7 +23,7 @@ struct SuppressionError {
 struct ParsedSuppression {
     report::Suppression suppression;  // state "unused" until applied
     DeclarationSpan declaration;      // the declaration the directive governs
-    std::vector<DeclarationSpan> nested;  // the file's other declarations that start inside it
+    std::vector<DeclarationSpan> nested;  // the file's other declarations that start inside it (decorators included)
 
     // A finding of `rule_id` at `location` belongs to this directive: same rule and file, inside the
     // declaration and inside none of the nested ones. Columns are compared as they are.

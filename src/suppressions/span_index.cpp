@@ -27,7 +27,7 @@ const DeclarationSpan* SpanIndex::first_at(std::uint64_t line, std::uint64_t col
 
 std::vector<DeclarationSpan> SpanIndex::nested_in(const DeclarationSpan& declaration) const {
     Position end{declaration.end_line, declaration.end_column};
-    auto it = std::ranges::lower_bound(order_, start_of(declaration), {},
+    auto it = std::ranges::lower_bound(order_, declaration.covered_from(), {},
                                        [&](std::size_t i) { return start_of(spans_[i]); });
     std::vector<std::size_t> inside;
     for (; it != order_.end() && start_of(spans_[*it]) < end; ++it) {

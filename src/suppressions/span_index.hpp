@@ -19,7 +19,7 @@ public:
     // Nothing when no span starts there.
     const DeclarationSpan* first_at(std::uint64_t line, std::uint64_t column) const;
 
-    // Every span, in list order, that differs from `declaration` and starts inside it.
+    // Every span, in list order, that differs from `declaration` and starts inside it (its decorators included).
     std::vector<DeclarationSpan> nested_in(const DeclarationSpan& declaration) const;
 
 private:

@@ -62,12 +62,18 @@ void collect_declarations(TSNode node, treesitter::Grammar grammar, std::vector<
     treesitter::walk(node, treesitter::Children::Named, [&](TSNode visited) {
         std::string_view kind = ts_node_type(visited);
         if (is_declaration(grammar, kind)) {
-            // A Python decorator wraps its definition; a TypeScript one opens the declaration node.
-            TSPoint start = grammar == treesitter::Grammar::Python ? ts_node_start_point(visited)
-                                                                   : start_after_decorators(visited);
+            // A Python decorator wraps its definition; a TypeScript one opens the declaration node, where the
+            // declaration's findings are located.
+            TSPoint node_start = ts_node_start_point(visited);
+            TSPoint start = grammar == treesitter::Grammar::Python ? node_start : start_after_decorators(visited);
             TSPoint end = ts_node_end_point(visited);
-            spans.push_back({std::uint64_t{start.row} + 1, std::uint64_t{start.column} + 1, std::uint64_t{end.row} + 1,
-                             std::uint64_t{end.column} + 1});
+            DeclarationSpan span{std::uint64_t{start.row} + 1, std::uint64_t{start.column} + 1,
+                                 std::uint64_t{end.row} + 1, std::uint64_t{end.column} + 1};
+            if (start.row != node_start.row || start.column != node_start.column) {
+                span.decorators_line = std::uint64_t{node_start.row} + 1;
+                span.decorators_column = std::uint64_t{node_start.column} + 1;
+            }
+            spans.push_back(span);
         }
         if (kind == "decorator") {
             std::uint64_t last = std::uint64_t{ts_node_end_point(visited).row} + 1;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "portable/cache/entry.hpp"
+#include "portable/cache/key.hpp"
+#include "portable/facts_json.hpp"
 #include "support/cli.hpp"
 #include "sys/process.hpp"
 #include "support/report_json.hpp"
@@ -52,6 +55,22 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     const std::size_t at = text.find(from);
     if (at == std::string::npos) throw std::runtime_error("no " + from + " in " + text);
     return text.replace(at, from.size(), to);
+}
+
+// The entry with its analysis written as the array of its field values, and a payload digest that matches.
+std::string analysis_as_array(const std::string& entry_text) {
+    const auto entry = portable::cache::read_cache_entry(entry_text);
+    if (!entry) throw std::runtime_error("unreadable entry " + entry_text);
+    const auto analysis =
+        json::read(entry->analysis, [](json::Reader& r) { return portable::read_source_analysis(r); });
+    if (!analysis.ok()) throw std::runtime_error(analysis.error());
+    std::string errors;
+    for (const portable::SourceError& error : analysis->errors) {
+        errors += (errors.empty() ? "" : ",") + portable::to_json_text(error);
+    }
+    const std::string array = "[" + portable::to_json_text(analysis->facts) + ",[" + errors + "]," +
+                              portable::to_json_text(analysis->stats) + "]";
+    return portable::cache::cache_entry_text({entry->key, portable::cache::analysis_digest(entry->key, array), array});
 }
 
 // A tree of one language with policies beside it: "cached.json" has duplicate functions off (no tokens
@@ -204,6 +223,11 @@ TEST(FactsCacheCli, AlteredEntriesAndInputsAreMissesAndTheEntryIsRewritten) {
         {"an extra key",
          [&](const CacheTree&, const std::string& entry) {
              edit(entry, [](std::string text) { return replaced(text, "{\"key\"", "{\"x\":1,\"key\""); });
+         },
+         "cached.json", 1, true},
+        {"an analysis written as an array, under its own payload digest",
+         [&](const CacheTree&, const std::string& entry) {
+             edit(entry, [](const std::string& text) { return analysis_as_array(text); });
          },
          "cached.json", 1, true},
         {"an entry writable by its group",

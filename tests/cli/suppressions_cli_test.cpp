@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/cli.hpp"
 #include "support/report_json.hpp"
@@ -35,16 +37,26 @@ CliRun check(const std::string& language, const std::string& path, const std::st
     return check_with(reference_policy(language), path, source, format);
 }
 
-// The Rust reference policy with `rust.function_arguments` required at a maximum of one.
-std::string strict_arguments_policy() {
-    std::string policy = reference_policy("rust");
-    const std::string from =
-        R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 7}})";
-    const std::string to =
-        R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 1}})";
+// The reference policy of the language with one rule's selection replaced.
+std::string reference_policy_with(const std::string& language, const std::string& from, const std::string& to) {
+    std::string policy = reference_policy(language);
     std::size_t at = policy.find(from);
     if (at == std::string::npos) throw std::runtime_error("reference policy changed");
     return policy.replace(at, from.size(), to);
+}
+
+// The Rust reference policy with `rust.function_arguments` required at a maximum of one.
+std::string strict_arguments_policy() {
+    return reference_policy_with(
+        "rust", R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 7}})",
+        R"("rust.function_arguments": {"version": 1, "mode": "required", "parameters": {"maximum": 1}})");
+}
+
+// The TypeScript reference policy with `typescript.class_methods` required at a maximum of none.
+std::string strict_class_methods_policy() {
+    return reference_policy_with(
+        "typescript", R"("typescript.class_methods": {"version": 1, "mode": "report", "parameters": {"maximum": 20}})",
+        R"("typescript.class_methods": {"version": 1, "mode": "required", "parameters": {"maximum": 0}})");
 }
 
 TEST(SuppressionsCheck, AcceptedDirectiveLetsTheGatePass) {
@@ -153,6 +165,40 @@ TEST(SuppressionsCheck, TypeScriptDirectiveErrorsStopTheGate) {
               "next declaration\n"
               "ERROR: unused suppression at src/app.ts:4: typescript.function_lines did not match a finding on the "
               "next declaration\n");
+}
+
+// A class whose node opens with its decorators is located at them; the directive that resolves to the class
+// owns its findings there, above or below the decorators, as it does for an exported class.
+TEST(SuppressionsCheck, DirectiveOwnsTheFindingsOfADecoratedClass) {
+    const std::string directive = "// varkle: ignore[typescript.class_methods] -- framework component\n";
+    const std::string body = "class Foo {\n  m() {}\n}\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::uint64_t finding_line;
+    };
+    const std::vector<Case> cases{
+        {"one decorator", directive + "@Component({})\n" + body, 2},
+        {"several decorators", directive + "@A()\n@B({ make: () => 1 }) @C\n" + body, 2},
+        {"an abstract class", directive + "@Component({})\nabstract " + body, 2},
+        {"a directive between decorator and class", "@Component({})\n" + directive + body, 1},
+        {"an indented class", "namespace N {\n  " + directive + "  @Component({})\n  " + body + "}\n", 3},
+        {"an exported class", directive + "@Component({})\nexport " + body, 3},
+        {"an exported abstract class", directive + "@A() @B()\nexport abstract " + body, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = check_with(strict_class_methods_policy(), "src/app.ts", c.source);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("blocking findings: 0 | ignored findings: 1"), std::string::npos) << run.out;
+
+        CliRun json = check_with(strict_class_methods_policy(), "src/app.ts", c.source, "json");
+        const std::string finding = json_element(json_member(json.out, "findings"), 0);
+        EXPECT_EQ(json_member(json_member(finding, "location"), "line"), std::to_string(c.finding_line)) << json.out;
+        EXPECT_EQ(json_member(finding, "status"), "\"ignored_match\"") << json.out;
+        EXPECT_EQ(json_member(json_member(finding, "suppression"), "state"), "\"used\"") << json.out;
+    }
 }
 
 TEST(SuppressionsCheck, RustDirectiveErrorsStopTheGate) {

@@ -21,14 +21,19 @@ struct Location {
     std::uint64_t column = 0;
 };
 
-Location read_location(Reader& r, Unknown unknown = Unknown::skip) {
+// `object_only` reads the fields as a record that only the object form carries (and refuses unknown keys).
+Location read_location(Reader& r, Unknown unknown = Unknown::skip, bool object_only = false) {
     Location loc;
-    r.record("Location", unknown,
-             {
-                 {"path", [&] { loc.path = r.string(); }},
-                 {"line", [&] { loc.line = r.u64(); }},
-                 {"column", [&] { loc.column = r.u64(); }},
-             });
+    const std::initializer_list<Field> fields{
+        {"path", [&] { loc.path = r.string(); }},
+        {"line", [&] { loc.line = r.u64(); }},
+        {"column", [&] { loc.column = r.u64(); }},
+    };
+    if (object_only) {
+        r.object_record("Location", fields);
+    } else {
+        r.record("Location", unknown, fields);
+    }
     return loc;
 }
 
@@ -41,6 +46,7 @@ const Step text = [](Reader& r) { r.string(); };
 const Step flag = [](Reader& r) { r.boolean(); };
 const Step location = [](Reader& r) { read_location(r); };
 const Step strict_location = [](Reader& r) { read_location(r, Unknown::refuse); };
+const Step object_location = [](Reader& r) { read_location(r, Unknown::refuse, true); };
 const Step locations = [](Reader& r) { r.vector<Location>([&] { return read_location(r); }); };
 const Step u64_list = [](Reader& r) { r.vector<std::uint64_t>([&] { return r.u64(); }); };
 const Step unique_map = [](Reader& r) { r.map_unique<std::uint64_t>([&] { return r.u64(); }); };
@@ -210,6 +216,11 @@ const Case kCases[] = {
     {"record_array_empty", "[ ]", &location,
      "invalid length 0, expected struct Location with 3 elements at line 1 column 3"},
     {"record_array_long", "[\"a\",1,2,3]", &location, "trailing characters at line 1 column 10"},
+    {"object_record", "{\"path\":\"a\",\"line\":1,\"column\":2}", &object_location, "ok"},
+    {"object_record_array", "[\"a\",1,2]", &object_location,
+     "invalid type: sequence, expected struct Location at line 1 column 0"},
+    {"object_record_unknown_field", "{\"path\":\"a\",\"line\":1,\"column\":2,\"x\":1}", &object_location,
+     "unknown field `x`, expected one of `path`, `line`, `column` at line 1 column 35"},
     {"record_in_list", "[{\"path\":\"a\",\"line\":1},5]", &locations, "missing field `column` at line 1 column 22"},
     {"record_list_type", "{}", &locations, "invalid type: map, expected a sequence at line 1 column 0"},
     {"nested_record_type", "{\"schema_version\":1,\"limits\":true}", &policy,

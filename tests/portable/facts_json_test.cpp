@@ -65,5 +65,33 @@ TEST(PortableFactsJson, ReadingIsStrict) {
     for (const std::string& bad : refused) EXPECT_FALSE(read_function(bad).ok()) << bad;
 }
 
+// The fact records are objects only; a location keeps the array form every reader of it accepts.
+TEST(PortableFactsJson, RecordsWrittenAsArraysAreRefused) {
+    const std::string error = R"({"message":"m","location":{"path":"a.py","line":2,"column":5}})";
+    const std::string stats = R"({"syntax_nodes":7,"functions":1,"normalized_tokens":0})";
+    const std::string class_fact =
+        R"({"symbol":"A","location":{"path":"a.py","line":1,"column":1},"fields":2,"methods":3,)"
+        R"("method_lines":4,"operations":1})";
+    auto analysis = [](const std::string& functions, const std::string& classes, const std::string& error_text,
+                       const std::string& stats_text) {
+        return R"({"facts":{"functions":[)" + functions + R"(],"classes":[)" + classes + R"(]},"errors":[)" +
+               error_text + R"(],"stats":)" + stats_text + "}";
+    };
+    auto read = [](const std::string& text) {
+        return json::read(text, [](json::Reader& r) { return portable::read_source_analysis(r); }).ok();
+    };
+    EXPECT_TRUE(read(analysis(FUNCTION_TEXT, class_fact, error, stats)));
+    EXPECT_TRUE(read(analysis(FUNCTION_TEXT, class_fact, R"({"message":"m","location":["a.py",2,5]})", stats)));
+    const std::vector<std::string> refused = {
+        R"([{"functions":[],"classes":[]},[],)" + stats + "]",
+        R"({"facts":[[],[]],"errors":[],"stats":)" + stats + "}",
+        analysis(R"(["m",{"path":"a.py","line":2,"column":5},[],3,1,[],[20,41]])", "", "", stats),
+        analysis("", R"(["A",{"path":"a.py","line":1,"column":1},2,3,4,1])", "", stats),
+        analysis("", "", R"(["m",{"path":"a.py","line":2,"column":5}])", stats),
+        analysis("", "", "", "[7,1,0]"),
+    };
+    for (const std::string& bad : refused) EXPECT_FALSE(read(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace varkle

@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers: a rule pack with chosen rule ids, and the outcome of a parse as short comparable lines:
 // "error <path>:<line>:<column> <message>" for each error, then for each directive
-// "<id> <rule> @<line>:<column> -> <target line>:<target column> span <l>:<c>-<l>:<c> end <end line> [nested n]".
+// "<id> <rule> @<line>:<column> -> <target line>:<target column> span <l>:<c>-<l>:<c> [decorators <l>:<c>]
+// end <end line> [nested n]".
 
 #include <map>
 #include <string>
@@ -29,8 +30,12 @@ inline std::string at(const report::Location& location) {
 }
 
 inline std::string span_text(const DeclarationSpan& span) {
-    return std::to_string(span.start_line) + ":" + std::to_string(span.start_column) + "-" +
-           std::to_string(span.end_line) + ":" + std::to_string(span.end_column);
+    std::string text = std::to_string(span.start_line) + ":" + std::to_string(span.start_column) + "-" +
+                       std::to_string(span.end_line) + ":" + std::to_string(span.end_column);
+    if (span.decorators_line != 0) {
+        text += " decorators " + std::to_string(span.decorators_line) + ":" + std::to_string(span.decorators_column);
+    }
+    return text;
 }
 
 inline std::vector<std::string> describe(const ParsedSuppressions& parsed) {

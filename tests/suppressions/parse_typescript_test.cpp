@@ -24,10 +24,14 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
         Lines expected;
     };
     const std::vector<Case> cases{
-        // A class that opens with its decorators starts at its `class` line.
+        // A class that opens with its decorators starts at its `class` line and covers its decorators; an arrow
+        // function in a decorator's arguments is nested in it.
         {"a.ts",
          "// varkle: ignore[typescript.large_class] -- framework entity\n@Entity()\nclass User {\n  id = 1;\n}\n",
-         {"S000001 typescript.large_class @1:4 -> 3:1 span 3:1-5:2 end 5"}},
+         {"S000001 typescript.large_class @1:4 -> 3:1 span 3:1-5:2 decorators 2:1 end 5"}},
+        {"a.ts",
+         "// varkle: ignore[typescript.large_class] -- r\n  @A({ make: () => 1 })\n  @B\n  abstract class User {}\n",
+         {"S000001 typescript.large_class @1:4 -> 4:3 span 4:3-4:25 decorators 2:3 end 4 nested 1"}},
         {"a.ts", "// varkle: ignore[typescript.large_class] -- r\n@A() @B()\nexport abstract class User {}\n",
          {"S000001 typescript.large_class @1:4 -> 3:1 span 3:8-3:30 end 3"}},
         // A decorated method; its arrow function is nested.

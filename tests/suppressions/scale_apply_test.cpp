@@ -29,8 +29,14 @@ Crowd crowd(std::uint32_t seed, int directives, int findings) {
     const std::vector<std::string> rules{"t.long", "t.large"};
     const std::vector<std::string> paths{"m.py", "n.py"};
     auto span = [&] {
-        std::uint64_t line = pick(1, 30);
-        return DeclarationSpan{line, pick(1, 6), line + pick(0, 8) - (pick(0, 9) == 0 ? 1 : 0), pick(1, 6)};
+        std::uint64_t line = pick(3, 30);
+        DeclarationSpan made{line, pick(1, 6), line + pick(0, 8) - (pick(0, 9) == 0 ? 1 : 0), pick(1, 6)};
+        // Some open with decorators on the lines before their start.
+        if (pick(0, 3) == 0) {
+            made.decorators_line = line - pick(1, 2);
+            made.decorators_column = pick(1, 6);
+        }
+        return made;
     };
 
     Crowd c;

@@ -17,16 +17,13 @@ std::string cache_entry_text(const CacheEntryRef& entry) {
 }
 
 std::optional<CacheEntry> read_cache_entry(std::string_view text) {
-    // The record reader would also take the array form; an entry is an object.
-    const std::size_t first = text.find_first_not_of(" \t\n\r");
-    if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
     auto entry = json::read(text, [](json::Reader& r) {
         CacheEntry e;
-        r.record("CacheEntry", {
-                                   {"key", [&] { e.key = r.string(); }},
-                                   {"analysis_sha256", [&] { e.analysis_sha256 = r.string(); }},
-                                   {"analysis", [&] { e.analysis = r.raw(); }},
-                               });
+        r.object_record("CacheEntry", {
+                                          {"key", [&] { e.key = r.string(); }},
+                                          {"analysis_sha256", [&] { e.analysis_sha256 = r.string(); }},
+                                          {"analysis", [&] { e.analysis = r.raw(); }},
+                                      });
         return e;
     });
     if (!entry.ok()) return std::nullopt;
