@@ -31,6 +31,7 @@
 #include "suppressions/apply.hpp"
 #include "suppressions/parse.hpp"
 #include "sys/files.hpp"
+#include "sys/paths.hpp"
 
 namespace varkle::cli {
 namespace {
@@ -142,7 +143,8 @@ Result<std::uint64_t> write_json_report(const report::Report& report, const std:
         return fail("cannot write report " + path + ": " + written.error());
     if (auto finished = counting.write("\n"); !finished.ok())
         return fail("cannot finish report " + path + ": " + finished.error());
-    if (auto flushed = file.flush(); !flushed.ok()) return fail("cannot flush report " + path + ": " + flushed.error());
+    if (auto flushed = file.commit(); !flushed.ok())
+        return fail("cannot flush report " + path + ": " + flushed.error());
     return counting.bytes();
 }
 
@@ -151,7 +153,7 @@ Result<void> write_finding_log(const report::Report& report, const std::string& 
     if (auto opened = file.open(path); !opened.ok())
         return fail("cannot create finding log " + path + ": " + opened.error());
     auto written = report::table::write_finding_log(report, [&file](std::string_view bytes) { return file.write(bytes); });
-    if (written.ok()) written = file.flush();
+    if (written.ok()) written = file.commit();
     if (!written.ok()) return fail("cannot write finding log " + path + ": " + written.error());
     return {};
 }
@@ -192,9 +194,18 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
+// One file cannot hold both the JSON report and the finding log: the log would replace the report that the hook
+// summary names.
+Result<void> distinct_outputs(const CheckOptions& options) {
+    if (options.report_path && options.log_path && sys::same_file(*options.report_path, *options.log_path))
+        return fail("--report and --log must name different files");
+    return {};
+}
+
 }  // namespace
 
 Result<int> check(const CheckOptions& options) {
+    if (auto distinct = distinct_outputs(options); !distinct.ok()) return fail(distinct.error());
     metrics::reset();
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());

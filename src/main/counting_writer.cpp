@@ -1,8 +1,7 @@
 #include "main/counting_writer.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "sys/os_error.hpp"
 
@@ -17,15 +16,7 @@ Result<void> CountingWriter::write(std::string_view bytes) {
     return written;
 }
 
-BufferedFile::~BufferedFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-Result<void> BufferedFile::open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) return fail(sys::last_os_error());
-    return {};
-}
+Result<void> BufferedFile::open(const std::string& path) { return file_.open(path); }
 
 namespace {
 
@@ -46,7 +37,7 @@ Result<void> write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 Result<void> BufferedFile::drain() {
-    auto written = write_all(fd_, buffer_);
+    auto written = write_all(file_.descriptor(), buffer_);
     buffer_.clear();
     return written;
 }
@@ -55,14 +46,17 @@ Result<void> BufferedFile::write(std::string_view bytes) {
     // Long texts go out as they are, after what is buffered, rather than through the buffer.
     if (bytes.size() >= BUFFER_SIZE) {
         if (auto drained = drain(); !drained.ok()) return drained;
-        return write_all(fd_, bytes);
+        return write_all(file_.descriptor(), bytes);
     }
     buffer_.append(bytes);
     if (buffer_.size() >= BUFFER_SIZE) return drain();
     return {};
 }
 
-Result<void> BufferedFile::flush() { return drain(); }
+Result<void> BufferedFile::commit() {
+    if (auto drained = drain(); !drained.ok()) return drained;
+    return file_.commit();
+}
 
 Result<void> StandardOutput::write(std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return fail(sys::last_os_error());

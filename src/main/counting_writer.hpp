@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "report/json_report.hpp"
+#include "sys/replaced_file.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::cli {
@@ -24,22 +25,19 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
-// A file created or truncated on open, written through a buffer.
+// A file written through a buffer. It takes the place of what stood at its name only when committed, so a failed
+// write leaves an earlier file there as it was (sys::ReplacedFile).
 class BufferedFile : public report::ByteSink {
 public:
-    BufferedFile() = default;
-    ~BufferedFile() override;
-    BufferedFile(const BufferedFile&) = delete;
-    BufferedFile& operator=(const BufferedFile&) = delete;
-
     // Fails with the OS error text.
     Result<void> open(const std::string& path);
     Result<void> write(std::string_view bytes) override;
-    Result<void> flush();
+    // Writes what is buffered and puts the file in place; fails with the OS error text.
+    Result<void> commit();
 
 private:
     Result<void> drain();
-    int fd_ = -1;
+    sys::ReplacedFile file_;
     std::string buffer_;
 };
 

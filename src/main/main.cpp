@@ -7,6 +7,7 @@
 #include "main/run.hpp"
 #include "sys/failure_exit.hpp"
 #include "sys/output.hpp"
+#include "text/quote.hpp"
 
 namespace {
 
@@ -15,7 +16,10 @@ int run(int argc, char** argv) {
     auto status = varkle::cli::run(args);
     varkle::sys::flush_stdout();
     if (!status.ok()) {
-        varkle::sys::write_stderr("varkle: " + status.error() + "\n");
+        // A message can name a file of the scanned tree, whose name may hold control characters.
+        std::string message = "varkle: ";
+        varkle::text::append_with_control_escapes(message, status.error());
+        varkle::sys::write_stderr(message + "\n");
         return 2;
     }
     // Output that was lost is a failure of the command, whatever the command found.

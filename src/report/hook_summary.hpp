@@ -16,7 +16,8 @@ enum class StandardOutput { hook_summary, json_report, table };
 // summary; the table is printed only without either.
 StandardOutput standard_output_choice(bool log_requested, const std::optional<std::string>& format);
 
-// Three lines, or four when a report path is given; paths as given on the command line.
+// Three lines, or four when a report path is given; paths as given on the command line, with their control
+// characters shown escaped.
 std::string hook_summary_text(const Report& report, std::string_view log_path,
                               const std::optional<std::string>& report_path);
 

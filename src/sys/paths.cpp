@@ -57,4 +57,33 @@ std::optional<std::string> canonical_path(const std::string& path) {
     return std::string(resolved.get());
 }
 
+FolderAndName folder_and_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+namespace {
+
+// Where a file of that path would be made: its folder resolved, or the path as written when the folder cannot be.
+std::string created_at(const std::string& path) {
+    const FolderAndName parts = folder_and_name(path);
+    const std::optional<std::string> folder = canonical_path(parts.folder.empty() ? "." : parts.folder);
+    return folder ? *folder + "/" + parts.name : path;
+}
+
+}  // namespace
+
+bool same_file(const std::string& first, const std::string& second) {
+    struct stat first_info {};
+    struct stat second_info {};
+    const bool first_exists = ::stat(first.c_str(), &first_info) == 0;
+    const bool second_exists = ::stat(second.c_str(), &second_info) == 0;
+    if (first_exists || second_exists) {
+        return first_exists && second_exists && first_info.st_dev == second_info.st_dev &&
+               first_info.st_ino == second_info.st_ino;
+    }
+    return created_at(first) == created_at(second);
+}
+
 }  // namespace varkle::sys

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "support/cli.hpp"
@@ -103,6 +105,83 @@ TEST(CheckReportCli, FindingEvidenceIsInTheLogAndTheReportIsTheSameWithout) {
                        "\"conservative upper bound when no complete coverage artifact is supplied\"}}\n"),
               std::string::npos)
         << log;
+}
+
+// Runs varkle with every file it writes limited to a few hundred bytes, where a full disk would stop it too; the
+// limit's signal is ignored, so that the write fails instead.
+testing::CliRun run_with_small_file_limit(const std::vector<std::string>& args) {
+    return testing::run_varkle_in_shell("ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"", args);
+}
+
+// A report or log that cannot be written whole replaces nothing: the earlier one stays, and no part is left behind.
+TEST(CheckReportCli, WriteThatFailsLeavesTheEarlierReportAndLog) {
+    testing::TempDir dir;
+    dir.write("tree/Cargo.toml", "[package]\nname = \"x\"\n");
+    dir.write("tree/src/lib.rs", "pub fn f(a: u32, b: u32) -> u32 { if a > b { a - b } else { b } }\n");
+    const std::string report = dir.write("out/report.json", "earlier report\n");
+    const std::string log = dir.write("out/findings.log", "earlier log\n");
+    const std::vector<std::string> check = {"check", "--path", dir.path() + "/tree", "--policy",
+                                            testing::source_path("policies/rust-v1.json")};
+
+    std::vector<std::string> both = check;
+    both.insert(both.end(), {"--report", report, "--log", log});
+    const testing::CliRun failed_report = run_with_small_file_limit(both);
+    EXPECT_EQ(failed_report.status, 2);
+    EXPECT_EQ(failed_report.out, "");
+    EXPECT_EQ(failed_report.err, "varkle: cannot write report " + report + ": File too large (os error 27)\n");
+
+    std::vector<std::string> logged = check;
+    logged.insert(logged.end(), {"--log", log});
+    const testing::CliRun failed_log = run_with_small_file_limit(logged);
+    EXPECT_EQ(failed_log.status, 2);
+    EXPECT_EQ(failed_log.out, "");
+    EXPECT_EQ(failed_log.err, "varkle: cannot write finding log " + log + ": File too large (os error 27)\n");
+
+    EXPECT_EQ(testing::read_text(report), "earlier report\n");
+    EXPECT_EQ(testing::read_text(log), "earlier log\n");
+    EXPECT_EQ(testing::folder_names(dir.path() + "/out"), (std::set<std::string>{"findings.log", "report.json"}));
+
+    // Without the limit both are replaced.
+    const testing::CliRun written = run_varkle(both);
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(testing::read_text(report).substr(0, 26), "{\"report_schema_version\":7");
+    EXPECT_EQ(testing::read_text(log).substr(0, 19), "Varkle Finding Log\n");
+    EXPECT_EQ(testing::folder_names(dir.path() + "/out"), (std::set<std::string>{"findings.log", "report.json"}));
+}
+
+// The log would replace the report that the hook summary names: one file for both is refused before the scan,
+// however it is spelled.
+TEST(CheckReportCli, ReportAndLogOnOneFileAreRefused) {
+    testing::TempDir dir;
+    dir.write("tree/pkg/a.py", "def a():\n    return 1\n");
+    testing::init_git_work_tree(dir.path() + "/tree");
+    const std::string earlier = dir.write("earlier.json", "earlier\n");
+    ASSERT_EQ(::symlink(earlier.c_str(), (dir.path() + "/link.json").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {dir.path() + "/out.json", dir.path() + "/out.json"},
+        {"./out.json", "out.json"},
+        {dir.path() + "/out.json", "out.json"},
+        {earlier, "link.json"},
+    };
+    for (const auto& [report, log] : refused) {
+        const testing::CliRun run =
+            run_varkle({"check", "--path", "tree", "--policy", testing::source_path("policies/python-v1.json"),
+                        "--report", report, "--log", log},
+                       {dir.path(), {}});
+        EXPECT_EQ(run.status, 2) << report << " " << log;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "varkle: --report and --log must name different files\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.json"));
+    EXPECT_EQ(testing::read_text(earlier), "earlier\n");
+
+    const testing::CliRun distinct =
+        run_varkle({"check", "--path", "tree", "--policy", testing::source_path("policies/python-v1.json"), "--report",
+                    "out.json", "--log", "out.log"},
+                   {dir.path(), {}});
+    EXPECT_EQ(distinct.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out.log"));
 }
 
 }  // namespace

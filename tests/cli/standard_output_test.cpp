@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,9 @@
 namespace varkle {
 namespace {
 
-// Runs varkle with standard output on /dev/full (through the shell only for the redirection).
+// Runs varkle with standard output on /dev/full.
 testing::CliRun run_on_full_device(const std::vector<std::string>& args) {
-    sys::ProcessRequest request;
-    request.program = "/bin/sh";
-    request.arguments = {"-c", "exec \"$0\" \"$@\" >/dev/full", VARKLE_BINARY};
-    request.arguments.insert(request.arguments.end(), args.begin(), args.end());
-    request.unset_environment.push_back("VARKLE_METRICS_FILE");
-    auto result = sys::run_process(request);
-    if (!result.ok()) throw std::runtime_error("cannot start the shell: " + result.error());
-    return {result->status, result->out, result->err};
+    return testing::run_varkle_in_shell("exec \"$0\" \"$@\" >/dev/full", args);
 }
 
 TEST(StandardOutput, AFullDeviceFailsEveryPrintingCommand) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -142,38 +144,99 @@ TEST(TableCli, LogReplacesTheTableByTheHookSummary) {
     EXPECT_EQ(read_text(log), expected_log);
 }
 
-// A file name may hold a line feed; every "detail line" still names the line, counted by line feeds, at which
-// its block begins.
-TEST(TableCli, LineFeedInAFileNameKeepsTheLogLineNumbersExact) {
-    const Corpus corpus(Files{{"src/we\nird.rs", "fn broken( {\n"}, {"src/z.rs", "fn other( {\n"}});
-    const std::string log = corpus.path("findings.log");
-    const auto run = run_varkle({"check", "--path", corpus.dir.path(), "--policy", corpus.policy, "--log", log});
-    EXPECT_EQ(run.status, 2);
-    const std::string action =
-        "Action: inspect this complete error and its source context; a scanner error cannot be suppressed.\n";
+// Whether a text output holds a control character that reaches the terminal raw: any but tab and the line feeds
+// that end lines, and a carriage return other than the one that ends a CR LF source line.
+bool holds_raw_control(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
+        if (c < 0x20 || c == 0x7f) return true;
+    }
+    return false;
+}
+
+// File names and source lines of the scanned code may hold control characters: the table, the finding log, the
+// hook summary and the failure message show them escaped, so that none can retitle or clear the terminal, overwrite
+// a line or split one. Every "detail line" of the log still names the line at which its block begins.
+TEST(TableCli, ControlCharactersFromTheScannedCodeAreShownEscaped) {
+    const std::string broken = "fn broken( {\n";
+    const Corpus errors(
+        Files{{"src/we\nird.rs", broken}, {"src/\x1b]0;owned\x07.rs", broken}, {"src/c\rr.rs", broken}});
+    const std::string log = errors.path("log\x1b[2J.txt");
+    const auto logged = run_varkle({"check", "--path", errors.dir.path(), "--policy", errors.policy, "--log", log});
+    EXPECT_EQ(logged.status, 2);
+    EXPECT_EQ(logged.out,
+              "Scan summary | verdict: incomplete_due_to_errors | findings: 0 | blocking: 0 | ignored: 0 | review: 0 | "
+              "errors: 3\n"
+              "Finding Log: " +
+                  errors.path("log\\u{1b}[2J.txt") +
+                  "\n"
+                  "Start at the Issue Index, then read every referenced detail.\n");
+    auto error_block = [](const std::string& id, const std::string& path) {
+        return "Error " + id + "\nStatus: scanner_error (unsuppressible)\nRule: scanner\nPrimary location: " + path +
+               ":1:12\nError: parse error in " + path +
+               ": unclosed delimiter\nAction: inspect this complete error and its source context; a scanner error "
+               "cannot be suppressed.\n\n";
+    };
     EXPECT_EQ(read_text(log),
               "Varkle Finding Log\n"
               "Scan summary | verdict: incomplete_due_to_errors | findings: 0 | blocking: 0 | ignored: 0 | "
-              "review: 0 | errors: 2\n"
+              "review: 0 | errors: 3\n"
               "Read the Issue Index first, then jump to each exact detail line.\n"
               "\n"
               "Issue Index\n"
-              "E000001 | scanner_error | scanner | src/we\nird.rs:1:12 | detail line 10\n"
-              "E000002 | scanner_error | scanner | src/z.rs:1:11 | detail line 19\n"
-              "\n"
-              "Error E000001\n"          // line 10
-              "Status: scanner_error (unsuppressible)\n"
-              "Rule: scanner\n"
-              "Primary location: src/we\nird.rs:1:12\n"
-              "Error: parse error in src/we\nird.rs: unclosed delimiter\n" +
-                  action +
-                  "\n"
-                  "Error E000002\n"  // line 19
-                  "Status: scanner_error (unsuppressible)\n"
-                  "Rule: scanner\n"
-                  "Primary location: src/z.rs:1:11\n"
-                  "Error: parse error in src/z.rs: unclosed delimiter\n" +
-                  action + "\n");
+              "E000001 | scanner_error | scanner | src/\\u{1b}]0;owned\\u{7}.rs:1:12 | detail line 10\n"
+              "E000002 | scanner_error | scanner | src/c\\rr.rs:1:12 | detail line 17\n"
+              "E000003 | scanner_error | scanner | src/we\\nird.rs:1:12 | detail line 24\n"
+              "\n" +
+                  error_block("E000001", "src/\\u{1b}]0;owned\\u{7}.rs") +  // line 10
+                  error_block("E000002", "src/c\\rr.rs") +                  // line 17
+                  error_block("E000003", "src/we\\nird.rs"));               // line 24
+    const auto table = run_varkle({"check", "--path", errors.dir.path(), "--policy", errors.policy});
+    EXPECT_EQ(table.err,
+              "ERROR: parse error in src/\\u{1b}]0;owned\\u{7}.rs: unclosed delimiter\n"
+              "ERROR: parse error in src/c\\rr.rs: unclosed delimiter\n"
+              "ERROR: parse error in src/we\\nird.rs: unclosed delimiter\n");
+
+    // A finding in such a file, its excerpt holding an escape sequence; the file has CR LF line ends, which stay.
+    const Corpus finding(Files{
+        {"src/lib.rs", "#[path = \"e\\u{1b}[2J.rs\"]\nmod e;\n"},
+        {"src/e\x1b[2J.rs", "pub fn f() -> u8 {\r\n    // \x1b[31mred\r\n    let x = 1;\r\n    x\r\n}\r\n"},
+    });
+    const std::string finding_log = finding.path("findings.log");
+    const auto shown = run_varkle({"check", "--path", finding.dir.path(), "--policy", finding.policy});
+    const auto shown_log =
+        run_varkle({"check", "--path", finding.dir.path(), "--policy", finding.policy, "--log", finding_log});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown_log.status, 1);
+    // The excerpt's source lines: the focus line, then the next.
+    auto excerpt = [](const std::string& indent) {
+        return indent + ">      1 | pub fn f() -> u8 {\r\n" + indent + "       2 |     // \\u{1b}[31mred\r\n";
+    };
+    for (const std::string& line : std::vector<std::string>{
+             "0 | Long Method | src/lib.rs::e::f | body code lines | 2 | > | 1 | violation | src/e\\u{1b}[2J.rs:1:8\n",
+             "  Primary location: src/e\\u{1b}[2J.rs:1:8 | symbol: src/lib.rs::e::f\n",
+             "  Source excerpt: src/e\\u{1b}[2J.rs:1:8\n" + excerpt("    ")}) {
+        EXPECT_NE(shown.out.find(line), std::string::npos) << line;
+    }
+    const std::string log_text = read_text(finding_log);
+    for (const std::string& line :
+         std::vector<std::string>{"F000001 | blocking | rust.function_lines | src/e\\u{1b}[2J.rs:1:8 | detail line 8\n",
+                                  "Source excerpt: src/e\\u{1b}[2J.rs:1:8\n" + excerpt("  ")}) {
+        EXPECT_NE(log_text.find(line), std::string::npos) << line;
+    }
+    for (const std::string& text :
+         {logged.out, read_text(log), table.out, table.err, shown.out, shown_log.out, log_text})
+        EXPECT_FALSE(holds_raw_control(text)) << text;
+
+    // A name that ends the run names the file in the failure message.
+    TempDir linked;
+    linked.write("Cargo.toml", "[package]\nname = \"demo\"\n");
+    linked.write("src/lib.rs", "");
+    ASSERT_EQ(::symlink("lib.rs", (linked.path() + "/src/\x1b[2J.rs").c_str()), 0);
+    const auto refused = run_varkle({"check", "--path", linked.path(), "--policy", errors.policy});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "varkle: symlink in source corpus: src/\\u{1b}[2J.rs\n");
 }
 
 // A blocking finding, a suppressed one, a review signal and an unused suppression (an error) in one run.

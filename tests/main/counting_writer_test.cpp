@@ -18,7 +18,7 @@ TEST(BufferedFile, LongWritesKeepTheirPlaceAmongShortOnes) {
     CountingWriter counting(file);
     for (const std::string& text : {std::string("["), long_text, std::string(","), long_text, std::string("]")})
         ASSERT_TRUE(counting.write(text).ok());
-    ASSERT_TRUE(file.flush().ok());
+    ASSERT_TRUE(file.commit().ok());
     EXPECT_EQ(testing::read_text(path), "[" + long_text + "," + long_text + "]");
     EXPECT_EQ(counting.bytes(), 2 * long_text.size() + 3);
 }

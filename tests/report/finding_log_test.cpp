@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,8 +176,11 @@ TEST(FindingLog, EmptyReportIsTheHeaderAndOneEmptyLine) {
               "\n");
 }
 
-TEST(FindingLog, LineFeedsInsideTextsKeepEveryDetailLineExact) {
+// A line feed inside a text (a message, a file name) is written escaped: every entry stays one line of the log, so
+// the index numbers its blocks as for plain texts.
+TEST(FindingLog, LineFeedsInsideTextsAreEscapedAndKeepEveryDetailLineExact) {
     Report report = sample_report();
+    const std::string plain = log_of(report);
     report.errors[0].message = "cannot parse\nsecond line\nthird line";
     report.errors[1].location = at("src/odd\nname.rs", 1, 1);
     report.findings[0].location = at("src/lib\n.rs", 4, 2);
@@ -186,9 +191,15 @@ TEST(FindingLog, LineFeedsInsideTextsKeepEveryDetailLineExact) {
     report.guidance_catalog[0].items.push_back("multi\nline item");
     const std::string text = log_of(report);
     expect_index_points_at_blocks(text, SAMPLE_IDS);
-    // The index itself grew by the two line feeds in the index lines' locations.
-    EXPECT_NE(text.find("E000001 | scanner_error | scanner | src/lib.rs:4:2 | detail line 14\n"), std::string::npos)
-        << text;
+    // Only the added guidance item, listed in two blocks, adds lines.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(plain.begin(), plain.end(), '\n') + 2);
+    for (const std::string line : {"\nE000001 | scanner_error | scanner | src/lib.rs:4:2 | detail line 12\n",
+                                   "\nError: cannot parse\\nsecond line\\nthird line\n",
+                                   "\nE000002 | scanner_error | rust.function_arguments | src/odd\\nname.rs:1:1 | ",
+                                   "\nPrimary location: src/lib\\n.rs:4:2 | symbol: ", "\nReview guidance: a\\nb\n",
+                                   " | reason: x\\ny\\nz\n", "\n  3. multi\\nline item\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
 }
 
 TEST(FindingLog, StopsAtTheFirstWriteFailure) {

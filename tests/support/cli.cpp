@@ -20,6 +20,17 @@ CliRun run_varkle(const std::vector<std::string>& args, const CliOptions& option
     return CliRun{result->status, result->out, result->err};
 }
 
+CliRun run_varkle_in_shell(const std::string& script, const std::vector<std::string>& args) {
+    sys::ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", script, VARKLE_BINARY};
+    request.arguments.insert(request.arguments.end(), args.begin(), args.end());
+    request.unset_environment.push_back("VARKLE_METRICS_FILE");
+    auto result = sys::run_process(request);
+    if (!result.ok()) throw std::runtime_error("cannot start the shell: " + result.error());
+    return CliRun{result->status, result->out, result->err};
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "varkle-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -49,6 +60,12 @@ void init_git_work_tree(const std::string& directory) {
     auto result = sys::run_process(request);
     if (!result.ok() || result->status != 0)
         throw std::runtime_error("git init failed: " + (result.ok() ? result->err : result.error()));
+}
+
+std::set<std::string> folder_names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
 }
 
 std::string read_text(const std::string& path) {

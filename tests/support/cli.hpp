@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct CliOptions {
 };
 
 CliRun run_varkle(const std::vector<std::string>& args, const CliOptions& options = {});
+
+// Runs varkle through `/bin/sh -c script`, in which "$0" is varkle and "$@" the arguments: for a redirection or a
+// limit that the shell sets up, as in `exec "$0" "$@" >/dev/full`.
+CliRun run_varkle_in_shell(const std::string& script, const std::vector<std::string>& args);
 
 // A fresh temporary directory, removed with its contents when the object goes away.
 class TempDir {
@@ -43,6 +48,8 @@ private:
 void init_git_work_tree(const std::string& directory);
 
 std::string read_text(const std::string& path);
+// The names of the entries of a folder.
+std::set<std::string> folder_names(const std::string& folder);
 std::string source_path(const std::string& relative);  // a path inside the source tree
 
 }  // namespace varkle::testing

@@ -1,11 +1,16 @@
-// Path components as the cache root is split into them, and the temporary directory from $TMPDIR alone.
+// Path components as the cache root is split into them, the temporary directory from $TMPDIR alone, and when two
+// output paths name one file.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "support/cli.hpp"
 #include "sys/paths.hpp"
 
 namespace varkle::sys {
@@ -33,6 +38,35 @@ TEST(Paths, TemporaryDirectoryIsTmpdirOrTmp) {
     ::unsetenv("TMPDIR");
     EXPECT_EQ(temporary_directory(), "/tmp");
     if (saved != nullptr) ::setenv("TMPDIR", restore.c_str(), 1);
+}
+
+TEST(Paths, SameFileByAnySpellingLinkOrInode) {
+    testing::TempDir dir;
+    const std::string& d = dir.path();
+    dir.write("x", "x");
+    dir.write("y", "y");
+    dir.write("sub/z", "z");
+    ASSERT_EQ(::symlink((d + "/x").c_str(), (d + "/link").c_str()), 0);
+    ASSERT_EQ(::link((d + "/x").c_str(), (d + "/hard").c_str()), 0);
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {d + "/x", d + "/x", true},
+        {d + "/x", d + "/./x", true},
+        {d + "/x", d + "/sub/../x", true},
+        {d + "/x", d + "/link", true},
+        {d + "/x", d + "/hard", true},
+        {d + "/x", d + "/y", false},
+        {d + "/x", d + "/new", false},      // one exists, the other not yet
+        {d + "/new", d + "//./new", true},  // neither exists yet: the same name in the same folder
+        {d + "/new", d + "/sub/../new", true},
+        {d + "/new", d + "/sub/new", false},
+        {d + "/no/new", d + "/no/new", true},  // a folder that is not there: compared as written
+        {d + "/no/new", d + "/no/./new", false},
+        {"x-not-there", "./x-not-there", true},  // relative to the current directory
+    };
+    for (const auto& [first, second, same] : cases) {
+        EXPECT_EQ(same_file(first, second), same) << first << " " << second;
+        EXPECT_EQ(same_file(second, first), same) << second << " " << first;
+    }
 }
 
 }  // namespace

@@ -46,6 +46,27 @@ TEST(Quote, ControlEscapesKeepATextOnOneLine) {
     }
 }
 
+// What reaches a terminal from scanned code: no control character but tab survives, and nothing else changes.
+TEST(Quote, ControlEscapesWithoutQuotesLeavePlainTextAlone) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"src/lib.rs \"x\" \\n\tok \xC3\xA9", "src/lib.rs \"x\" \\n\tok \xC3\xA9"},
+        {"a\x1b]0;title\x07"
+         "b",
+         R"(a\u{1b}]0;title\u{7}b)"},
+        {"\x1b[2J\x1b[1A", R"(\u{1b}[2J\u{1b}[1A)"},
+        {"we\nird\r", R"(we\nird\r)"},
+        {std::string_view("\0\x7f\x1f", 3), R"(\0\u{7f}\u{1f})"},
+        {"\xC2\x9B", "\xC2\x9B"},  // bytes above 0x7F pass unchanged
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        std::string out = "> ";
+        append_with_control_escapes(out, text);
+        EXPECT_EQ(out, "> " + std::string(shown));
+    }
+}
+
 TEST(Quote, QuoteEscapesOnlyBackslashAndQuote) {
     EXPECT_EQ(quoted_with_quote_escapes(""), R"("")");
     EXPECT_EQ(quoted_with_quote_escapes("a\"b\\c\n"), "\"a\\\"b\\\\c\n\"");

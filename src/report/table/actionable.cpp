@@ -13,13 +13,16 @@ const policy::WhenToIgnore& finding_guidance(const Report& report, const Finding
 }
 
 std::string source_excerpt_text(std::string_view label, const SourceExcerpt* excerpt) {
-    std::string out = "  ";
-    out += label;
-    if (!excerpt) return out + ": unavailable\n";
-    out += ": " + excerpt->path + ":" + std::to_string(excerpt->focus_line) + ":" +
-           std::to_string(excerpt->focus_column) + "\n";
+    std::string out;
+    const std::string heading = "  " + std::string(label) + ": ";
+    if (!excerpt) {
+        append_line(out, heading + "unavailable");
+        return out;
+    }
+    append_line(out, heading + excerpt->path + ":" + std::to_string(excerpt->focus_line) + ":" +
+                         std::to_string(excerpt->focus_column));
     for (const SourceLine& line : excerpt->lines) {
-        out += excerpt_line("    ", line.line == excerpt->focus_line, line.line, line.text) + "\n";
+        append_line(out, excerpt_line("    ", line.line == excerpt->focus_line, line.line, line.text));
     }
     return out;
 }
@@ -28,37 +31,38 @@ std::string actionable_finding(const Report& report, std::size_t index, const Fi
     const Evaluation& evaluation = finding.evaluation;
     const Diagnostic& diagnostic = finding.diagnostic;
     const RuleTexts& rule = diagnostic.texts();
-    std::string out = "Actionable finding " + std::to_string(index) + " | " + finding.smell.str() + " | " +
-                      finding.rule_id.str() + " | pattern_type=" + finding.pattern_type.str() +
-                      " | certainty=" + finding.certainty.str() + " | status=" + finding.status.str() + "\n";
-    out += "  Issue: " + finding.headline() + "\n";
-    out += "  Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol + "\n";
-    out += "  Observed versus threshold: " + evaluation.metric.str() + " = " + evaluation.observed.str() +
-           "; matches when " + evaluation.match_condition.str() + " " + evaluation.threshold.str() + "\n";
-    out += "  Evidence: " + finding.explanation() + "\n";
-    out += "  Signal: " + rule.signal + "\n";
+    std::string out;
+    append_line(out, "Actionable finding " + std::to_string(index) + " | " + finding.smell.str() + " | " +
+                         finding.rule_id.str() + " | pattern_type=" + finding.pattern_type.str() +
+                         " | certainty=" + finding.certainty.str() + " | status=" + finding.status.str());
+    append_line(out, "  Issue: " + finding.headline());
+    append_line(out, "  Primary location: " + location_text(finding.location) + " | symbol: " + finding.symbol);
+    append_line(out, "  Observed versus threshold: " + evaluation.metric.str() + " = " + evaluation.observed.str() +
+                         "; matches when " + evaluation.match_condition.str() + " " + evaluation.threshold.str());
+    append_line(out, "  Evidence: " + finding.explanation());
+    append_line(out, "  Signal: " + rule.signal);
     out += source_excerpt_text("Source excerpt", finding.source_excerpt ? &*finding.source_excerpt : nullptr);
     for (std::size_t i = 0; i < finding.related_source_excerpts.size(); ++i) {
         out += source_excerpt_text("Related source excerpt " + std::to_string(i + 1),
                                    &finding.related_source_excerpts[i]);
     }
     if (finding.omitted_related_excerpts > 0) {
-        out += "  Related source excerpts omitted: " + std::to_string(finding.omitted_related_excerpts) +
-               " (all locations remain in the evidence row and JSON report)\n";
+        append_line(out, "  Related source excerpts omitted: " + std::to_string(finding.omitted_related_excerpts) +
+                             " (all locations remain in the evidence row and JSON report)");
     }
-    out += "  Why it matters: " + rule.why_it_matters + "\n";
-    out += "  Remediation: " + rule.remediation + "\n";
-    out += "  Contract: " + rule.contract + "\n";
-    out += "  Reference URL: " + rule.reference_url + "\n";
-    out += "  Review guidance: " + rule.review + "\n";
+    append_line(out, "  Why it matters: " + rule.why_it_matters);
+    append_line(out, "  Remediation: " + rule.remediation);
+    append_line(out, "  Contract: " + rule.contract);
+    append_line(out, "  Reference URL: " + rule.reference_url);
+    append_line(out, "  Review guidance: " + rule.review);
     const policy::WhenToIgnore& guidance = finding_guidance(report, finding);
-    out += "  When to ignore [" + guidance.guidance_ref + "]:\n";
-    out += "    provenance=" + guidance.provenance + " | source=" + guidance.source_url +
-           " | checked=" + guidance.checked_on + "\n";
+    append_line(out, "  When to ignore [" + guidance.guidance_ref + "]:");
+    append_line(out, "    provenance=" + guidance.provenance + " | source=" + guidance.source_url +
+                         " | checked=" + guidance.checked_on);
     for (std::size_t i = 0; i < guidance.items.size(); ++i) {
-        out += "    " + std::to_string(i + 1) + ". " + guidance.items[i] + "\n";
+        append_line(out, "    " + std::to_string(i + 1) + ". " + guidance.items[i]);
     }
-    out += "  Suppression form: varkle: ignore[" + finding.rule_id.str() + "] -- <non-empty reason>\n";
+    append_line(out, "  Suppression form: varkle: ignore[" + finding.rule_id.str() + "] -- <non-empty reason>");
     return out;
 }
 

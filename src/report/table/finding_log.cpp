@@ -18,11 +18,6 @@ std::string error_id(const FindingLogTarget& target) { return "E" + padded_numbe
 
 std::string error_rule(const ReportError& error) { return error.rule_id.value_or("scanner"); }
 
-// Lines a text occupies once written with its final line feed.
-std::size_t written_lines(std::string_view text) {
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 std::vector<std::string> header_lines(const ReportSummary& summary) {
     return {
         "Varkle Finding Log",
@@ -116,9 +111,11 @@ std::vector<std::string> finding_log_entry(const Report& report, const FindingLo
     return lines;
 }
 
-Result<void> write_line(const LogSink& sink, const std::string& line) {
+Result<void> write_line(const LogSink& sink, std::string_view line) {
     // One call per line keeps a failing stream from receiving anything after its first failure.
-    return sink(line + "\n");
+    std::string text;
+    append_line(text, line);
+    return sink(text);
 }
 
 }  // namespace
@@ -159,18 +156,16 @@ Result<void> write_finding_log(const Report& report, const LogSink& sink) {
         entries.push_back(log_entry(report, target));
     }
 
-    // Line numbers count what is written, so a text holding a line feed cannot shift the index.
-    std::size_t detail_line = 1;
-    for (const std::string& line : header) detail_line += written_lines(line);
-    for (const std::string& prefix : prefixes) detail_line += written_lines(prefix);
-    detail_line += 1;  // the empty line after the index
+    // Every entry is written as one line (a line feed inside a text is escaped), so the index counts entries:
+    // the header, one index line per target and the empty line after the index come before the first block.
+    std::size_t detail_line = header.size() + targets.size() + 2;
 
     for (const std::string& line : header) {
         if (auto written = write_line(sink, line); !written) return written;
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (auto written = write_line(sink, prefixes[i] + std::to_string(detail_line)); !written) return written;
-        for (const std::string& line : entries[i].detail) detail_line += written_lines(line);
+        detail_line += entries[i].detail.size();
     }
     if (auto written = write_line(sink, ""); !written) return written;
     for (const FindingLogEntry& entry : entries) {

@@ -23,8 +23,8 @@ struct FindingLogTarget {
     std::string status;
 };
 
-// The detail block of one target; its last line is empty. A line may itself hold line feeds (a path or a
-// message can), so the log counts the lines it actually writes.
+// The detail block of one target; its last line is empty. A line feed inside a line (a path or a message can
+// hold one) is written escaped, so every line is one line of the log.
 struct FindingLogEntry {
     std::vector<std::string> detail;
 };

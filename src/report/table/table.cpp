@@ -12,24 +12,23 @@
 namespace varkle::report::table {
 namespace {
 
-std::string implementation_header(const ImplementationResult& result, const std::string& language) {
-    return "Implementation: " + result.implementation_id +
-           " | root: " + result.implementation_root.value_or("unowned") + " | ownership: " + result.ownership +
-           " | types: " + joined_or_dash(result.implementation_types) +
-           " | runtimes: " + joined_or_dash(result.runtime_types) +
-           " | manifests: " + joined_or_dash(result.runtime_manifests) + " | " +
-           std::to_string(result.scanned_files) + " " + language + " files\n";
+void implementation_header(const ImplementationResult& result, const std::string& language, std::string& out) {
+    append_line(out, "Implementation: " + result.implementation_id + " | root: " +
+                         result.implementation_root.value_or("unowned") + " | ownership: " + result.ownership +
+                         " | types: " + joined_or_dash(result.implementation_types) +
+                         " | runtimes: " + joined_or_dash(result.runtime_types) +
+                         " | manifests: " + joined_or_dash(result.runtime_manifests) + " | " +
+                         std::to_string(result.scanned_files) + " " + language + " files");
 }
 
-std::string smell_results(const ImplementationResult& result) {
-    std::string out = "Smell pattern | Pattern ID | Result | Matches | Blocking | Ignored | Review | Coverage\n";
+void smell_results(const ImplementationResult& result, std::string& out) {
+    append_line(out, "Smell pattern | Pattern ID | Result | Matches | Blocking | Ignored | Review | Coverage");
     for (const SmellResult& smell : result.smell_results) {
-        out += smell.smell + " | " + smell.smell_id + " | " + std::string(as_str(smell.state)) + " | " +
-               std::to_string(smell.matched_findings) + " | " + std::to_string(smell.blocking_findings) + " | " +
-               std::to_string(smell.ignored_findings) + " | " + std::to_string(smell.review_signals) + " | " +
-               std::string(as_str(smell.coverage_status)) + "\n";
+        append_line(out, smell.smell + " | " + smell.smell_id + " | " + std::string(as_str(smell.state)) + " | " +
+                             std::to_string(smell.matched_findings) + " | " + std::to_string(smell.blocking_findings) +
+                             " | " + std::to_string(smell.ignored_findings) + " | " +
+                             std::to_string(smell.review_signals) + " | " + std::string(as_str(smell.coverage_status)));
     }
-    return out;
 }
 
 // Adds a symbol and its location when the location lies in the implementation's files.
@@ -49,9 +48,12 @@ std::string finding_row(std::size_t index, const Finding& finding, const input::
         push_table_evidence(finding.related_symbols[i], finding.related_locations[i], scope, symbols, locations);
     }
     const Evaluation& evaluation = finding.evaluation;
-    return std::to_string(index) + " | " + finding.smell.str() + " | " + joined(symbols, ",") + " | " +
-           evaluation.metric.str() + " | " + evaluation.observed.str() + " | " + evaluation.match_condition.str() +
-           " | " + evaluation.threshold.str() + " | " + finding.status.str() + " | " + joined(locations, ",") + "\n";
+    std::string out;
+    append_line(out, std::to_string(index) + " | " + finding.smell.str() + " | " + joined(symbols, ",") + " | " +
+                         evaluation.metric.str() + " | " + evaluation.observed.str() + " | " +
+                         evaluation.match_condition.str() + " | " + evaluation.threshold.str() + " | " +
+                         finding.status.str() + " | " + joined(locations, ","));
+    return out;
 }
 
 // Text is appended to `out`; `drain` may take it away between rows, so that a long table never sits whole in
@@ -82,9 +84,10 @@ void append_in_runs(const std::vector<std::size_t>& selected, std::size_t per_ru
 
 void matched_findings(const Report& report, const ImplementationResult& result, const input::Implementation& scope,
                       std::string& out, Drain drain) {
-    out += "Matched evidence for " + result.implementation_id + ":\n";
-    out += "Finding | Smell | Repository symbols | Metric | Value | Matches when | Threshold | Status | "
-           "Repository evidence locations\n";
+    append_line(out, "Matched evidence for " + result.implementation_id + ":");
+    append_line(out,
+                "Finding | Smell | Repository symbols | Metric | Value | Matches when | Threshold | Status | "
+                "Repository evidence locations");
     std::vector<std::size_t> selected;
     for (std::size_t index = 0; index < report.findings.size(); ++index) {
         const Finding& finding = report.findings[index];
@@ -95,7 +98,7 @@ void matched_findings(const Report& report, const ImplementationResult& result, 
     append_in_runs(selected, ROWS_PER_RUN, out, drain,
                    [&](std::size_t index) { return finding_row(index, report.findings[index], scope); });
     if (selected.empty()) return;
-    out += "Actionable findings for " + result.implementation_id + ":\n";
+    append_line(out, "Actionable findings for " + result.implementation_id + ":");
     append_in_runs(selected, BLOCKS_PER_RUN, out, drain,
                    [&](std::size_t index) { return actionable_finding(report, index, report.findings[index]); });
 }
@@ -104,27 +107,26 @@ void render(const Report& report, TableText& text, Drain drain) {
     const ReportMetadata& metadata = report.metadata;
     const ReportSummary& summary = report.summary;
     std::string& out = text.standard_output;
-    out = "Scope: " + metadata.scope + " | source: " + metadata.source_mode + " | " +
-          std::to_string(report.scanned_files.size()) + " " + metadata.language + " files\n";
-    out += "Scan summary | verdict: " + summary.verdict +
-           " | implementations: " + std::to_string(summary.implementations) +
-           " | matched patterns: " + std::to_string(summary.matched_smell_patterns) + "/" +
-           std::to_string(summary.total_smell_patterns) +
-           " | blocking patterns: " + std::to_string(summary.blocking_smell_patterns) +
-           " | review patterns: " + std::to_string(summary.review_smell_patterns) +
-           " | matched findings: " + std::to_string(summary.matched_findings) +
-           " | blocking findings: " + std::to_string(summary.blocking_findings) +
-           " | ignored findings: " + std::to_string(summary.ignored_findings) +
-           " | review signals: " + std::to_string(summary.review_signals) +
-           " | errors: " + std::to_string(summary.error_count) + "\n";
+    append_line(out, "Scope: " + metadata.scope + " | source: " + metadata.source_mode + " | " +
+                         std::to_string(report.scanned_files.size()) + " " + metadata.language + " files");
+    append_line(out, "Scan summary | verdict: " + summary.verdict +
+                         " | implementations: " + std::to_string(summary.implementations) +
+                         " | matched patterns: " + std::to_string(summary.matched_smell_patterns) + "/" +
+                         std::to_string(summary.total_smell_patterns) +
+                         " | blocking patterns: " + std::to_string(summary.blocking_smell_patterns) +
+                         " | review patterns: " + std::to_string(summary.review_smell_patterns) +
+                         " | matched findings: " + std::to_string(summary.matched_findings) +
+                         " | blocking findings: " + std::to_string(summary.blocking_findings) +
+                         " | ignored findings: " + std::to_string(summary.ignored_findings) + " | review signals: " +
+                         std::to_string(summary.review_signals) + " | errors: " + std::to_string(summary.error_count));
     const std::size_t pairs = std::min(report.implementation_results.size(), report.implementation_scopes.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         const ImplementationResult& result = report.implementation_results[i];
-        out += implementation_header(result, metadata.language);
-        out += smell_results(result);
+        implementation_header(result, metadata.language, out);
+        smell_results(result, out);
         matched_findings(report, result, report.implementation_scopes[i], out, drain);
     }
-    for (const ReportError& error : report.errors) text.standard_error += "ERROR: " + error.message + "\n";
+    for (const ReportError& error : report.errors) append_line(text.standard_error, "ERROR: " + error.message);
 }
 
 }  // namespace

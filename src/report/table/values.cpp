@@ -1,5 +1,7 @@
 #include "report/table/values.hpp"
 
+#include "text/quote.hpp"
+
 namespace varkle::report::table {
 
 std::string location_text(const Location& location) {
@@ -29,6 +31,14 @@ std::string excerpt_line(std::string_view indent, bool focus, std::uint64_t numb
     out += " | ";
     out += text;
     return out;
+}
+
+void append_line(std::string& out, std::string_view line) {
+    const bool line_end = !line.empty() && line.back() == '\r';
+    if (line_end) line.remove_suffix(1);
+    text::append_with_control_escapes(out, line);
+    if (line_end) out += '\r';
+    out += '\n';
 }
 
 }  // namespace varkle::report::table

@@ -1,0 +1,89 @@
+// An output file takes its name only when complete: until then, and after a failure, what stood there stays.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/cli.hpp"
+#include "sys/files.hpp"
+#include "sys/replaced_file.hpp"
+
+namespace varkle::sys {
+namespace {
+
+TEST(ReplacedFile, EarlierFileStaysUntilCommitAndAfterAnAbandonedWrite) {
+    testing::TempDir dir;
+    const std::string path = dir.write("report.json", "earlier");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    {
+        ReplacedFile file;
+        ASSERT_TRUE(file.open(path).ok());
+        ASSERT_TRUE(write_all(file.descriptor(), "part").ok());
+        EXPECT_EQ(testing::read_text(path), "earlier");
+        EXPECT_EQ(testing::folder_names(dir.path()).size(), 2u);  // the report and the temporary beside it
+    }
+    EXPECT_EQ(testing::read_text(path), "earlier");
+    EXPECT_EQ(testing::folder_names(dir.path()), std::set<std::string>{"report.json"});
+
+    ReplacedFile file;
+    ASSERT_TRUE(file.open(path).ok());
+    ASSERT_TRUE(write_all(file.descriptor(), "later").ok());
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_EQ(testing::read_text(path), "later");
+    EXPECT_EQ(testing::folder_names(dir.path()), std::set<std::string>{"report.json"});
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(ReplacedFile, LinkAtTheNameStaysAndItsFileIsReplaced) {
+    testing::TempDir dir;
+    const std::string target = dir.write("out/report.json", "earlier");
+    const std::string link = dir.path() + "/report.json";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ReplacedFile file;
+    ASSERT_TRUE(file.open(link).ok());
+    ASSERT_TRUE(write_all(file.descriptor(), "later").ok());
+    ASSERT_TRUE(file.commit().ok());
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(testing::read_text(target), "later");
+    EXPECT_EQ(testing::folder_names(dir.path() + "/out"), std::set<std::string>{"report.json"});
+}
+
+// A pipe or a device cannot be replaced (and must never be): it is written in place, with nothing made beside it.
+TEST(ReplacedFile, PipeIsWrittenInPlace) {
+    testing::TempDir dir;
+    const std::string path = dir.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // so that opening it for writing cannot wait
+    ASSERT_GE(reader, 0);
+    ReplacedFile file;
+    ASSERT_TRUE(file.open(path).ok());
+    ASSERT_TRUE(write_all(file.descriptor(), "through").ok());
+    ASSERT_TRUE(file.commit().ok());
+    char bytes[16] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 7);
+    EXPECT_EQ(std::string(bytes, 7), "through");
+    ::close(reader);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(testing::folder_names(dir.path()), std::set<std::string>{"pipe"});
+}
+
+TEST(ReplacedFile, FolderThatIsNotThereFailsAtOpen) {
+    testing::TempDir dir;
+    ReplacedFile file;
+    auto opened = file.open(dir.path() + "/missing/report.json");
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace varkle::sys
