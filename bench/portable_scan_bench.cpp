@@ -10,10 +10,10 @@
 // ("join_share_%").
 //
 // The whole `check` command as the program runs it (capture, scan, built-in collectors, suppressions, finishing and
-// the table on standard output, which goes to /dev/null here) is timed in CPU seconds on one core, paired in every
-// iteration with a bare parse of the same files (one parser per grammar, file after file): "check_over_parse" is
-// the one over the other, with the reference policy and, warm, with duplicate functions off and every file's facts
-// in the cache.
+// the table on standard output and its errors on standard error, both sent to /dev/null here) is timed in CPU seconds
+// on one core, paired in every iteration with a bare parse of the same files (one parser per grammar, file after file):
+// "check_over_parse" is the one over the other, with the reference policy and, warm, with duplicate functions off and
+// every file's facts in the cache.
 //
 // Trees: Django from Debian and the TypeScript sources of rxjs from npm (scripts/portable-corpus installs
 // both), or the directories named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS. A missing tree skips
@@ -184,24 +184,25 @@ double bare_parse_cpu_seconds(const varkle::input::CapturedInput& captured) {
     return cpu_seconds() - start;
 }
 
-// Standard output goes to /dev/null while it lives.
-class QuietOutput {
+// A standard stream goes to /dev/null while this lives.
+class Quiet {
 public:
-    QuietOutput() : saved_(::dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
+    explicit Quiet(int stream) : stream_(stream), saved_(::dup(stream)) {
+        std::fflush(nullptr);
         const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, stream_);
         ::close(null);
     }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
+    ~Quiet() {
+        std::fflush(nullptr);
+        ::dup2(saved_, stream_);
         ::close(saved_);
     }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
 
 private:
+    int stream_;
     int saved_;
 };
 
@@ -239,7 +240,8 @@ void whole_check(benchmark::State& state, const Tree& tree, bool duplicates) {
     varkle::parallel::set_thread_limit(1);
     fs::remove_all(cache_directory() / "portable-facts-v1");
     auto check = [&options] {
-        const QuietOutput quiet;
+        const Quiet output(STDOUT_FILENO);
+        const Quiet errors(STDERR_FILENO);
         return varkle::cli::check(options);
     };
     if (!duplicates) (void)check();
