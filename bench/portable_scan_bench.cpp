@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_parse.hpp"
 #include "collectors/model/source_model.hpp"
 #include "input/working_tree.hpp"
 #include "main/check_run.hpp"
@@ -174,13 +175,7 @@ double cpu_seconds() {
 // CPU seconds of one bare parse of every file, file after file with one parser per grammar.
 double bare_parse_cpu_seconds(const varkle::input::CapturedInput& captured) {
     const double start = cpu_seconds();
-    varkle::portable::ParserPool pool;
-    for (const auto& [path, text] : captured.input.files) {
-        auto parser = pool.parser(path, captured.registry);
-        if (!parser.ok()) continue;
-        auto parsed = (*parser)->parse(text);
-        benchmark::DoNotOptimize(parsed);
-    }
+    bare_portable_parse(captured);
     return cpu_seconds() - start;
 }
 
