@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "bare_parse.hpp"
 #include "collectors/built_in_collectors.hpp"
 #include "evidence/validate.hpp"
 #include "input/working_tree.hpp"
-#include "portable/parser_pool.hpp"
 #include "rust/parser.hpp"
 
 namespace {
@@ -95,13 +95,7 @@ double bare_parse_seconds(const varkle::input::CapturedInput& captured) {
         }
         return seconds_since(start);
     }
-    varkle::portable::ParserPool pool;
-    for (const auto& [path, text] : captured.input.files) {
-        auto parser = pool.parser(path, captured.registry);
-        if (!parser.ok()) continue;
-        auto parsed = (*parser)->parse(text);
-        benchmark::DoNotOptimize(parsed);
-    }
+    bare_portable_parse(captured);
     return seconds_since(start);
 }
 

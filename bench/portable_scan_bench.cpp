@@ -9,23 +9,36 @@
 // the same merged facts and with the same thresholds and overlap test, and prints its share of the whole check
 // ("join_share_%").
 //
+// The whole `check` command as the program runs it (capture, scan, built-in collectors, suppressions, finishing and
+// the table on standard output and its errors on standard error, both sent to /dev/null here) is timed in CPU seconds
+// on one core, paired in every iteration with a bare parse of the same files (one parser per grammar, file after file):
+// "check_over_parse" is the one over the other, with the reference policy and, warm, with duplicate functions off and
+// every file's facts in the cache.
+//
 // Trees: Django from Debian and the TypeScript sources of rxjs from npm (scripts/portable-corpus installs
 // both), or the directories named by VARKLE_PYTHON_CORPUS and VARKLE_TYPESCRIPT_CORPUS. A missing tree skips
 // its benchmarks. The argument of each benchmark is the thread count.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bare_parse.hpp"
 #include "collectors/model/source_model.hpp"
 #include "input/working_tree.hpp"
+#include "main/check_run.hpp"
 #include "parallel/ordered_map.hpp"
 #include "portable/analysis.hpp"
 #include "portable/check.hpp"
@@ -154,6 +167,98 @@ double join_seconds(const varkle::input::CapturedInput& captured) {
     return seconds_since(start) / runs;
 }
 
+double cpu_seconds() {
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of one bare parse of every file, file after file with one parser per grammar.
+double bare_parse_cpu_seconds(const varkle::input::CapturedInput& captured) {
+    const double start = cpu_seconds();
+    bare_portable_parse(captured);
+    return cpu_seconds() - start;
+}
+
+// A standard stream goes to /dev/null while this lives.
+class Quiet {
+public:
+    explicit Quiet(int stream) : stream_(stream), saved_(::dup(stream)) {
+        std::fflush(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, stream_);
+        ::close(null);
+    }
+    ~Quiet() {
+        std::fflush(nullptr);
+        ::dup2(saved_, stream_);
+        ::close(saved_);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    int stream_;
+    int saved_;
+};
+
+fs::path& cache_directory();
+
+// The reference policy, or a copy of it in the cache directory with duplicate functions off.
+std::string policy_path(const Tree& tree, bool duplicates) {
+    const fs::path reference = fs::path(VARKLE_SOURCE_DIR) / "policies" / tree.policy;
+    if (duplicates) return reference.string();
+    std::ifstream in(reference);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string policy = text.str();
+    const std::string rule = std::string("\"") + tree.label + ".duplicate_functions\": {\"version\": 1, \"mode\": \"";
+    const std::size_t at = policy.find(rule + "report\"");
+    if (at == std::string::npos) return reference.string();
+    policy.replace(at, rule.size() + 7, rule + "off\"");
+    const fs::path copy = cache_directory() / (std::string(tree.label) + "-without-duplicates.json");
+    std::ofstream(copy) << policy;
+    return copy.string();
+}
+
+// The whole check on one core, each iteration paired with a bare parse; with `duplicates` off the facts cache is
+// filled first, so every file is a hit.
+void whole_check(benchmark::State& state, const Tree& tree, bool duplicates) {
+    const auto& input = captured(tree);
+    if (!input) {
+        state.SkipWithError("no corpus: run scripts/portable-corpus or set the corpus variable");
+        return;
+    }
+    const char* env = std::getenv(tree.variable);
+    varkle::cli::CheckOptions options;
+    options.source = env != nullptr ? env : tree.default_root;
+    options.policy_path = policy_path(tree, duplicates);
+    varkle::parallel::set_thread_limit(1);
+    fs::remove_all(cache_directory() / "portable-facts-v1");
+    auto check = [&options] {
+        const Quiet output(STDOUT_FILENO);
+        const Quiet errors(STDERR_FILENO);
+        return varkle::cli::check(options);
+    };
+    if (!duplicates) (void)check();
+    double parse = 0;
+    double whole = 0;
+    for (auto _ : state) {
+        parse += bare_parse_cpu_seconds(*input);
+        const double start = cpu_seconds();
+        auto status = check();
+        whole += cpu_seconds() - start;
+        if (!status.ok()) {
+            state.SkipWithError(status.error().c_str());
+            return;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["parse_cpu_s"] = parse / iterations;
+    state.counters["check_cpu_s"] = whole / iterations;
+    state.counters["check_over_parse"] = whole / parse;
+}
+
 fs::path& cache_directory() {
     static fs::path directory;
     return directory;
@@ -227,6 +332,10 @@ void source_model(benchmark::State& state, const Tree& tree) {
     state.SetBytesProcessed(state.iterations() * tree_bytes(*input));
 }
 
+void BM_PythonWholeCheck(benchmark::State& state) { whole_check(state, PYTHON, true); }
+void BM_PythonWholeCheckWithoutDuplicatesWarm(benchmark::State& state) { whole_check(state, PYTHON, false); }
+void BM_TypeScriptWholeCheck(benchmark::State& state) { whole_check(state, TYPESCRIPT, true); }
+void BM_TypeScriptWholeCheckWithoutDuplicatesWarm(benchmark::State& state) { whole_check(state, TYPESCRIPT, false); }
 void BM_PythonParseOnly(benchmark::State& state) { parse_only(state, PYTHON); }
 void BM_PythonSourceModel(benchmark::State& state) { source_model(state, PYTHON); }
 void BM_TypeScriptSourceModel(benchmark::State& state) { source_model(state, TYPESCRIPT); }
@@ -242,6 +351,10 @@ void BM_TypeScriptCheckMetricRulesWarm(benchmark::State& state) {
     full_check(state, TYPESCRIPT, true, Cache::Warm);
 }
 
+BENCHMARK(BM_PythonWholeCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PythonWholeCheckWithoutDuplicatesWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeScriptWholeCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeScriptWholeCheckWithoutDuplicatesWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonParseOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonSourceModel)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PythonCheck)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "collectors/built_in_collectors.hpp"
+#include "collectors/common/rule_language.hpp"
+#include "collectors/model/portable_model.hpp"
 #include "collectors/model/rust_model.hpp"
 #include "evidence/apply.hpp"
 #include "evidence/digest.hpp"
@@ -97,27 +99,38 @@ const policy::Rule* first_model_rule(const std::optional<evidence::EvidenceBundl
 // a thread of its own while the check goes on), before the report is finished.
 report::Report scan_with_evidence(const input::CapturedInput& captured, const LoadedEvidence& loaded,
                                   bool finding_log) {
-    // A Rust model for the collectors is made from the scan's own parses, while their trees are alive.
-    std::optional<collectors::model::RustFileModels> shares;
-    scan::TreeHook hook;
+    // The model for the collectors is made from the scan's own parses, while their trees are alive.
+    std::optional<collectors::model::RustFileModels> rust_shares;
+    std::optional<collectors::model::PortableFileModels> portable_shares;
+    TreeHooks hooks;
     const policy::Rule* model_rule = first_model_rule(loaded.bundle, captured.input, captured.registry);
     if (model_rule != nullptr && collectors::model::reads_rust_model(*model_rule)) {
-        shares.emplace(captured.input);
-        hook.part = [&shares](std::size_t index, const rust::File& part) { shares->add_part(index, part); };
-        hook.end = [&shares](std::size_t index, const std::optional<rust::ParseError>& error) {
-            shares->end(index, error);
+        rust_shares.emplace(captured.input);
+        hooks.rust.part = [&rust_shares](std::size_t index, const rust::File& part) {
+            rust_shares->add_part(index, part);
+        };
+        hooks.rust.end = [&rust_shares](std::size_t index, const std::optional<rust::ParseError>& error) {
+            rust_shares->end(index, error);
+        };
+    } else if (model_rule != nullptr) {
+        portable_shares.emplace(collectors::common::rule_language(*model_rule), captured.input);
+        hooks.portable = [&portable_shares](std::size_t index, const treesitter::Tree* tree) {
+            portable_shares->add(index, tree);
         };
     }
-    report::Report report = scan(captured.input, captured.registry, hook);
+    report::Report report = scan(captured.input, captured.registry, hooks);
     report.set_provider_evidence_digest(loaded.digest);
     if (!finding_log) report.drop_finding_evidence();
     collectors::ModelBuilder build = collectors::model::source_model;
-    if (shares && shares->complete())
-        build = [&shares](const policy::Rule&, const input::Input&) { return shares->merge(); };
+    if (rust_shares && rust_shares->complete())
+        build = [&rust_shares](const policy::Rule&, const input::Input&) { return rust_shares->merge(); };
+    if (portable_shares && portable_shares->complete())
+        build = [&portable_shares](const policy::Rule&, const input::Input&) { return portable_shares->merge(); };
     auto collectors = std::make_unique<collectors::BuiltInCollectors>(captured.input, std::move(build));
     evidence::apply(loaded.bundle, captured.input, captured.registry, report, *collectors);
     release_on_thread(std::move(collectors));
-    release_on_thread(std::move(shares));
+    if (rust_shares) release_on_thread(std::move(rust_shares));
+    if (portable_shares) release_on_thread(std::move(portable_shares));
     return report;
 }
 

@@ -3,9 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "patterns/check.hpp"
 #include "main/released_on_thread.hpp"
-#include "portable/check.hpp"
+#include "patterns/check.hpp"
 #include "scan/check.hpp"
 #include "sys/internal_error.hpp"
 
@@ -14,8 +13,8 @@ namespace {
 
 using policy::Language;
 
-report::Report scan_portable(const input::Input& input, const policy::Registry& registry, const scan::TreeHook&) {
-    return portable::check(input, registry);
+report::Report scan_portable(const input::Input& input, const policy::Registry& registry, const TreeHooks& hooks) {
+    return portable::check(input, registry, hooks.portable);
 }
 
 constexpr std::array<std::pair<Language, Scanner>, 3> SCANNERS = {{
@@ -26,9 +25,9 @@ constexpr std::array<std::pair<Language, Scanner>, 3> SCANNERS = {{
 
 }  // namespace
 
-report::Report scan_rust(const input::Input& input, const policy::Registry& registry, const scan::TreeHook& hook) {
+report::Report scan_rust(const input::Input& input, const policy::Registry& registry, const TreeHooks& hooks) {
     scan::SourceModel model;
-    report::Report report = scan::check(input, registry, model, hook);
+    report::Report report = scan::check(input, registry, model, hooks.rust);
     if (model.complete) patterns::check(model.facts, input.policy, report);
     release_on_thread(std::move(model.facts));
     return report;
@@ -41,8 +40,8 @@ Scanner scanner(Language language) {
     internal_error("no scanner for " + std::string(policy::language_name(language)));
 }
 
-report::Report scan(const input::Input& input, const policy::Registry& registry, const scan::TreeHook& hook) {
-    return scanner(registry.language)(input, registry, hook);
+report::Report scan(const input::Input& input, const policy::Registry& registry, const TreeHooks& hooks) {
+    return scanner(registry.language)(input, registry, hooks);
 }
 
 }  // namespace varkle::cli

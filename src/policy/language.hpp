@@ -19,6 +19,30 @@ struct SourceExtension {
     std::optional<treesitter::Grammar> grammar;  // absent where the program's own parser reads the files
 };
 
+// How a language's classes own their methods and fields; the readers of its trees follow one or the other.
+enum class TreeSyntax { Python, TypeScript };
+
+// The node kinds of a language's grammars, read by both readers of its trees: the scan's facts and the
+// collectors' source model. An entry serves both alike unless it says where their rules differ.
+struct TreeKinds {
+    TreeSyntax syntax;
+    std::span<const std::string_view> classes;
+    std::span<const std::string_view> interfaces;  // classes of the model alone, marked as interfaces there
+    std::span<const std::string_view> functions;
+    // A function of the facts only directly inside a class body (an object-literal method is none), of the model
+    // anywhere.
+    std::string_view method;
+    // A method without body: of its class body's class to the facts, a function to the model.
+    std::span<const std::string_view> method_signatures;
+    std::span<const std::string_view> field_statements;  // the model's declared fields, direct children of a class body
+    std::string_view accessor_assignment;                // the assignment a setter's statement holds
+    std::string_view receiver_field;                     // an attribute or member access
+    std::span<const std::string_view> receivers;         // the object texts that make it a receiver field
+};
+
+// Whether `kind` is one of `kinds`.
+bool is_one_of(std::span<const std::string_view> kinds, std::string_view kind);
+
 // How a pack's reviewer guidance is stored.
 enum class GuidanceForm {
     PerRule,    // its own guidance pack names every rule id
@@ -39,6 +63,7 @@ struct LanguageRow {
     // Sources of fewer bytes are checked on the calling thread alone: they are read and parsed in less time than
     // waking the pool's threads costs (measured on real trees of each language).
     std::uint64_t serial_below_bytes;
+    const TreeKinds* tree_kinds;  // null where the program's own parser reads the files
 };
 
 // The row of a language.

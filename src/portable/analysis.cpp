@@ -6,16 +6,18 @@
 namespace varkle::portable {
 
 SourceAnalysis analyze_source(const std::string& path, std::string_view text, const policy::Registry& registry,
-                              const RuleNeeds& needs, ParserPool& pool) {
+                              const RuleNeeds& needs, ParserPool& pool, const TreeSeen& seen) {
     Parsed parsed = parse_source(path, text, registry, pool);
     SourceAnalysis analysis;
     if (parsed.error) {
         analysis.errors.push_back(std::move(*parsed.error));
+        if (seen) seen(nullptr);
         return analysis;
     }
     extract::Extracted extracted = extract::extract_facts(*parsed.tree, path, text, registry, needs);
     analysis.facts = std::move(extracted.facts);
     analysis.stats = extracted.stats;
+    if (seen) seen(&*parsed.tree);
     return analysis;
 }
 

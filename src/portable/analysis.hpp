@@ -2,6 +2,7 @@
 // The analysis of one captured file: parse, then extract its facts; a file that does not parse yields its one
 // error and nothing else.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,16 @@
 #include "portable/facts.hpp"
 #include "portable/parser_pool.hpp"
 #include "portable/rule_needs.hpp"
+#include "treesitter/parser.hpp"
 
 namespace varkle::portable {
 
+// Shown the tree of the file that is being analysed, free of syntax errors, while it is alive; null when the
+// analysis holds none (the file did not parse, or its analysis came from the cache).
+using TreeSeen = std::function<void(const treesitter::Tree* tree)>;
+
+// `seen`, when set, is shown the file's tree once its facts are extracted, or null when it did not parse.
 SourceAnalysis analyze_source(const std::string& path, std::string_view text, const policy::Registry& registry,
-                              const RuleNeeds& needs, ParserPool& pool);
+                              const RuleNeeds& needs, ParserPool& pool, const TreeSeen& seen = {});
 
 }  // namespace varkle::portable

@@ -16,13 +16,14 @@ namespace varkle::portable {
 namespace {
 
 struct SourceFile {
+    std::size_t index;  // in Input::files
     const std::string* path;
     std::string_view text;  // borrowed from the input
 };
 
 }  // namespace
 
-report::Report check(const input::Input& input, const policy::Registry& registry) {
+report::Report check(const input::Input& input, const policy::Registry& registry, const TreeHook& hook) {
     report::Report report =
         report::Report::create(registry, input.policy, input.mode, input.implementations, input.history);
     report.begin_scan(input);
@@ -31,12 +32,14 @@ report::Report check(const input::Input& input, const policy::Registry& registry
 
     std::vector<SourceFile> files;
     files.reserve(input.files.size());
-    for (const auto& [path, text] : input.files) files.push_back(SourceFile{&path, text});
+    for (const auto& [path, text] : input.files) files.push_back(SourceFile{files.size(), &path, text});
 
     std::vector<SourceAnalysis> analyses = parallel::ordered_map<SourceAnalysis>(
         files, [] { return ParserPool{}; },
         [&](ParserPool& pool, const SourceFile& file) {
-            return cached_or_analyze_source(*file.path, file.text, registry, needs, pool);
+            TreeSeen seen;
+            if (hook) seen = [&hook, &file](const treesitter::Tree* tree) { hook(file.index, tree); };
+            return cached_or_analyze_source(*file.path, file.text, registry, needs, pool, seen);
         });
 
     // Merged in file order; a file that did not parse adds its error and no facts.

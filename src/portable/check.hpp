@@ -1,13 +1,23 @@
 #pragma once
 // The Python and TypeScript scan: creates the report and records everything their rules find.
 
+#include <cstddef>
+#include <functional>
+
 #include "input/input.hpp"
 #include "policy/registry.hpp"
 #include "report/report.hpp"
+#include "treesitter/parser.hpp"
 
 namespace varkle::portable {
 
-// Never fails: every problem of the scanned code is recorded in the returned report.
-report::Report check(const input::Input& input, const policy::Registry& registry);
+// Shown every captured file, with its index in Input::files, on the worker that analyses it: the tree the scan
+// parsed, free of syntax errors, while it is alive; null when the scan holds none (the file did not parse, or its
+// facts came from the cache).
+using TreeHook = std::function<void(std::size_t index, const treesitter::Tree* tree)>;
+
+// Never fails: every problem of the scanned code is recorded in the returned report. `hook`, when set, is shown
+// every file.
+report::Report check(const input::Input& input, const policy::Registry& registry, const TreeHook& hook = {});
 
 }  // namespace varkle::portable

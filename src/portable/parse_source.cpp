@@ -47,7 +47,7 @@ Parsed parse_source(const std::string& path, std::string_view text, const policy
     if (!parser.ok()) return failed(parser.error(), path);
 
     std::optional<treesitter::Tree> tree;
-    if (analysis_row(registry.language)->syntax == Syntax::TypeScript) {
+    if (policy::language_row(registry.language).tree_kinds->syntax == policy::TreeSyntax::TypeScript) {
         Result<treesitter::Tree> parsed = typescript_compat::parse(**parser, text, path);
         if (!parsed.ok()) return failed(parsed.error(), path);
         tree.emplace(std::move(*parsed));

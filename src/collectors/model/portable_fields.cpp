@@ -20,23 +20,23 @@ using FieldMap = std::map<std::string, FieldFact>;
 // the text, with the same groups and the same end; only leading white space, which no field reads, differs.
 // Starting at that last line start keeps the search linear: the plain form rescans the run from every line
 // start in it, so a few thousand blank lines in a docstring took minutes.
-const text::Regex& slot_expression(const PortableLanguage& language) {
+const text::Regex& slot_expression(const policy::TreeKinds& language) {
     static const text::Regex ANNOTATED_SLOT(
         R"((?m)^(?:(?!\n)\s)*(?:(?:public|private|protected|readonly|static|declare)\s+)*[A-Za-z_][A-Za-z0-9_]*[?!]?\s*:\s*([^=;\n]+))",
         "valid built-in annotated-slot expression");
     static const text::Regex TYPESCRIPT_SLOT(
         R"((?m)^(?:(?!\n)\s)*(?:(?:public|private|protected|readonly|static|declare)\s+)*([A-Za-z_][A-Za-z0-9_]*)[?!]?\s*:\s*([^=;{}\n]+))",
         "valid TypeScript class-slot expression");
-    return language.typescript ? TYPESCRIPT_SLOT : ANNOTATED_SLOT;
+    return typescript(language) ? TYPESCRIPT_SLOT : ANNOTATED_SLOT;
 }
 
 // Compiled once per receiver: the expression is the same for every class of a language.
-const text::Regex& receiver_assignment(const PortableLanguage& language) {
+const text::Regex& receiver_assignment(const policy::TreeKinds& language) {
     static const text::Regex SELF(R"(\bself\s*\.\s*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(None|null|undefined)\b)",
                                   "valid receiver assignment expression");
     static const text::Regex THIS(R"(\bthis\s*\.\s*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(None|null|undefined)\b)",
                                   "valid receiver assignment expression");
-    return language.typescript ? THIS : SELF;
+    return typescript(language) ? THIS : SELF;
 }
 
 // Whether one of the white-space-separated words of the text is exactly `word`.
@@ -68,10 +68,10 @@ bool authored_slot_private(std::string_view name, std::string_view match) {
 }
 
 std::optional<FieldFact> authored_field(const text::RegexMatch& match, std::string_view subject,
-                                        const PortableLanguage& language) {
+                                        const policy::TreeKinds& language) {
     const std::string_view whole = match.text(subject, 0);
     FieldFact fact;
-    if (language.typescript) {
+    if (typescript(language)) {
         fact.name = std::string(match.text(subject, 1));
         fact.authored_type = std::string(text::trim_unicode_whitespace(match.text(subject, 2)));
     } else {
@@ -85,7 +85,7 @@ std::optional<FieldFact> authored_field(const text::RegexMatch& match, std::stri
     return fact;
 }
 
-std::string class_field_declarations(TSNode body, std::string_view source, const PortableLanguage& language) {
+std::string class_field_declarations(TSNode body, std::string_view source, const policy::TreeKinds& language) {
     std::string joined;
     bool first = true;
     const std::uint32_t count = ts_node_named_child_count(body);
@@ -100,7 +100,8 @@ std::string class_field_declarations(TSNode body, std::string_view source, const
 }
 
 // Later statements replace earlier fields of the same name.
-Result<void> declared_fields(TSNode body, std::string_view source, const PortableLanguage& language, FieldMap& fields) {
+Result<void> declared_fields(TSNode body, std::string_view source, const policy::TreeKinds& language,
+                             FieldMap& fields) {
     const std::string declarations = class_field_declarations(body, source, language);
     return slot_expression(language).for_each_match(declarations, [&](const text::RegexMatch& match) {
         if (auto fact = authored_field(match, declarations, language)) fields[fact->name] = std::move(*fact);
@@ -150,7 +151,7 @@ void typescript_parameter_fields(TSNode body, std::string_view source, FieldMap&
 }
 
 // Only names that no declaration gave.
-Result<void> nullable_assignment_fields(TSNode node, std::string_view code, const PortableLanguage& language,
+Result<void> nullable_assignment_fields(TSNode node, std::string_view code, const policy::TreeKinds& language,
                                         FieldMap& fields) {
     const std::string_view class_code = text_of(node, code);
     return receiver_assignment(language).for_each_match(class_code, [&](const text::RegexMatch& match) {
@@ -166,12 +167,12 @@ Result<void> nullable_assignment_fields(TSNode node, std::string_view code, cons
 }  // namespace
 
 Result<std::vector<FieldFact>> class_fields(TSNode node, std::string_view source, std::string_view code,
-                                            const PortableLanguage& language) {
+                                            const policy::TreeKinds& language) {
     TSNode body = field(node, "body");
     if (ts_node_is_null(body)) body = node;
     FieldMap fields;
     if (auto declared = declared_fields(body, source, language, fields); !declared.ok()) return fail(declared.error());
-    if (language.typescript) typescript_parameter_fields(body, source, fields);
+    if (typescript(language)) typescript_parameter_fields(body, source, fields);
     if (auto assigned = nullable_assignment_fields(node, code, language, fields); !assigned.ok())
         return fail(assigned.error());
     std::vector<FieldFact> result;

@@ -16,6 +16,6 @@ namespace varkle::collectors::model {
 // receiver assignments from `code` (the file's code-only text). Fails only when a search exceeds the
 // expression engine's limits, with its message.
 Result<std::vector<FieldFact>> class_fields(TSNode node, std::string_view source, std::string_view code,
-                                            const PortableLanguage& language);
+                                            const policy::TreeKinds& language);
 
 }  // namespace varkle::collectors::model

@@ -1,3 +1,6 @@
+#include "collectors/model/portable_model.hpp"
+
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "collectors/syntax/collector_parse.hpp"
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -59,12 +63,12 @@ bool kind_is(TSNode node, std::string_view kind) { return ts_node_type(node) == 
 
 // `ancestors` ends with the function's parent. Found from the walk's own path: asking the tree for a
 // node's parent costs a search from the root each time.
-std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, const PortableLanguage& language) {
+std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, const policy::TreeKinds& language) {
     auto above = [&](std::size_t levels) -> std::optional<TSNode> {
         if (ancestors.size() < levels) return std::nullopt;
         return ancestors[ancestors.size() - levels];
     };
-    if (language.typescript) {
+    if (typescript(language)) {
         auto grandparent = above(2);
         if (grandparent && class_node(ts_node_type(*grandparent), language)) return grandparent;
         return std::nullopt;
@@ -79,7 +83,7 @@ std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, c
 
 // Classes and functions among the named nodes the masking walk hands over, in pre-order (named children only, so
 // Python's anonymous `lambda` keyword is no function).
-syntax::NamedNodeVisitor model_node_collector(ModelNodes& nodes, const PortableLanguage& language) {
+syntax::NamedNodeVisitor model_node_collector(ModelNodes& nodes, const policy::TreeKinds& language) {
     return [&nodes, &language](TSNode node, const std::vector<TSNode>& ancestors) {
         const std::string_view kind = ts_node_type(node);
         if (class_node(kind, language)) nodes.classes.push_back(node);
@@ -92,7 +96,7 @@ using ByteRange = std::pair<std::uint64_t, std::uint64_t>;
 ByteRange range_of(TSNode node) { return {ts_node_start_byte(node), ts_node_end_byte(node)}; }
 
 Result<ClassFact> portable_class(TSNode node, std::string_view source, std::string_view code, std::string_view path,
-                                 const PortableLanguage& language) {
+                                 const policy::TreeKinds& language) {
     ClassFact fact;
     fact.name = node_name(node, source);
     fact.symbol = std::string(path) + "::" + fact.name;
@@ -101,8 +105,8 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     fact.code = std::string(text_of(node, code));
     const std::string_view header = header_before_body(node, source);
     fact.bases = class_bases(header, language, fact.name);
-    fact.interface = kind_is(node, "interface_declaration") || header.find("Protocol") != std::string_view::npos ||
-                     header.find("ABC") != std::string_view::npos;
+    fact.interface = policy::is_one_of(language.interfaces, ts_node_type(node)) ||
+                     header.find("Protocol") != std::string_view::npos || header.find("ABC") != std::string_view::npos;
     fact.is_private = fact.name.starts_with('_');
     auto fields = class_fields(node, source, code, language);
     if (!fields.ok()) return fail(fields.error());
@@ -121,7 +125,7 @@ TextRange range_in_code(std::string_view whole, std::string_view part) {
 
 // The function's texts are ranges of the file's code-only text, which `code` is shared as.
 FunctionFact portable_function(TSNode node, std::string_view source, const SharedText& code, std::string_view path,
-                               const PortableLanguage& language, const ClassFact* owner) {
+                               const policy::TreeKinds& language, const ClassFact* owner) {
     FunctionFact fact;
     fact.name = node_name(node, source);
     fact.symbol = std::string(path) + "::" + (owner ? owner->name + "." : std::string()) + fact.name;
@@ -136,73 +140,112 @@ FunctionFact portable_function(TSNode node, std::string_view source, const Share
     return fact;
 }
 
-Result<SourceModel> append_portable_file(SourceModel partial, std::string_view language_name, const std::string& path,
-                                         std::string_view source, Parsers& parsers) {
-    auto grammar = parser_language(language_name, path);
-    if (!grammar.ok()) return fail(grammar.error());
-    const PortableLanguage& language = *portable_language(language_name);
-    auto parser = parsers.parser(*grammar, path);
-    if (!parser.ok()) return fail(parser.error());
-    auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
-    if (!tree.ok()) return fail(tree.error());
+// The file's share from its tree, the parse of `source` free of syntax errors.
+Result<PortableFileModel> file_model_from_tree(const policy::TreeKinds& language, const std::string& path,
+                                               std::string_view source, TSNode root) {
     ModelNodes nodes;
     const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
-    const SharedText code = shared_text(syntax::code_only_from_tree(path, source, tree->root(), &collect));
+    PortableFileModel file;
+    file.code = shared_text(syntax::code_only_from_tree(path, source, root, &collect));
 
-    std::vector<ClassFact> classes;
-    classes.reserve(nodes.classes.size());
+    file.classes.reserve(nodes.classes.size());
     std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods
     for (TSNode node : nodes.classes) {
-        auto fact = portable_class(node, source, *code, path, language);
+        auto fact = portable_class(node, source, *file.code, path, language);
         if (!fact.ok()) return fail(fact.error());
-        class_by_range.try_emplace(fact->range, classes.size());
-        classes.push_back(std::move(*fact));
+        class_by_range.try_emplace(fact->range, file.classes.size());
+        file.classes.push_back(std::move(*fact));
     }
+    file.functions.reserve(nodes.functions.size());
     for (const FunctionNode& function : nodes.functions) {
         ClassFact* owner = nullptr;
         if (function.owner) {
             auto found = class_by_range.find(range_of(*function.owner));
-            if (found != class_by_range.end()) owner = &classes[found->second];
+            if (found != class_by_range.end()) owner = &file.classes[found->second];
         }
-        if (owner) owner->methods.push_back(partial.functions.size());
-        partial.functions.push_back(portable_function(function.node, source, code, path, language, owner));
+        if (owner) owner->methods.push_back(file.functions.size());
+        file.functions.push_back(portable_function(function.node, source, file.code, path, language, owner));
     }
-    std::move(classes.begin(), classes.end(), std::back_inserter(partial.classes));
-    partial.code_by_path.emplace(path, code);
-    return partial;
+    return file;
+}
+
+// The file's share from a parse of its own.
+Result<PortableFileModel> parsed_file_model(std::string_view language_name, const std::string& path,
+                                            std::string_view source, Parsers& parsers) {
+    auto grammar = parser_language(language_name, path);
+    if (!grammar.ok()) return fail(grammar.error());
+    auto parser = parsers.parser(*grammar, path);
+    if (!parser.ok()) return fail(parser.error());
+    auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
+    if (!tree.ok()) return fail(tree.error());
+    return file_model_from_tree(*portable_language(language_name), path, source, tree->root());
+}
+
+using FileShares = std::vector<std::optional<Result<PortableFileModel>>>;
+
+// The shares of every captured file, in path order, joined; the first failure in path order wins, whatever
+// finished first.
+Result<SourceModel> merge_file_models(const input::Input& input, FileShares& shares) {
+    if (shares.size() != input.files.size()) internal_error("a portable file model for every captured file");
+    std::size_t functions = 0;
+    std::size_t classes = 0;
+    for (const auto& share : shares) {
+        if (!share->ok()) return fail(share->error());
+        functions += share->value().functions.size();
+        classes += share->value().classes.size();
+    }
+    SourceModel model;
+    model.functions.reserve(functions);
+    model.classes.reserve(classes);
+    auto file = input.files.begin();
+    for (auto& share : shares) {
+        PortableFileModel& part = share->value();
+        for (ClassFact& type : part.classes) shift_methods(type, model.functions.size());
+        std::move(part.functions.begin(), part.functions.end(), std::back_inserter(model.functions));
+        std::move(part.classes.begin(), part.classes.end(), std::back_inserter(model.classes));
+        model.code_by_path.emplace_hint(model.code_by_path.end(), file->first, std::move(part.code));
+        ++file;
+    }
+    return model;
 }
 
 }  // namespace
 
+PortableFileModels::PortableFileModels(std::string_view language, const input::Input& input)
+    : language_(language), input_(input), files_(common::file_entries(input.files)), shares_(input.files.size()) {}
+
+void PortableFileModels::add(std::size_t index, const treesitter::Tree* tree) {
+    if (index >= shares_.size() || shares_[index]) internal_error("one portable file model per captured file");
+    const common::FileEntry& file = *files_[index];
+    const policy::TreeKinds* language = portable_language(language_);
+    if (tree != nullptr && language != nullptr) {
+        shares_[index].emplace(file_model_from_tree(*language, file.first, file.second, tree->root()));
+    } else {
+        Parsers parsers;
+        shares_[index].emplace(parsed_file_model(language_, file.first, file.second, parsers));
+    }
+}
+
+bool PortableFileModels::complete() const {
+    return std::all_of(shares_.begin(), shares_.end(), [](const auto& share) { return share.has_value(); });
+}
+
+Result<SourceModel> PortableFileModels::merge() {
+    if (!complete()) internal_error("every portable file model before the merge");
+    FileShares shares = std::move(shares_);
+    shares_.clear();
+    return merge_file_models(input_, shares);
+}
+
 Result<SourceModel> portable_source_model(std::string_view language, const input::Input& input) {
-    const std::vector<const common::FileEntry*> files = common::file_entries(input.files);
     // Every file is processed, and the first failure in path order wins, whatever finished first.
-    std::vector<std::optional<Result<SourceModel>>> partials =
-        parallel::ordered_map<std::optional<Result<SourceModel>>>(
-            files, [] { return Parsers{}; },
-            [&](Parsers& parsers, const common::FileEntry* file) {
-                return std::optional<Result<SourceModel>>(
-                    append_portable_file(SourceModel{}, language, file->first, file->second, parsers));
-            });
-    SourceModel model;
-    std::size_t functions = 0;
-    std::size_t classes = 0;
-    for (const auto& partial : partials) {
-        if (!partial->ok()) continue;
-        functions += partial->value().functions.size();
-        classes += partial->value().classes.size();
-    }
-    model.functions.reserve(functions);
-    model.classes.reserve(classes);
-    for (auto& partial : partials) {
-        if (!partial->ok()) return fail(partial->error());
-        SourceModel& part = partial->value();
-        for (ClassFact& type : part.classes) shift_methods(type, model.functions.size());
-        std::move(part.functions.begin(), part.functions.end(), std::back_inserter(model.functions));
-        std::move(part.classes.begin(), part.classes.end(), std::back_inserter(model.classes));
-        model.code_by_path.merge(part.code_by_path);
-    }
-    return model;
+    FileShares shares = parallel::ordered_map<std::optional<Result<PortableFileModel>>>(
+        common::file_entries(input.files), [] { return Parsers{}; },
+        [&](Parsers& parsers, const common::FileEntry* file) {
+            return std::optional<Result<PortableFileModel>>(
+                parsed_file_model(language, file->first, file->second, parsers));
+        });
+    return merge_file_models(input, shares);
 }
 
 }  // namespace varkle::collectors::model

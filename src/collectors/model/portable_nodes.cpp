@@ -10,23 +10,6 @@
 namespace varkle::collectors::model {
 namespace {
 
-const PortableLanguage PYTHON{
-    "python", {"class_definition"}, {"function_definition", "lambda"}, {"expression_statement"}, false,
-};
-
-const PortableLanguage TYPESCRIPT{
-    "typescript",
-    {"class", "class_declaration", "abstract_class_declaration", "interface_declaration"},
-    {"function_declaration", "function_expression", "generator_function_declaration", "generator_function",
-     "arrow_function", "method_definition", "method_signature", "abstract_method_signature"},
-    {"public_field_definition", "property_signature", "abstract_property_signature"},
-    true,
-};
-
-bool listed(std::string_view kind, std::initializer_list<std::string_view> kinds) {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 // The last identifier-shaped word of each comma-separated piece; pieces without one give nothing.
 void append_last_names(std::string_view list, std::vector<std::string>& bases) {
     for (;;) {
@@ -40,20 +23,24 @@ void append_last_names(std::string_view list, std::vector<std::string>& bases) {
 
 }  // namespace
 
-const PortableLanguage* portable_language(std::string_view name) {
-    for (const PortableLanguage* language : {&PYTHON, &TYPESCRIPT})
-        if (language->name == name) return language;
-    return nullptr;
+const policy::TreeKinds* portable_language(std::string_view name) {
+    const std::optional<policy::Language> language = policy::language_named(name);
+    return language ? policy::language_row(*language).tree_kinds : nullptr;
 }
 
-bool class_node(std::string_view kind, const PortableLanguage& language) { return listed(kind, language.class_kinds); }
+bool typescript(const policy::TreeKinds& language) { return language.syntax == policy::TreeSyntax::TypeScript; }
 
-bool function_node(std::string_view kind, const PortableLanguage& language) {
-    return listed(kind, language.function_kinds);
+bool class_node(std::string_view kind, const policy::TreeKinds& language) {
+    return policy::is_one_of(language.classes, kind) || policy::is_one_of(language.interfaces, kind);
 }
 
-bool field_statement(std::string_view kind, const PortableLanguage& language) {
-    return listed(kind, language.field_statement_kinds);
+bool function_node(std::string_view kind, const policy::TreeKinds& language) {
+    return policy::is_one_of(language.functions, kind) || (!language.method.empty() && kind == language.method) ||
+           policy::is_one_of(language.method_signatures, kind);
+}
+
+bool field_statement(std::string_view kind, const policy::TreeKinds& language) {
+    return policy::is_one_of(language.field_statements, kind);
 }
 
 std::string_view text_of(TSNode node, std::string_view text) {
@@ -89,14 +76,14 @@ std::string_view header_before_body(TSNode node, std::string_view source) {
 }
 
 std::vector<std::string> portable_type_parameters(TSNode node, std::string_view source,
-                                                  const PortableLanguage& language) {
+                                                  const policy::TreeKinds& language) {
     std::vector<std::string> names;
     TSNode parameters = field(node, "type_parameters");
     if (ts_node_is_null(parameters)) return names;
     const std::uint32_t count = ts_node_named_child_count(parameters);
     for (std::uint32_t i = 0; i < count; ++i) {
         TSNode parameter = ts_node_named_child(parameters, i);
-        if (language.typescript) {
+        if (typescript(language)) {
             TSNode name = field(parameter, "name");
             if (!ts_node_is_null(name)) names.emplace_back(text_of(name, source));
         } else {
@@ -107,11 +94,12 @@ std::vector<std::string> portable_type_parameters(TSNode node, std::string_view 
     return names;
 }
 
-std::vector<std::string> class_bases(std::string_view header, const PortableLanguage& language, std::string_view name) {
+std::vector<std::string> class_bases(std::string_view header, const policy::TreeKinds& language,
+                                     std::string_view name) {
     std::vector<std::string> bases;
     auto named = name.empty() ? std::string_view::npos : header.find(name);
     std::string_view tail = named == std::string_view::npos ? header : header.substr(named + name.size());
-    if (!language.typescript) {
+    if (!typescript(language)) {
         if (!tail.starts_with('(')) return bases;
         auto close = tail.find(')');
         if (close == std::string_view::npos) return bases;

@@ -9,7 +9,8 @@
 namespace varkle::portable {
 
 SourceAnalysis cached_or_analyze_source(const std::string& path, std::string_view text,
-                                        const policy::Registry& registry, const RuleNeeds& needs, ParserPool& pool) {
+                                        const policy::Registry& registry, const RuleNeeds& needs, ParserPool& pool,
+                                        const TreeSeen& seen) {
     // Token lists are not stored: they would make entries many times larger than the source. The root is only
     // asked for when the file is cacheable, so such a run never creates the cache folder.
     const cache::CacheRoot* root = needs.tokens ? nullptr : cache::cache_root();
@@ -23,11 +24,12 @@ SourceAnalysis cached_or_analyze_source(const std::string& path, std::string_vie
             metrics::add(metrics::Counter::FactCacheHits, 1);
             metrics::add(metrics::Counter::Functions, stored->stats.functions);
             metrics::add(metrics::Counter::NormalizedTokens, stored->stats.normalized_tokens);
+            if (seen) seen(nullptr);
             return std::move(*stored);
         }
     }
     metrics::add(metrics::Counter::FactCacheMisses, 1);
-    SourceAnalysis analysis = analyze_source(path, text, registry, needs, pool);
+    SourceAnalysis analysis = analyze_source(path, text, registry, needs, pool, seen);
     if (root != nullptr) cache::store_analysis(*root, relative_path, key, analysis, maximum_bytes);
     metrics::add(metrics::Counter::SyntaxNodes, analysis.stats.syntax_nodes);
     metrics::add(metrics::Counter::Functions, analysis.stats.functions);

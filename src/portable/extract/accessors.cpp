@@ -38,8 +38,7 @@ bool receiver_field(TSNode node, const ExtractionState& state) {
     if (!state.kinds.has(node, RECEIVER_FIELD)) return false;
     const TSNode object = ts_node_child_by_field_id(node, state.kinds.fields().object);
     if (ts_node_is_null(object)) return false;
-    const std::vector<std::string_view>& receivers = state.kinds.row().receivers;
-    return std::find(receivers.begin(), receivers.end(), state.text(object)) != receivers.end();
+    return policy::is_one_of(state.kinds.row().receivers, state.text(object));
 }
 
 AccessorState accessor_state(TSNode function, std::string_view symbol, const std::vector<Parameter>& parameters,

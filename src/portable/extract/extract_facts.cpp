@@ -18,7 +18,7 @@ bool is_function(const ExtractionState& state) {
 
 // The class node that owns the current node directly, or a null node.
 TSNode direct_class_owner(const ExtractionState& state) {
-    if (state.syntax() == Syntax::TypeScript) return state.is(1, CLASS_BODY) ? state.ancestor(2) : TSNode{};
+    if (state.syntax() == policy::TreeSyntax::TypeScript) return state.is(1, CLASS_BODY) ? state.ancestor(2) : TSNode{};
     if (state.is(1, BLOCK)) return state.ancestor(2);
     if (state.is(1, DECORATED_DEFINITION) && state.is(2, BLOCK)) {
         return state.ancestor(3);
@@ -71,7 +71,7 @@ void start_function(TSNode node, bool function, ExtractionState& state) {
 }
 
 void record_typescript_signature(TSNode node, ExtractionState& state) {
-    if (!state.needs.classes || state.syntax() != Syntax::TypeScript || !state.is(0, SIGNATURE)) return;
+    if (!state.needs.classes || state.syntax() != policy::TreeSyntax::TypeScript || !state.is(0, SIGNATURE)) return;
     const std::optional<std::size_t> owner = direct_class_index(state);
     if (!owner) return;
     ActiveClass& active = state.classes[*owner];
@@ -179,7 +179,8 @@ std::vector<Record> in_start_order(std::vector<std::pair<std::uint64_t, Record>>
 Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, std::string_view source,
                         const policy::Registry& registry, const RuleNeeds& needs) {
     const TSNode root = tree.root();
-    const GrammarKinds& kinds = grammar_kinds(ts_node_language(root), *analysis_row(registry.language));
+    const GrammarKinds& kinds =
+        grammar_kinds(ts_node_language(root), *policy::language_row(registry.language).tree_kinds);
     ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.

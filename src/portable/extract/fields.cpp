@@ -70,7 +70,7 @@ void update_typescript_field(TSNode node, ExtractionState& state) {
 }  // namespace
 
 void start_python_assignment(TSNode node, ExtractionState& state) {
-    if (state.syntax() != Syntax::Python || !state.is(0, FIELD_ASSIGNMENT) || state.classes.empty()) {
+    if (state.syntax() != policy::TreeSyntax::Python || !state.is(0, FIELD_ASSIGNMENT) || state.classes.empty()) {
         return;
     }
     const ActiveClass& innermost = state.classes.back();
@@ -89,7 +89,7 @@ void start_python_assignment(TSNode node, ExtractionState& state) {
 
 void update_class_field(TSNode node, ExtractionState& state) {
     if (!state.needs.classes) return;
-    if (state.syntax() == Syntax::Python) {
+    if (state.syntax() == policy::TreeSyntax::Python) {
         update_python_field(node, state);
     } else {
         update_typescript_field(node, state);

@@ -16,7 +16,7 @@ struct KindRole {
 };
 
 // Kinds whose role is the same in every language; a grammar without the kind simply never shows it.
-constexpr std::array<KindRole, 27> SHARED_KINDS = {{
+constexpr std::array<KindRole, 25> SHARED_KINDS = {{
     {"{", DELIMITER},
     {"}", DELIMITER},
     {"(", DELIMITER},
@@ -29,8 +29,6 @@ constexpr std::array<KindRole, 27> SHARED_KINDS = {{
     {"class_body", CLASS_BODY},
     {"block", BLOCK},
     {"decorated_definition", DECORATED_DEFINITION},
-    {"abstract_method_signature", SIGNATURE},
-    {"method_signature", SIGNATURE},
     {"return_statement", RETURN_STATEMENT},
     {"public_field_definition", PUBLIC_FIELD},
     {"formal_parameters", FORMAL_PARAMETERS},
@@ -49,11 +47,7 @@ constexpr std::array<KindRole, 27> SHARED_KINDS = {{
 constexpr std::array<std::string_view, 9> LITERAL_KINDS = {"integer", "float", "string",    "template_string", "true",
                                                            "false",   "none",  "null",      "undefined"};
 
-bool listed(const std::vector<std::string_view>& kinds, std::string_view kind) {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
-std::uint32_t roles_of(std::string_view kind, bool named, const AnalysisRow& row) {
+std::uint32_t roles_of(std::string_view kind, bool named, const policy::TreeKinds& row) {
     std::uint32_t roles = 0;
     for (const KindRole& shared : SHARED_KINDS) {
         if (shared.kind == kind) roles |= shared.role;
@@ -62,12 +56,13 @@ std::uint32_t roles_of(std::string_view kind, bool named, const AnalysisRow& row
     if (kind == "identifier") roles |= IDENTIFIER | NAME_NODE | FIELD_NAME;
     if (kind == "pattern") roles |= FIELD_NAME;
     if (kind == "attribute") roles |= ATTRIBUTE | BLOCKING;
-    if (named && listed(row.class_kinds, kind)) roles |= CLASS;
-    if (named && listed(row.function_kinds, kind)) roles |= FUNCTION;
-    if (named && !row.class_method_kind.empty() && kind == row.class_method_kind) roles |= CLASS_METHOD;
-    if (kind == row.accessor_assignment_kind) roles |= ACCESSOR_ASSIGNMENT;
-    if (kind == row.receiver_field_kind) roles |= RECEIVER_FIELD;
-    if (row.syntax == Syntax::Python && (kind == "assignment" || kind == "augmented_assignment")) {
+    if (named && policy::is_one_of(row.classes, kind)) roles |= CLASS;
+    if (named && policy::is_one_of(row.functions, kind)) roles |= FUNCTION;
+    if (named && !row.method.empty() && kind == row.method) roles |= CLASS_METHOD;
+    if (policy::is_one_of(row.method_signatures, kind)) roles |= SIGNATURE;
+    if (kind == row.accessor_assignment) roles |= ACCESSOR_ASSIGNMENT;
+    if (kind == row.receiver_field) roles |= RECEIVER_FIELD;
+    if (row.syntax == policy::TreeSyntax::Python && (kind == "assignment" || kind == "augmented_assignment")) {
         roles |= FIELD_ASSIGNMENT;
     }
     return roles;
@@ -87,7 +82,7 @@ std::string normalized_leaf_kind(std::string_view kind) {
     return std::string(kind);
 }
 
-GrammarKinds::GrammarKinds(const TSLanguage* language, const AnalysisRow& row) : row_(&row) {
+GrammarKinds::GrammarKinds(const TSLanguage* language, const policy::TreeKinds& row) : row_(&row) {
     const std::uint32_t count = ts_language_symbol_count(language);
     roles_.resize(count);
     tokens_.resize(count);
@@ -110,7 +105,7 @@ const std::string& GrammarKinds::token(TSSymbol symbol) const {
     return symbol < tokens_.size() ? tokens_[symbol] : unknown_token_;
 }
 
-const GrammarKinds& grammar_kinds(const TSLanguage* language, const AnalysisRow& row) {
+const GrammarKinds& grammar_kinds(const TSLanguage* language, const policy::TreeKinds& row) {
     static std::mutex mutex;
     static std::map<const TSLanguage*, std::unique_ptr<const GrammarKinds>> tables;
     const std::lock_guard<std::mutex> lock(mutex);

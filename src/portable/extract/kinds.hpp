@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "portable/language.hpp"
+#include "policy/language.hpp"
 
 namespace varkle::portable::extract {
 
@@ -48,7 +48,7 @@ struct Fields {
 
 class GrammarKinds {
 public:
-    GrammarKinds(const TSLanguage* language, const AnalysisRow& row);
+    GrammarKinds(const TSLanguage* language, const policy::TreeKinds& row);
 
     bool has(TSSymbol symbol, std::uint32_t role) const {
         return symbol < roles_.size() && (roles_[symbol] & role) != 0;
@@ -59,10 +59,10 @@ public:
     const std::string& token(TSSymbol symbol) const;
 
     const Fields& fields() const { return fields_; }
-    const AnalysisRow& row() const { return *row_; }
+    const policy::TreeKinds& row() const { return *row_; }
 
 private:
-    const AnalysisRow* row_;
+    const policy::TreeKinds* row_;
     std::vector<std::uint32_t> roles_;
     std::vector<std::string> tokens_;
     std::string unknown_token_;
@@ -70,7 +70,7 @@ private:
 };
 
 // The table of the tree's grammar (one of the linked grammars), built on first use.
-const GrammarKinds& grammar_kinds(const TSLanguage* language, const AnalysisRow& row);
+const GrammarKinds& grammar_kinds(const TSLanguage* language, const policy::TreeKinds& row);
 
 // The token of a leaf kind: "identifier" for any kind containing "identifier", "literal:" and the kind for a
 // literal, else the kind itself.

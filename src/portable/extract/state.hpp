@@ -93,7 +93,7 @@ struct ExtractionState {
     std::uint64_t next_function_order = 0;
     SourceStats stats;
 
-    Syntax syntax() const { return kinds.row().syntax; }
+    policy::TreeSyntax syntax() const { return kinds.row().syntax; }
     // The current node's ancestor `up` levels above it (1: its parent); a null node above the root.
     TSNode ancestor(std::size_t up) const {
         return up < ancestors.size() ? ancestors[ancestors.size() - 1 - up] : TSNode{};

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "collectors/model/portable_model.hpp"
 #include "collectors/model/source_model.hpp"
 #include "input/working_tree.hpp"
 #include "parallel/ordered_map.hpp"
+#include "portable/portable_fixture.hpp"
 #include "support/cli.hpp"
 
 namespace varkle::collectors::model {
@@ -276,6 +278,62 @@ TEST(PortableModel, SameModelWithOneAndEightThreads) {
     for (std::size_t threads : {1u, 8u})
         EXPECT_EQ(model_with_threads(threads, "python", files), "error: collector parse error in m33.py");
     EXPECT_EQ(model_of("ruby", files), "error: no portable source model for ruby");
+}
+
+// The dump with every text the model holds besides: each function's code-only text and body, each class's, and
+// each file's.
+std::string dump_with_texts(const Result<SourceModel>& built) {
+    if (!built.ok()) return "error: " + built.error();
+    std::string out = dump(*built);
+    for (const FunctionFact& f : built->functions)
+        out += "fn " + std::string(f.source()) + "\nbody " + std::string(f.body().value_or("(none)")) + "\n";
+    for (const ClassFact& c : built->classes) out += "class " + c.code + "\n";
+    for (const auto& [path, code] : built->code_by_path) out += path + ": " + *code.text() + "\n";
+    return out;
+}
+
+// The model made from the scan's trees, as the check makes it, is the model built on its own: where the scan holds
+// a tree and where the model parses a file itself (one that did not parse, or whose facts came from the cache), and
+// with the first failure by path.
+TEST(PortableModel, FromTheScansTreesAsBuiltAlone) {
+    struct Case {
+        const char* language;
+        portable_test::Files files;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"python",
+         {{"b.py",
+           "class S(Base):\n    '''Doc: text'''\n    x: Optional[int]\n    def m(self):  # c\n"
+           "        self.y = None\n        return f'{self.x} s'\n"},
+          {"a.pyi", "import os\ndef f(a: int) -> int: ...\ng = lambda: 'q'\n"}},
+         true},
+        {"typescript",
+         {{"a.ts",
+           "import { I } from './i';\nexport class A<T> implements I {\n"
+           "  constructor(private readonly x: T | null) {}\n  m(): void { this.y = null; /* c */ }\n}\n"
+           "interface J { n(): void; p?: string }\n"},
+          {"b.tsx", "export const V = () => <div>{`a ${1}`}</div>;\n"},
+          {"c.mts", "const t = f<typeof import('m')>();\nconst o = { k() { return 1; } };\n"}},
+         true},
+        {"python", {{"a.py", "def ok(): pass\n"}, {"b.py", "def (:\n"}, {"c.py", "class\n"}}, false},
+    };
+    for (const Case& c : cases) {
+        portable_test::Corpus corpus(c.language, c.files);
+        const input::Input& input = corpus.captured().input;
+        const Result<SourceModel> alone = portable_source_model(c.language, input);
+        EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
+
+        PortableFileModels from_scan(c.language, input);
+        (void)portable::check(input, corpus.captured().registry,
+                              [&](std::size_t index, const treesitter::Tree* tree) { from_scan.add(index, tree); });
+        ASSERT_TRUE(from_scan.complete());
+        EXPECT_EQ(dump_with_texts(from_scan.merge()), dump_with_texts(alone)) << c.files.begin()->second;
+
+        PortableFileModels without_trees(c.language, input);
+        for (std::size_t index = input.files.size(); index-- > 0;) without_trees.add(index, nullptr);
+        EXPECT_EQ(dump_with_texts(without_trees.merge()), dump_with_texts(alone)) << c.files.begin()->second;
+    }
 }
 
 // The real trees that scripts/portable-corpus installs; skipped when absent.
