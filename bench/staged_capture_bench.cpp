@@ -67,6 +67,8 @@ const fs::path& repository(int files) {
     run_git(root, {"config", "user.name", "Bench"});
     run_git(root, {"config", "user.email", "bench@example.com"});
     run_git(root, {"config", "commit.gpgsign", "false"});
+    // No packing in the background: the blobs stay loose, as freshly staged ones are, and nothing races the removal.
+    run_git(root, {"config", "gc.auto", "0"});
     run_git(root, {"add", "-A"});
     run_git(root, {"commit", "-q", "-m", "generated"});
     return made.emplace(files, root).first->second;
