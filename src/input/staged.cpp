@@ -1,10 +1,14 @@
 #include "input/staged.hpp"
 
+#include <cstdint>
+#include <vector>
+
 #include "input/corpus_paths.hpp"
 #include "input/git.hpp"
 #include "input/history.hpp"
 #include "input/implementations.hpp"
 #include "input/snapshot_digest.hpp"
+#include "input/staged_blobs.hpp"
 #include "input/staged_index.hpp"
 #include "sys/paths.hpp"
 #include "text/utf8.hpp"
@@ -24,7 +28,9 @@ Result<std::string> repository_root() {
 }
 
 Result<std::string> read_blob(const std::string& root, const IndexEntry& entry) {
-    return git(root, {"cat-file", "blob", entry.object_id});
+    auto blobs = read_blobs(root, {entry.object_id});
+    if (!blobs) return fail(blobs.error());
+    return std::move(blobs->front());
 }
 
 Result<std::string> staged_policy(const std::string& root, const IndexEntries& entries, const std::string& name) {
@@ -36,31 +42,61 @@ Result<std::string> staged_policy(const std::string& root, const IndexEntries& e
     return text(std::move(*bytes), name);
 }
 
-Result<void> staged_corpus(const std::string& root, const IndexEntries& entries, const CapturePolicy& policy,
-                           FileMap& files, FileMap& manifests) {
+// A staged source file or manifest to capture.
+struct StagedFile {
+    const std::string* path;
+    const IndexEntry* entry;
+    bool source;
+};
+
+// The entries to capture in path order, up to the first that fails its own checks (the fault is kept in
+// `ended`) or the first source file past the budget: the capture fails there at the latest.
+std::vector<StagedFile> staged_files(const IndexEntries& entries, const CapturePolicy& policy, Result<void>& ended) {
+    std::vector<StagedFile> wanted;
+    std::uint64_t sources = 0;
     for (const auto& [path, entry] : entries) {
         if (excluded(path, policy.policy.exclude_directories)) continue;
         bool source = source_file(path, policy.registry.language);
         bool manifest = runtime_manifest(path).has_value();
         if (!source && !manifest) continue;
-        auto portable = validate_staged_path(path);
-        if (!portable) return portable;
+        ended = validate_staged_path(path);
+        if (!ended) break;
         if (!regular_file_mode(entry.mode)) {
-            if (source) return fail("staged source is not a regular file: " + path);
-            return fail("staged runtime manifest is not a regular file: " + path);
+            ended = fail(
+                (source ? "staged source is not a regular file: " : "staged runtime manifest is not a regular file: ") +
+                path);
+            break;
         }
-        auto bytes = read_blob(root, entry);
+        wanted.push_back(StagedFile{&path, &entry, source});
+        if (source && ++sources > policy.policy.limits.maximum_files) break;
+    }
+    return wanted;
+}
+
+Result<void> staged_corpus(const std::string& root, const IndexEntries& entries, const CapturePolicy& policy,
+                           FileMap& files, FileMap& manifests) {
+    Result<void> ended;
+    const std::vector<StagedFile> wanted = staged_files(entries, policy, ended);
+    std::vector<std::string> object_ids;
+    object_ids.reserve(wanted.size());
+    for (const StagedFile& file : wanted) object_ids.push_back(file.entry->object_id);
+    auto blobs = read_blobs(root, object_ids);
+    if (!blobs) return fail(blobs.error());
+    // The blobs' faults come in path order, before the fault that ended the list.
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        Result<std::string>& bytes = (*blobs)[i];
         if (!bytes) return fail(bytes.error());
+        const std::string& path = *wanted[i].path;
         auto converted = text(std::move(*bytes), path);
         if (!converted) return fail(converted.error());
-        if (!source) {
+        if (!wanted[i].source) {
             manifests[path] = std::move(*converted);
             continue;
         }
         if (files.size() >= policy.policy.limits.maximum_files) return fail("maximum_files budget exceeded");
         files[path] = std::move(*converted);
     }
-    return {};
+    return ended;
 }
 
 Result<std::string> staged_evidence(const std::string& root, const IndexEntries& entries, const std::string& path) {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,29 +23,31 @@
 #include "policy/language.hpp"
 #include "sys/files.hpp"
 #include "sys/os_error.hpp"
+#include "sys/relative_files.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
 namespace {
 
-// The root "/" must not give paths beginning with "//".
-std::string join(const std::string& root, const std::string& relative) {
-    if (relative.empty()) return root;
-    return root.ends_with('/') ? root + relative : root + "/" + relative;
-}
-
 struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
 
-// The whole listing of one directory, sorted by the bytes of the names.
-Result<std::vector<std::string>> list_directory(const std::string& path) {
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.c_str()));
-    if (!directory) return fail("cannot enumerate source directory: " + sys::last_os_error());
+// The whole listing of one open directory, sorted by the bytes of the names. The listing reads through a
+// descriptor of its own, so `directory` stays open for the entries.
+Result<std::vector<std::string>> list_directory(int directory) {
+    const int own = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return fail("cannot enumerate source directory: " + sys::last_os_error());
+    std::unique_ptr<DIR, DirectoryCloser> listing(::fdopendir(own));
+    if (!listing) {
+        const std::string error = sys::last_os_error();
+        ::close(own);
+        return fail("cannot enumerate source directory: " + error);
+    }
     std::vector<std::string> names;
     for (;;) {
         errno = 0;
-        dirent* entry = ::readdir(directory.get());
+        dirent* entry = ::readdir(listing.get());
         if (entry == nullptr) {
             if (errno != 0) return fail("cannot enumerate source entry: " + sys::last_os_error());
             break;
@@ -56,103 +60,67 @@ Result<std::vector<std::string>> list_directory(const std::string& path) {
     return names;
 }
 
-// A file the walk found, to be read once the walk is over.
-struct FoundFile {
-    std::string relative;
-    std::string full_path;
-    struct stat info {};
-    bool manifest = false;
-};
+// Links are never followed, so nothing outside the tree is ever read: one named like a source file or manifest
+// is refused, any other skipped.
+Result<void> reject_symlink(const std::string& relative, bool source, bool manifest) {
+    if (source) return fail("symlink in source corpus: " + relative);
+    if (manifest) return fail("symlink runtime manifest: " + relative);
+    return {};
+}
 
-Result<std::string> read_found_file(const FoundFile& found) {
+Result<std::string> read_found_file(int root, const FoundFile& found) {
     const std::string& name = found.relative;
     if (!text::valid_utf8(name)) return fail("source path is not UTF-8");
     if (name.find('\\') != std::string::npos)
         return fail("backslash source paths are not supported in the portable corpus");
     // A FIFO, socket or device named like a source file must not block the capture or be read without end.
     if (!S_ISREG(found.info.st_mode)) return fail("cannot read " + name + ": not a regular file");
-    auto bytes = sys::read_file(found.full_path);
+    // Read below the walk's root through no link, so that a file or folder swapped for one since the walk
+    // cannot redirect the read.
+    int error = 0;
+    const sys::Descriptor file = sys::open_file_below(root, name, error);
+    if (!file.valid()) {
+        if (error == ELOOP) return fail(reject_symlink(name, !found.manifest, found.manifest).error());
+        return fail("cannot read " + name + ": " + sys::os_error(error));
+    }
+    auto bytes = sys::read_opened_file(file.get());
     if (!bytes) return fail("cannot read " + name + ": " + bytes.error());
     return text(std::move(*bytes), name);
 }
 
-// One entry of a listing: a source file or manifest is added to `found`; a directory is handed back through
-// `subdirectory` to be walked next.
-Result<void> walk_entry(const std::string& root, const std::string& name, const std::string& relative,
-                        const CapturePolicy& policy, std::vector<FoundFile>& found, bool& subdirectory) {
-    subdirectory = false;
+// One entry of the listing of `directory`: a source file or manifest is added to `found`; a directory is opened
+// into `subdirectory` to be walked next.
+Result<void> walk_entry(int directory, const std::string& name, const std::string& relative,
+                        const CapturePolicy& policy, std::vector<FoundFile>& found, sys::Descriptor& subdirectory) {
     // A listed name is one component; anything else could lead outside the root.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return fail("source path escapes root");
     if (excluded(relative, policy.policy.exclude_directories)) return {};
-    std::string full_path = join(root, relative);
     struct stat info {};
-    if (::lstat(full_path.c_str(), &info) != 0) return fail("cannot inspect source entry: " + sys::last_os_error());
+    if (::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail("cannot inspect source entry: " + sys::last_os_error());
     bool source = source_file(relative, policy.registry.language);
     bool manifest = runtime_manifest(relative).has_value();
-    if (S_ISLNK(info.st_mode)) {
-        // Links are never followed, so nothing outside the tree is ever read.
-        if (source) return fail("symlink in source corpus: " + relative);
-        if (manifest) return fail("symlink runtime manifest: " + relative);
-        return {};
-    }
+    if (S_ISLNK(info.st_mode)) return reject_symlink(relative, source, manifest);
     if (S_ISDIR(info.st_mode)) {
-        subdirectory = true;
-        return {};
+        int error = 0;
+        subdirectory = sys::open_directory_at(directory, name, error);
+        if (subdirectory.valid()) return {};
+        // Swapped for a link since it was inspected: treated as the link it now is.
+        if (error == ELOOP) return reject_symlink(relative, source, manifest);
+        return fail("cannot enumerate source directory: " + sys::os_error(error));
     }
     if (!source && !manifest) return {};
-    found.push_back(FoundFile{relative, std::move(full_path), info, !source});
+    found.push_back(FoundFile{relative, info, !source});
     return {};
 }
 
 struct Level {
-    std::string relative;  // the directory's path below the root, empty for the root
+    sys::Descriptor directory;  // none for the root, whose descriptor the walked tree keeps
+    std::string relative;       // the directory's path below the root, empty for the root
     std::vector<std::string> names;
     std::size_t next = 0;
 };
-
-// The files of the tree in the walk's order, and the fault that ended the walk early, if any. The walk also
-// ends once it has found one source file more than the budget allows: capture fails at that file at the latest.
-struct Walked {
-    std::vector<FoundFile> found;
-    Result<void> ended;
-};
-
-Walked find_files(const std::string& root, const CapturePolicy& policy) {
-    Walked walked;
-    std::uint64_t sources = 0;
-    // An explicit stack keeps one listing per level, so a deep tree cannot exhaust the call stack.
-    std::vector<Level> stack;
-    auto top = list_directory(root);
-    if (!top) {
-        walked.ended = fail(top.error());
-        return walked;
-    }
-    stack.push_back(Level{"", std::move(*top), 0});
-    while (!stack.empty() && sources <= policy.policy.limits.maximum_files) {
-        Level& level = stack.back();
-        if (level.next == level.names.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const std::string& name = level.names[level.next++];
-        std::string relative = level.relative.empty() ? name : level.relative + "/" + name;
-        bool subdirectory = false;
-        const std::size_t before = walked.found.size();
-        walked.ended = walk_entry(root, name, relative, policy, walked.found, subdirectory);
-        if (!walked.ended) return walked;
-        if (walked.found.size() != before && !walked.found.back().manifest) ++sources;
-        if (subdirectory) {
-            auto names = list_directory(join(root, relative));
-            if (!names) {
-                walked.ended = fail(names.error());
-                return walked;
-            }
-            stack.push_back(Level{std::move(relative), std::move(*names), 0});
-        }
-    }
-    return walked;
-}
 
 // Git is asked about the history on a thread of its own while the tree is read. Without a thread it is asked
 // afterwards.
@@ -162,8 +130,50 @@ std::future<HistoryAnswer> ask_history_early(const std::string& root) {
 
 }  // namespace
 
-Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
-    Walked walked = find_files(root, policy);
+WalkedTree find_files(const std::string& root, const CapturePolicy& policy) {
+    WalkedTree walked;
+    walked.root = sys::open_directory_at(AT_FDCWD, root);
+    if (!walked.root.valid()) {
+        walked.ended = fail("cannot enumerate source directory: " + sys::last_os_error());
+        return walked;
+    }
+    auto top = list_directory(walked.root.get());
+    if (!top) {
+        walked.ended = fail(top.error());
+        return walked;
+    }
+    std::uint64_t sources = 0;
+    // An explicit stack keeps one listing per level, so a deep tree cannot exhaust the call stack.
+    std::vector<Level> stack;
+    stack.push_back(Level{sys::Descriptor(), "", std::move(*top), 0});
+    while (!stack.empty() && sources <= policy.policy.limits.maximum_files) {
+        Level& level = stack.back();
+        if (level.next == level.names.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& name = level.names[level.next++];
+        std::string relative = level.relative.empty() ? name : level.relative + "/" + name;
+        const int directory = level.directory.valid() ? level.directory.get() : walked.root.get();
+        sys::Descriptor subdirectory;
+        const std::size_t before = walked.found.size();
+        walked.ended = walk_entry(directory, name, relative, policy, walked.found, subdirectory);
+        if (!walked.ended) return walked;
+        if (walked.found.size() != before && !walked.found.back().manifest) ++sources;
+        if (subdirectory.valid()) {
+            auto names = list_directory(subdirectory.get());
+            if (!names) {
+                walked.ended = fail(names.error());
+                return walked;
+            }
+            stack.push_back(Level{std::move(subdirectory), std::move(relative), std::move(*names), 0});
+        }
+    }
+    return walked;
+}
+
+Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
+                              FileMap& manifests) {
     std::uint64_t found_bytes = 0;
     for (const FoundFile& found : walked.found) found_bytes += static_cast<std::uint64_t>(found.info.st_size);
     // The files are read on every core, unless they are few bytes; what they hold, or the first fault in the walk's
@@ -172,7 +182,9 @@ Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap&
                                                policy::language_row(policy.registry.language).serial_below_bytes);
     std::vector<std::optional<Result<std::string>>> texts = parallel::ordered_map<std::optional<Result<std::string>>>(
         walked.found, [] { return 0; },
-        [](int, const FoundFile& found) { return std::optional<Result<std::string>>(read_found_file(found)); });
+        [root = walked.root.get()](int, const FoundFile& found) {
+            return std::optional<Result<std::string>>(read_found_file(root, found));
+        });
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Result<std::string>& text = *texts[i];
         if (!text) return fail(text.error());
@@ -185,6 +197,10 @@ Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap&
         files[found.relative] = std::move(*text);
     }
     return walked.ended;
+}
+
+Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
+    return read_found_files(find_files(root, policy), policy, files, manifests);
 }
 
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,

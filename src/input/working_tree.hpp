@@ -1,10 +1,14 @@
 #pragma once
 // Capture of a directory tree given with --path.
 
+#include <sys/stat.h>
+
 #include <string>
+#include <vector>
 
 #include "input/capture_policy.hpp"
 #include "input/input.hpp"
+#include "sys/descriptor.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::input {
@@ -16,6 +20,30 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
 // The same with the policy read by registry_for_policy and parse_with_selection with the selectors.
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
                                    const policy::SelectionOptions& selection);
+
+// A file the walk found, to be read once the walk is over.
+struct FoundFile {
+    std::string relative;
+    struct stat info {};  // the entry's own status, as the walk saw it
+    bool manifest = false;
+};
+
+// What the walk found: the root it opened, the files in the walk's order, and the fault that ended the walk
+// early, if any. The walk also ends once it has found one source file more than the budget allows: capture
+// fails at that file at the latest.
+struct WalkedTree {
+    sys::Descriptor root;
+    std::vector<FoundFile> found;
+    Result<void> ended;
+};
+
+// Walks the tree below the resolved root through descriptors of its directories, never following a link.
+WalkedTree find_files(const std::string& root, const CapturePolicy& policy);
+
+// Reads the files the walk found below its root, through no link, into files and manifests; the first fault in
+// the walk's order, the walk's own included, is the result.
+Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
+                              FileMap& manifests);
 
 // Fills files (source files of the registry's language) and manifests (runtime manifests) from the tree
 // below the resolved root, in the walk's order: entries sorted by name bytes, each subdirectory depth first.

@@ -46,15 +46,19 @@ Result<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+Result<std::string> read_opened_file(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(last_os_error());
+    if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    return read_all(fd);
+}
+
 Result<std::string> read_file(const std::string& path) {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; the type check then refuses it.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return fail(last_os_error());
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
-    if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
-    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-    return read_all(fd.get());
+    return read_opened_file(fd.get());
 }
 
 Result<std::string> read_named_file(const std::string& path) {

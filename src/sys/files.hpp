@@ -16,6 +16,10 @@ Result<std::string> read_all(int fd, std::size_t limit = std::numeric_limits<std
 // Writes every byte to an open descriptor, going on after short writes.
 Result<void> write_all(int fd, std::string_view bytes);
 
+// Reads a file opened for reading whole: a directory fails with the OS text of EISDIR, anything else but a regular
+// file with "not a regular file".
+Result<std::string> read_opened_file(int fd);
+
 // Reads a regular file whole. A name that is not a regular file (directory, FIFO, socket, device) is refused
 // without opening it for reading, so a hostile tree can never block a run.
 // On failure the message is the OS error text (no context words).

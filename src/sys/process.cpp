@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <set>
+#include <utility>
 
+#include "sys/descriptor.hpp"
+#include "sys/files.hpp"
 #include "sys/os_error.hpp"
 #include "sys/pipes.hpp"
 
@@ -66,9 +70,25 @@ private:
     bool initialised_;
 };
 
+// An anonymous in-memory file holding `bytes`, positioned at its start.
+Result<Descriptor> input_file(const std::string& bytes) {
+    Descriptor file(::memfd_create("varkle-child-input", MFD_CLOEXEC));
+    if (!file.valid()) return fail(last_os_error());
+    auto written = write_all(file.get(), bytes);
+    if (!written) return fail(written.error());
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) return fail(last_os_error());
+    return file;
+}
+
 }  // namespace
 
 Result<ProcessResult> run_process(const ProcessRequest& request) {
+    Descriptor input;
+    if (!request.input.empty()) {
+        auto written = input_file(request.input);
+        if (!written) return fail(written.error());
+        input = std::move(*written);
+    }
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return fail(last_os_error());
@@ -91,7 +111,8 @@ Result<ProcessResult> run_process(const ProcessRequest& request) {
     int spawned = 0;
     {
         FileActions actions;
-        actions.open(0, "/dev/null", O_RDONLY);
+        if (input.valid()) actions.dup2(input.get(), 0);
+        else actions.open(0, "/dev/null", O_RDONLY);
         actions.dup2(out_pipe[1], 1);
         actions.dup2(err_pipe[1], 2);
         if (request.directory) actions.chdir(request.directory->c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// Starting a child program with an argument vector (never a shell), standard input closed, and both
+// Starting a child program with an argument vector (never a shell), standard input given or empty, and both
 // output streams drained together so that a chatty child cannot block.
 
 #include <map>
@@ -17,6 +17,9 @@ struct ProcessRequest {
     std::optional<std::string> directory;  // working directory of the child
     std::map<std::string, std::string> environment;  // set (or replaced) in the child's environment
     std::vector<std::string> unset_environment;      // removed from the child's environment
+    // The child's standard input, read from an in-memory file at the child's own pace, so that no amount of it
+    // can block the child's output; empty by default.
+    std::string input;
 };
 
 struct ProcessResult {

@@ -5,10 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace varkle::sys {
 
 Descriptor open_directory_at(int directory, const std::string& name) {
     return Descriptor(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+Descriptor open_directory_at(int directory, const std::string& name, int& error) {
+    Descriptor opened = open_directory_at(directory, name);
+    if (opened.valid()) return opened;
+    error = errno;
+    // A link refuses a directory-only open with ENOTDIR, as a file does: look at the entry itself.
+    struct stat info {};
+    if (error == ENOTDIR && ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode))
+        error = ELOOP;
+    return opened;
 }
 
 Descriptor open_directory_path(const std::vector<std::string>& components) {
@@ -29,6 +43,23 @@ Descriptor open_regular_file_at(int directory, const std::string& name) {
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
     return fd;
+}
+
+Descriptor open_file_below(int directory, std::string_view relative, int& error) {
+    Descriptor folder;  // none while `directory` itself is the folder
+    std::size_t start = 0;
+    for (std::size_t slash = relative.find('/'); slash != std::string_view::npos;
+         start = slash + 1, slash = relative.find('/', start)) {
+        const std::string name(relative.substr(start, slash - start));
+        const int at = folder.valid() ? folder.get() : directory;
+        folder = open_directory_at(at, name, error);
+        if (!folder.valid()) return folder;
+    }
+    const std::string name(relative.substr(start));
+    Descriptor file(::openat(folder.valid() ? folder.get() : directory, name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) error = errno;
+    return file;
 }
 
 Descriptor create_exclusive_at(int directory, const std::string& name, mode_t mode) {

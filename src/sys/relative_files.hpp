@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/descriptor.hpp"
@@ -14,6 +15,8 @@ namespace varkle::sys {
 
 // The directory `name` inside `directory`, read-only.
 Descriptor open_directory_at(int directory, const std::string& name);
+// The same, with the error number of a failure in `error`: ELOOP when `name` is a symbolic link.
+Descriptor open_directory_at(int directory, const std::string& name, int& error);
 
 // "/" and then each component in turn: a link anywhere along the way fails the open.
 Descriptor open_directory_path(const std::vector<std::string>& components);
@@ -24,6 +27,11 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode);
 // The regular file `name` inside `directory`, read-only. The open does not wait on a FIFO or a device, and
 // anything but a regular file is closed again.
 Descriptor open_regular_file_at(int directory, const std::string& name);
+
+// The file at `relative` (plain names joined by "/") below `directory`, read-only, reached through no symbolic
+// link: each folder is opened in turn relative to the one before. The open does not wait on a FIFO or a device.
+// On failure the descriptor is invalid and `error` holds the error number, ELOOP when a component is a link.
+Descriptor open_file_below(int directory, std::string_view relative, int& error);
 
 // Creates the file `name` inside `directory` for writing; fails when anything, a link included, stands there.
 Descriptor create_exclusive_at(int directory, const std::string& name, mode_t mode);

@@ -98,9 +98,11 @@ public:
     CachedRun check(const std::map<std::string, std::string>& environment, const std::string& policy = "cached.json",
               const std::vector<std::string>& unset = {}) const {
         // The program itself, so that variables of the test's own environment can be removed.
-        sys::ProcessRequest request{VARKLE_BINARY,
-                                    {"check", "--path", at("src"), "--policy", at(policy), "--format", "json"},
-                                    std::nullopt, environment, unset};
+        sys::ProcessRequest request;
+        request.program = VARKLE_BINARY;
+        request.arguments = {"check", "--path", at("src"), "--policy", at(policy), "--format", "json"};
+        request.environment = environment;
+        request.unset_environment = unset;
         request.environment["VARKLE_METRICS_FILE"] = at("metrics.json");
         auto run = sys::run_process(request);
         if (!run.ok()) throw std::runtime_error(run.error());

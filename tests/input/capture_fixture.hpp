@@ -44,6 +44,7 @@ public:
         fds_.push_back(fd);
     }
     ~DeepDirectories() {
+        for (const std::string& name : files_) ::unlinkat(fds_.back(), name.c_str(), 0);
         ::close(fds_.back());
         fds_.pop_back();
         while (!fds_.empty()) {
@@ -55,12 +56,23 @@ public:
     DeepDirectories(const DeepDirectories&) = delete;
     DeepDirectories& operator=(const DeepDirectories&) = delete;
 
+    // Writes a file into the deepest directory; it is removed with the chain.
+    void write_at_bottom(const std::string& name, const std::string& bytes) {
+        const int fd = ::openat(fds_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot write at the bottom: " + name);
+        const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::close(fd);
+        if (!written) throw std::runtime_error("cannot write at the bottom: " + name);
+        files_.push_back(name);
+    }
+
     static constexpr const char* NAME =
         "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
         "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd";
 
 private:
     std::vector<int> fds_;
+    std::vector<std::string> files_;
 };
 
 }  // namespace varkle::testing

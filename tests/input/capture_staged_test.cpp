@@ -216,6 +216,36 @@ TEST_F(StagedCapture, CorpusMessages) {
     EXPECT_EQ(message(), "(captured)");
 }
 
+// The blobs are read together, yet the faults still come in path order: a blob that cannot be read, a blob that is
+// not UTF-8 and an entry that fails its own checks, whichever comes first.
+TEST_F(StagedCapture, FaultsComeInPathOrder) {
+    repo.commit_all("first");
+    const std::string absent = "100644," + std::string(40, '1') + ",";
+    struct Case {
+        std::vector<std::string> cacheinfo;  // mode,id,path of entries added to the index
+        std::vector<std::string> written;    // non-UTF-8 files staged
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{absent + "src/b.rs"}, {"src/a.rs"}, "non-UTF-8 input: src/a.rs"},
+        {{absent + "src/a.rs"}, {"src/b.rs"}, "Git cat-file failed"},
+        {{absent + "src/a.rs", "120000," + repo.head() + ",src/b.rs"}, {}, "Git cat-file failed"},
+        {{"120000," + repo.head() + ",src/a.rs", absent + "src/b.rs"},
+         {},
+         "staged source is not a regular file: src/a.rs"},
+        {{absent + "src/b.rs"}, {"src/a\\b.rs"}, "non-portable or escaping staged source path"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& info : c.cacheinfo) repo.git({"update-index", "--add", "--cacheinfo", info});
+        for (const auto& path : c.written) {
+            repo.write(path, "\xFF");
+            repo.git({"add", path});
+        }
+        EXPECT_EQ(message(), c.message);
+        repo.git({"read-tree", "HEAD"});
+    }
+}
+
 TEST_F(StagedCapture, BudgetAndEmptyCorpus) {
     repo.write("limited.json", testing::policy_with_maximum_files(1));
     repo.commit_all("first");

@@ -172,11 +172,58 @@ TEST_F(WorkingTreeCapture, SpecialFilesAreRefusedWithoutBlocking) {
     EXPECT_EQ(message(), "(captured)");
 }
 
-TEST_F(WorkingTreeCapture, EntryTooDeepToInspect) {
+TEST_F(WorkingTreeCapture, FilesDeeperThanAnyPathAreRead) {
     tree.write("a.rs", "fn a() {}\n");
-    // Deeper than any path the system accepts: the entry's type cannot be determined.
+    // Deeper than any path the system accepts: the walk and the read go through descriptors, not whole paths.
     testing::DeepDirectories deep(tree.path(), 24);
-    EXPECT_EQ(message(), "cannot inspect source entry: File name too long (os error 36)");
+    deep.write_at_bottom("deep.rs", "fn deep() {}\n");
+    auto captured = capture();
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    std::string deep_path;
+    for (int level = 0; level < 24; ++level) deep_path += std::string(testing::DeepDirectories::NAME) + "/";
+    EXPECT_EQ(captured->input.files,
+              (input::FileMap{{"a.rs", "fn a() {}\n"}, {deep_path + "deep.rs", "fn deep() {}\n"}}));
+}
+
+// A file or folder swapped for a link between the walk and the read: the read goes through no link and refuses it
+// as the walk refuses a link, so nothing outside the tree is read. The root itself is held open from the walk on.
+TEST_F(WorkingTreeCapture, LinkSwappedInAfterTheWalkIsNotRead) {
+    outside.write("secret/zz.rs", "fn secret() {}\n");
+    outside.write("secret/Cargo.toml", "[package]\n");
+    auto policy = input::read_capture_policy(testing::rust_policy(), policy::SelectionOptions{});
+    ASSERT_TRUE(policy.ok()) << policy.error();
+    const input::FileMap own_files = {
+        {"a.rs", "fn a() {}\n"}, {"sub/zz.rs", "fn sub() {}\n"}, {"zz.rs", "fn zz() {}\n"}};
+    struct Case {
+        std::string swapped;  // the path in the tree replaced by a link
+        std::string target;   // what the link points to, below `outside`
+        std::string message;  // empty: the tree's own files are read
+    };
+    const std::vector<Case> cases = {
+        {"zz.rs", "secret/zz.rs", "symlink in source corpus: zz.rs"},
+        {"Cargo.toml", "secret/Cargo.toml", "symlink runtime manifest: Cargo.toml"},
+        {"sub", "secret", "symlink in source corpus: sub/zz.rs"},
+        {"", "secret", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir fresh;
+        for (const auto& [path, bytes] : own_files) fresh.write("root/" + path, bytes);
+        fresh.write("root/Cargo.toml", "[package]\n");
+        const std::string root = fresh.path() + "/root";
+        input::WalkedTree walked = input::find_files(root, *policy);
+        ASSERT_TRUE(walked.ended.ok()) << walked.ended.error();
+        ASSERT_EQ(walked.found.size(), 4u);
+        const std::string swapped = c.swapped.empty() ? root : root + "/" + c.swapped;
+        std::filesystem::rename(swapped, fresh.path() + "/moved");
+        std::filesystem::create_symlink(outside.path() + "/" + c.target, swapped);
+        input::FileMap files;
+        input::FileMap manifests;
+        auto read = input::read_found_files(walked, *policy, files, manifests);
+        EXPECT_EQ(read.ok() ? "" : read.error(), c.message) << c.swapped;
+        if (c.message.empty()) {
+            EXPECT_EQ(files, own_files);
+        }
+    }
 }
 
 TEST_F(WorkingTreeCapture, UnreadableEntries) {

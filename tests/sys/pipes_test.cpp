@@ -81,5 +81,22 @@ TEST(RunProcess, CapturesBothStreamsAndTheStatus) {
     EXPECT_FALSE(run_process(request).ok());
 }
 
+TEST(RunProcess, GivesTheInputWhileTheOutputIsDrained) {
+    // Far more than a pipe holds, in and out: the child reads its input at its own pace.
+    std::string input;
+    for (int i = 0; input.size() < (4u << 20); ++i) input += std::to_string(i) + "\n";
+    ProcessRequest request;
+    request.program = "cat";
+    request.input = input;
+    auto run = run_process(request);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->status, 0);
+    EXPECT_TRUE(run->out == input);
+    request.input.clear();
+    run = run_process(request);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->out, "");
+}
+
 }  // namespace
 }  // namespace varkle::sys

@@ -1,0 +1,56 @@
+// Opening a file below a directory without following a link at any component.
+
+#include "sys/relative_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <cerrno>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/cli.hpp"
+#include "sys/files.hpp"
+
+namespace varkle::sys {
+namespace {
+
+TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
+    testing::TempDir dir;
+    dir.write("a/b/file.txt", "below");
+    dir.write("plain", "top");
+    std::filesystem::create_symlink("plain", dir.path() + "/linked");
+    std::filesystem::create_directory_symlink("a", dir.path() + "/folder_link");
+    std::filesystem::create_directory_symlink("b", dir.path() + "/a/inner_link");
+    const Descriptor base(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(base.valid());
+    struct Case {
+        std::string relative;
+        int error;  // 0: opened
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0},
+        {"a/b/file.txt", 0},
+        {"linked", ELOOP},
+        {"folder_link/b/file.txt", ELOOP},
+        {"a/inner_link/file.txt", ELOOP},
+        {"plain/file.txt", ENOTDIR},
+        {"a/missing/file.txt", ENOENT},
+    };
+    for (const auto& c : cases) {
+        int error = 0;
+        const Descriptor file = open_file_below(base.get(), c.relative, error);
+        EXPECT_EQ(file.valid() ? 0 : error, c.error) << c.relative;
+    }
+    int error = 0;
+    const Descriptor file = open_file_below(base.get(), "a/b/file.txt", error);
+    ASSERT_TRUE(file.valid());
+    auto bytes = read_opened_file(file.get());
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    EXPECT_EQ(*bytes, "below");
+}
+
+}  // namespace
+}  // namespace varkle::sys
