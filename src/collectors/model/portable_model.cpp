@@ -12,6 +12,7 @@
 #include "collectors/syntax/collector_parse.hpp"
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
+#include "treesitter/nesting.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -145,6 +146,12 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
     if (!parser.ok()) return fail(parser.error());
     auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
     if (!tree.ok()) return fail(tree.error());
+    const auto definition = [&language](TSNode node) {
+        const std::string_view kind = ts_node_type(node);
+        return class_node(kind, language) || function_node(kind, language);
+    };
+    if (treesitter::too_deeply_nested_definition(tree->root(), definition))
+        return fail("collector parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply));
     ModelNodes nodes;
     const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
     const SharedText code = shared_text(syntax::code_only_from_tree(path, source, tree->root(), &collect));
