@@ -1,9 +1,7 @@
 #include "portable/parse_source.hpp"
 
-#include "portable/extract/kinds.hpp"
 #include "portable/language.hpp"
 #include "treesitter/cursor.hpp"
-#include "treesitter/nesting.hpp"
 #include "typescript_compat/parse.hpp"
 
 namespace varkle::portable {
@@ -12,21 +10,6 @@ namespace {
 
 Parsed failed(std::string message, const std::string& path, std::uint64_t line = 1, std::uint64_t column = 1) {
     return Parsed{std::nullopt, SourceError{std::move(message), report::Location{path, line, column}}};
-}
-
-Parsed failed_at(std::string message, const std::string& path, TSNode node) {
-    const TSPoint at = ts_node_start_point(node);
-    return failed(std::move(message), path, std::uint64_t{at.row} + 1, std::uint64_t{at.column} + 1);
-}
-
-// The first function or class nested past the limit, counted as the extraction counts them (a TypeScript method
-// wherever it stands, to be safe).
-std::optional<TSNode> too_deeply_nested(TSNode root, const policy::Registry& registry) {
-    const extract::GrammarKinds& kinds =
-        extract::grammar_kinds(ts_node_language(root), *analysis_row(registry.language));
-    return treesitter::too_deeply_nested_definition(root, [&kinds](TSNode node) {
-        return kinds.has(node, extract::CLASS | extract::FUNCTION | extract::CLASS_METHOD);
-    });
 }
 
 }  // namespace
@@ -74,11 +57,10 @@ Parsed parse_source(const std::string& path, std::string_view text, const policy
     }
 
     const TSNode root = tree->root();
-    if (ts_node_has_error(root))
-        return failed_at("parse error in " + path, path, first_syntax_error(root).value_or(root));
-    if (const std::optional<TSNode> too_deep = too_deeply_nested(root, registry))
-        return failed_at("parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply), path,
-                         *too_deep);
+    if (ts_node_has_error(root)) {
+        const TSPoint at = ts_node_start_point(first_syntax_error(root).value_or(root));
+        return failed("parse error in " + path, path, std::uint64_t{at.row} + 1, std::uint64_t{at.column} + 1);
+    }
     return Parsed{std::move(tree), std::nullopt};
 }
 

@@ -19,8 +19,7 @@ struct Parsed {
 };
 
 // A tree free of error and missing nodes, or the file's one error: the pool's message or "parser cancelled for
-// {path}" at 1:1, "parse error in {path}" at the first error or missing node, or "parse error in {path}:
-// functions and classes nested too deeply" at the first function or class nested past the limit.
+// {path}" at 1:1, or "parse error in {path}" at the first error or missing node.
 Parsed parse_source(const std::string& path, std::string_view text, const policy::Registry& registry,
                     ParserPool& pool);
 

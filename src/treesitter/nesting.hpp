@@ -4,12 +4,9 @@
 // with the square of the depth; a file nested deeper than any real code comes near is refused instead, as the
 // Rust lexer refuses delimiters nested too deeply.
 
-#include <tree_sitter/api.h>
-
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace varkle::treesitter {
 
@@ -17,9 +14,21 @@ inline constexpr std::size_t kMaxDefinitionNesting = 256;
 
 inline constexpr std::string_view kDefinitionsNestedTooDeeply = "functions and classes nested too deeply";
 
-// The first named node, in document order, for which `definition` holds and which lies inside
-// kMaxDefinitionNesting others for which it holds; nothing when there is none. The walk is iterative, one visit
-// of each node.
-std::optional<TSNode> too_deeply_nested_definition(TSNode root, const std::function<bool(TSNode)>& definition);
+// Counts, along a walk that already visits the tree's nodes in pre-order, the functions and classes that enclose
+// each node, so the limit costs no walk of its own.
+class DefinitionNesting {
+public:
+    // Called for each node in walk order with its depth (anything that grows from a node to its children) and
+    // whether it is a function or class: whether it is one nested inside kMaxDefinitionNesting others.
+    bool too_deep(std::size_t depth, bool definition) {
+        while (!open_depths_.empty() && open_depths_.back() >= depth) open_depths_.pop_back();
+        if (!definition) return false;
+        open_depths_.push_back(depth);
+        return open_depths_.size() > kMaxDefinitionNesting;
+    }
+
+private:
+    std::vector<std::size_t> open_depths_;  // of the definitions that enclose the current node, outermost first
+};
 
 }  // namespace varkle::treesitter

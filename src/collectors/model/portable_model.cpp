@@ -54,6 +54,8 @@ struct FunctionNode {
 struct ModelNodes {
     std::vector<TSNode> classes;
     std::vector<FunctionNode> functions;
+    treesitter::DefinitionNesting nesting;
+    bool nested_too_deeply = false;  // a class or function lies past the limit: the file is refused
 };
 
 bool kind_is(TSNode node, std::string_view kind) { return ts_node_type(node) == kind; }
@@ -83,8 +85,11 @@ std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, c
 syntax::NamedNodeVisitor model_node_collector(ModelNodes& nodes, const PortableLanguage& language) {
     return [&nodes, &language](TSNode node, const std::vector<TSNode>& ancestors) {
         const std::string_view kind = ts_node_type(node);
-        if (class_node(kind, language)) nodes.classes.push_back(node);
-        if (function_node(kind, language)) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
+        const bool is_class = class_node(kind, language);
+        const bool is_function = function_node(kind, language);
+        if (nodes.nesting.too_deep(ancestors.size(), is_class || is_function)) nodes.nested_too_deeply = true;
+        if (is_class) nodes.classes.push_back(node);
+        if (is_function) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
     };
 }
 
@@ -146,15 +151,11 @@ Result<SourceModel> append_portable_file(SourceModel partial, std::string_view l
     if (!parser.ok()) return fail(parser.error());
     auto tree = syntax::parse_collector_tree(**parser, *grammar, path, source);
     if (!tree.ok()) return fail(tree.error());
-    const auto definition = [&language](TSNode node) {
-        const std::string_view kind = ts_node_type(node);
-        return class_node(kind, language) || function_node(kind, language);
-    };
-    if (treesitter::too_deeply_nested_definition(tree->root(), definition))
-        return fail("collector parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply));
     ModelNodes nodes;
     const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
     const SharedText code = shared_text(syntax::code_only_from_tree(path, source, tree->root(), &collect));
+    if (nodes.nested_too_deeply)
+        return fail("collector parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply));
 
     std::vector<ClassFact> classes;
     classes.reserve(nodes.classes.size());
