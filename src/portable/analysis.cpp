@@ -1,7 +1,9 @@
 #include "portable/analysis.hpp"
 
 #include "portable/extract/extract_facts.hpp"
+#include "portable/extract/nodes.hpp"
 #include "portable/parse_source.hpp"
+#include "treesitter/nesting.hpp"
 
 namespace varkle::portable {
 
@@ -15,6 +17,13 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
         return analysis;
     }
     extract::Extracted extracted = extract::extract_facts(*parsed.tree, path, text, registry, needs);
+    if (extracted.nested_too_deeply) {
+        // Refused like a syntax error, at the first function or class past the limit.
+        analysis.errors.push_back(
+            SourceError{"parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply),
+                        extract::location(path, *extracted.nested_too_deeply)});
+        return analysis;
+    }
     analysis.facts = std::move(extracted.facts);
     analysis.stats = extracted.stats;
     if (seen) seen(&*parsed.tree);

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -65,6 +66,32 @@ TEST(HostileCheck, DeepSourcesAreParseErrorsAndLongChainsScan) {
     EXPECT_EQ(report.errors, expected);
     EXPECT_EQ(report.files, (std::vector<std::string>{"src/chain.rs", "src/closures.rs", "src/main.rs",
                                                       "src/parens.rs", "src/types.rs"}));
+}
+
+// Each function or class keeps what is nested in it, so a file nested past the limit would take memory and time
+// of the square of its depth; it is refused like a syntax error, and the other files are measured.
+TEST(HostileCheck, DeeplyNestedFunctionsAreParseErrors) {
+    TempDir tree;
+    tree.write("ok.ts", "export function ok(a: number): number {\n  return a + 1;\n}\n");
+    tree.write("deep.ts", repeat("function f(a: number) {\n", 5000) + "return a;\n" + repeat("}\n", 5000));
+    testing::init_git_work_tree(tree.path());
+    auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
+                                    testing::source_path("policies/typescript-v1.json"), "--format", "json"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string refused = "functions and classes nested too deeply";
+    std::vector<std::string> expected{"parse error in deep.ts: " + refused};
+    for (const char* rule : {"alternative_interfaces", "dependency_contract", "foreign_accesses", "forwarding_share",
+                             "function_crap", "library_capabilities", "navigation_chains", "nominal_slot_contract",
+                             "parallel_inheritance", "port_conformance", "primitive_slots", "refused_bequest",
+                             "repeated_dispatch", "temporary_fields", "unused_code", "unused_type_parameters"})
+        expected.push_back(std::string("rule typescript.") + rule + ": collector parse error in deep.ts: " + refused);
+    const json::Value document = testing::json_document(run.out);
+    EXPECT_EQ(testing::json_texts(document, "errors"), expected);
+    std::vector<std::string> measured;
+    for (const json::Value& measurement : *testing::json_field(document, "measurements").array_items())
+        measured.push_back(testing::json_located(measurement));
+    EXPECT_NE(std::find(measured.begin(), measured.end(), "typescript.function_lines ok ok.ts:1:8"), measured.end());
 }
 
 TEST(HostileCheck, OddNamesAreCapturedAsWritten) {

@@ -175,5 +175,56 @@ TEST(PortableExtract, DeeplyNestedSourceNeedsNoDeepStack) {
     EXPECT_TRUE(analysis.errors.empty() || analysis.errors[0].message == "parse error in deep.py");
 }
 
+struct NestingCase {
+    const char* language;
+    const char* path;
+    std::string (*nested)(std::size_t depth);  // a file of `depth` functions and classes, each inside the last
+    const char* refused_at;                    // where the first one past the limit starts
+};
+
+std::string typescript_functions(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "function f(a: number) {\n";
+    text += "return a;\n";
+    for (std::size_t i = 0; i < depth; ++i) text += "}\n";
+    return text;
+}
+
+std::string python_lambdas(std::size_t depth) {
+    std::string text = "f = ";
+    for (std::size_t i = 0; i < depth; ++i) text += "lambda: ";
+    return text + "0\n";
+}
+
+std::string python_classes_and_methods(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += std::string(4 * i, ' ') + (i % 2 == 0 ? "class C:\n" : "def m(self):\n");
+    return text + std::string(4 * depth, ' ') + "pass\n";
+}
+
+// Every function and class keeps what is nested in it (its tokens, its rows), so a deeper file is refused
+// like a syntax error, at the first definition past the limit; one at the limit is measured.
+TEST(PortableExtract, DefinitionsNestedPastTheLimitAreRefused) {
+    const std::vector<NestingCase> cases{
+        {"typescript", "deep.ts", typescript_functions, "deep.ts:257:1"},
+        {"python", "deep.py", python_lambdas, "deep.py:1:2053"},
+        {"python", "deep.py", python_classes_and_methods, "deep.py:257:1025"},
+    };
+    for (const NestingCase& c : cases) {
+        SCOPED_TRACE(c.refused_at);
+        const auto admitted = analyze(c.language, c.path, c.nested(256));
+        EXPECT_TRUE(admitted.errors.empty());
+        EXPECT_EQ(admitted.facts.functions.size() + admitted.facts.classes.size(), 256u);
+        const auto refused = analyze(c.language, c.path, c.nested(257));
+        ASSERT_EQ(refused.errors.size(), 1u);
+        EXPECT_EQ(refused.errors[0].message,
+                  std::string("parse error in ") + c.path + ": functions and classes nested too deeply");
+        EXPECT_EQ(portable_test::where(refused.errors[0].location), c.refused_at);
+        EXPECT_TRUE(refused.facts.functions.empty() && refused.facts.classes.empty());
+        EXPECT_EQ(refused.stats.syntax_nodes, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace varkle

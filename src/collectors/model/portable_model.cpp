@@ -16,6 +16,7 @@
 #include "parallel/ordered_map.hpp"
 #include "policy/language.hpp"
 #include "sys/internal_error.hpp"
+#include "treesitter/nesting.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -57,6 +58,8 @@ struct FunctionNode {
 struct ModelNodes {
     std::vector<TSNode> classes;
     std::vector<FunctionNode> functions;
+    treesitter::DefinitionNesting nesting;
+    bool nested_too_deeply = false;  // a class or function lies past the limit: the file is refused
 };
 
 bool kind_is(TSNode node, std::string_view kind) { return ts_node_type(node) == kind; }
@@ -86,8 +89,11 @@ std::optional<TSNode> direct_class_owner(const std::vector<TSNode>& ancestors, c
 syntax::NamedNodeVisitor model_node_collector(ModelNodes& nodes, const policy::TreeKinds& language) {
     return [&nodes, &language](TSNode node, const std::vector<TSNode>& ancestors) {
         const std::string_view kind = ts_node_type(node);
-        if (class_node(kind, language)) nodes.classes.push_back(node);
-        if (function_node(kind, language)) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
+        const bool is_class = class_node(kind, language);
+        const bool is_function = function_node(kind, language);
+        if (nodes.nesting.too_deep(ancestors.size(), is_class || is_function)) nodes.nested_too_deeply = true;
+        if (is_class) nodes.classes.push_back(node);
+        if (is_function) nodes.functions.push_back({node, direct_class_owner(ancestors, language)});
     };
 }
 
@@ -147,6 +153,8 @@ Result<PortableFileModel> file_model_from_tree(const policy::TreeKinds& language
     const syntax::NamedNodeVisitor collect = model_node_collector(nodes, language);
     PortableFileModel file;
     file.code = shared_text(syntax::code_only_from_tree(path, source, root, &collect));
+    if (nodes.nested_too_deeply)
+        return fail("collector parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply));
 
     file.classes.reserve(nodes.classes.size());
     std::map<ByteRange, std::size_t> class_by_range;  // the first class of each range owns its methods

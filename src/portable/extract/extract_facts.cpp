@@ -181,7 +181,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     const TSNode root = tree.root();
     const GrammarKinds& kinds =
         grammar_kinds(ts_node_language(root), *policy::language_row(registry.language).tree_kinds);
-    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}};
+    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.
     treesitter::Cursor owner(root);
@@ -190,6 +190,11 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
         const TSNode node = ts_tree_cursor_current_node(cursor);
         state.ancestors.push_back(node);
         state.ancestor_roles.push_back(kinds.roles(ts_node_symbol(node)));
+        if (state.nesting.too_deep(state.ancestors.size(), state.is(0, CLASS | FUNCTION | CLASS_METHOD))) {
+            Extracted refused;
+            refused.nested_too_deeply = node;
+            return refused;
+        }
         enter_node(node, state);
         if (ts_tree_cursor_goto_first_child(cursor)) continue;
         exit_node(node, state);

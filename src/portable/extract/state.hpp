@@ -16,6 +16,7 @@
 #include "portable/extract/nodes.hpp"
 #include "portable/facts.hpp"
 #include "portable/rule_needs.hpp"
+#include "treesitter/nesting.hpp"
 
 namespace varkle::portable::extract {
 
@@ -92,6 +93,7 @@ struct ExtractionState {
     std::uint64_t next_class_order = 0;
     std::uint64_t next_function_order = 0;
     SourceStats stats;
+    treesitter::DefinitionNesting nesting;
 
     policy::TreeSyntax syntax() const { return kinds.row().syntax; }
     // The current node's ancestor `up` levels above it (1: its parent); a null node above the root.

@@ -215,28 +215,34 @@ abstract class Base<K, V> { abstract make(): K; }
     });
 }
 
-// Trees far deeper than a recursive walk could follow. Every function keeps its own text, so nested
-// functions cost their depth squared; the deep expression shows the walk, the nested functions the owners.
+// Trees far deeper than a recursive walk could follow. The deep expression shows the walk; functions and classes
+// nested as deeply as the limit allows show the owners, and one more is refused, since every class keeps its
+// own text and nested ones cost their depth squared.
 TEST(PortableModel, DeepNesting) {
     const std::size_t depth = 100000;
     const std::string expression =
         "class A { m() { return " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; } }\n";
-    std::string arrows = "const f = ";
+    const auto arrows = [](std::size_t count) {
+        std::string text = "const f = ";
+        for (std::size_t i = 0; i < count; ++i) text += "() => ";
+        return text + "1;\n";
+    };
     std::string classes;
-    for (std::size_t i = 0; i < 1000; ++i) {
-        arrows += "() => ";
-        classes += "class A { m() { return ";
-    }
-    arrows += "1;\n";
+    for (std::size_t i = 0; i < 128; ++i) classes += "class A { m() { return ";
     classes += "1";
-    for (std::size_t i = 0; i < 1000; ++i) classes += "; } }";
+    for (std::size_t i = 0; i < 128; ++i) classes += "; } }";
     input::Input input;
-    input.files = {{"a.ts", expression}, {"b.ts", arrows}, {"c.ts", classes}};
+    input.files = {{"a.ts", expression}, {"b.ts", arrows(256)}, {"c.ts", classes}};
     auto built = portable_source_model("typescript", input);
     ASSERT_TRUE(built.ok()) << built.error();
-    ASSERT_EQ(built->functions.size(), 2001u);
-    ASSERT_EQ(built->classes.size(), 1001u);
+    ASSERT_EQ(built->functions.size(), 1u + 256u + 128u);
+    ASSERT_EQ(built->classes.size(), 1u + 128u);
     for (const ClassFact& c : built->classes) EXPECT_EQ(c.methods.size(), 1u);
+
+    EXPECT_EQ(model_of("typescript", {{"a.ts", expression}, {"b.ts", arrows(257)}}),
+              "error: collector parse error in b.ts: functions and classes nested too deeply");
+    EXPECT_EQ(model_of("typescript", {{"c.ts", "function g() {\n" + classes + "\n}\n"}}),
+              "error: collector parse error in c.ts: functions and classes nested too deeply");
 }
 
 // A long run of blank lines inside a declared-field statement is searched once, not once per line.
