@@ -1,11 +1,11 @@
 #include "input/working_tree.hpp"
 
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdint>

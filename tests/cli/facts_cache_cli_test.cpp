@@ -19,8 +19,8 @@
 #include "portable/cache/key.hpp"
 #include "portable/facts_json.hpp"
 #include "support/cli.hpp"
-#include "sys/process.hpp"
 #include "support/report_json.hpp"
+#include "sys/process.hpp"
 
 namespace varkle {
 namespace {

@@ -32,7 +32,8 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
         {"a.ts",
          "// varkle: ignore[typescript.large_class] -- r\n  @A({ make: () => 1 })\n  @B\n  abstract class User {}\n",
          {"S000001 typescript.large_class @1:4 -> 4:3 span 4:3-4:25 decorators 2:3 end 4 nested 1"}},
-        {"a.ts", "// varkle: ignore[typescript.large_class] -- r\n@A() @B()\nexport abstract class User {}\n",
+        {"a.ts",
+         "// varkle: ignore[typescript.large_class] -- r\n@A() @B()\nexport abstract class User {}\n",
          {"S000001 typescript.large_class @1:4 -> 3:1 span 3:8-3:30 end 3"}},
         // A decorated method; its arrow function is nested.
         {"a.ts",
@@ -45,18 +46,21 @@ TEST(SuppressionsTypeScript, ResolvesTheDeclarationOnTheTargetLine) {
          "}\n",
          {"S000001 typescript.long_function @2:6 -> 4:3 span 4:3-6:4 end 6 nested 1"}},
         // A call whose last argument is an arrow function opened on the line: the arrow function is the target.
-        {"a.ts", "// varkle: ignore[typescript.long_function] -- r\nsetup(\"/\", (req) => {\n  return 1;\n});\n",
+        {"a.ts",
+         "// varkle: ignore[typescript.long_function] -- r\nsetup(\"/\", (req) => {\n  return 1;\n});\n",
          {"S000001 typescript.long_function @1:4 -> 2:1 span 2:12-4:2 end 4"}},
         // The TSX grammar reads ".tsx" files.
         {"v.tsx",
          "// varkle: ignore[typescript.long_function] -- r\nexport function View() {\n  return <div>{1}</div>;\n}\n",
          {"S000001 typescript.long_function @1:4 -> 2:1 span 2:8-4:2 end 4"}},
         // Indented four spaces.
-        {"a.ts", "namespace N {\n    // varkle: ignore[typescript.long_function] -- r\n    function f() {}\n}\n",
+        {"a.ts",
+         "namespace N {\n    // varkle: ignore[typescript.long_function] -- r\n    function f() {}\n}\n",
          {"S000001 typescript.long_function @2:8 -> 3:5 span 3:5-3:20 end 3"}},
         // A line that opens an `if` looks like a call to the declaration pattern but starts no declaration.
         {"a.ts",
-         "function f(x: number) {\n  // varkle: ignore[typescript.long_function] -- r\n  if (x) {\n    return;\n  }\n}\n",
+         "function f(x: number) {\n  // varkle: ignore[typescript.long_function] -- r\n  if (x) {\n    return;\n  "
+         "}\n}\n",
          {"error a.ts:2:6 misplaced suppression at a.ts:2: next declaration could not be resolved"}},
         // Not directives: template strings, block and doc comments, comments after code.
         {"a.ts",
