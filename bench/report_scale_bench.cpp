@@ -69,7 +69,7 @@ void BM_CopiesScanAndFinish(benchmark::State& state) {
         report.finish();
         findings = static_cast<std::int64_t>(report.findings.size());
         per_rule.clear();
-        for (const auto& finding : report.findings) ++per_rule[finding.rule_id];
+        for (const auto& finding : report.findings) ++per_rule[finding.rule_id.str()];
         benchmark::DoNotOptimize(report);
     }
     const double pairs = static_cast<double>(per_rule["rust.duplicate_functions"]);
