@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,24 +69,30 @@ Result<void> reject_symlink(const std::string& relative, bool source, bool manif
     return {};
 }
 
-Result<std::string> read_found_file(int root, const FoundFile& found) {
+// Opens the file through `below`, which the files are taken through in the walk's order.
+Result<sys::Descriptor> open_found_file(sys::FilesBelow& below, const FoundFile& found) {
     const std::string& name = found.relative;
     if (!text::valid_utf8(name)) return fail("source path is not UTF-8");
     if (name.find('\\') != std::string::npos)
         return fail("backslash source paths are not supported in the portable corpus");
     // A FIFO, socket or device named like a source file must not block the capture or be read without end.
     if (!S_ISREG(found.info.st_mode)) return fail("cannot read " + name + ": not a regular file");
-    // Read below the walk's root through no link, so that a file or folder swapped for one since the walk
+    // Opened below the walk's root through no link, so that a file or folder swapped for one since the walk
     // cannot redirect the read.
     int error = 0;
-    const sys::Descriptor file = sys::open_file_below(root, name, error);
+    sys::Descriptor file = below.open(name, error);
     if (!file.valid()) {
         if (error == ELOOP) return fail(reject_symlink(name, !found.manifest, found.manifest).error());
         return fail("cannot read " + name + ": " + sys::os_error(error));
     }
-    auto bytes = sys::read_opened_file(file.get());
-    if (!bytes) return fail("cannot read " + name + ": " + bytes.error());
-    return text(std::move(*bytes), name);
+    return file;
+}
+
+Result<std::string> read_opened_found_file(const Result<sys::Descriptor>& file, const FoundFile& found) {
+    if (!file) return fail(file.error());
+    auto bytes = sys::read_opened_file(file->get());
+    if (!bytes) return fail("cannot read " + found.relative + ": " + bytes.error());
+    return text(std::move(*bytes), found.relative);
 }
 
 // One entry of the listing of `directory`: a source file or manifest is added to `found`; a directory is opened
@@ -95,7 +102,9 @@ Result<void> walk_entry(int directory, const std::string& name, const std::strin
     // A listed name is one component; anything else could lead outside the root.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return fail("source path escapes root");
-    if (excluded(relative, policy.policy.exclude_directories)) return {};
+    // The folders above were entered, so none of them is excluded: the name alone decides, at a cost that does
+    // not grow with the depth.
+    if (excluded(name, policy.policy.exclude_directories)) return {};
     struct stat info {};
     if (::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fail("cannot inspect source entry: " + sys::last_os_error());
@@ -180,11 +189,26 @@ Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& pol
     // order, is taken in order.
     const parallel::SerialForSmallInput serial(found_bytes <
                                                policy::language_row(policy.registry.language).serial_below_bytes);
-    std::vector<std::optional<Result<std::string>>> texts = parallel::ordered_map<std::optional<Result<std::string>>>(
-        walked.found, [] { return 0; },
-        [root = walked.root.get()](int, const FoundFile& found) {
-            return std::optional<Result<std::string>>(read_found_file(root, found));
-        });
+    // Opened in the walk's order on this thread, through folders kept open from one file to the next, and read
+    // on every core a batch at a time, so that no more descriptors are open than the batch and one path's folders.
+    constexpr std::size_t kBatch = 256;
+    sys::FilesBelow below(walked.root.get());
+    std::vector<std::optional<Result<std::string>>> texts;
+    texts.reserve(walked.found.size());
+    std::vector<Result<sys::Descriptor>> opened;
+    for (std::size_t first = 0; first < walked.found.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, walked.found.size() - first);
+        opened.clear();
+        for (std::size_t i = first; i < first + count; ++i) opened.push_back(open_found_file(below, walked.found[i]));
+        std::vector<std::optional<Result<std::string>>> read =
+            parallel::ordered_map<std::optional<Result<std::string>>>(
+                parallel::Positions{count}, [] { return 0; },
+                [&](int, std::size_t i) {
+                    return std::optional<Result<std::string>>(
+                        read_opened_found_file(opened[i], walked.found[first + i]));
+                });
+        std::move(read.begin(), read.end(), std::back_inserter(texts));
+    }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Result<std::string>& text = *texts[i];
         if (!text) return fail(text.error());

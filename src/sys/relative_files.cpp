@@ -1,10 +1,11 @@
 #include "sys/relative_files.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
+#include <cstddef>
 #include <utility>
 
 namespace varkle::sys {
@@ -45,18 +46,26 @@ Descriptor open_regular_file_at(int directory, const std::string& name) {
     return fd;
 }
 
-Descriptor open_file_below(int directory, std::string_view relative, int& error) {
-    Descriptor folder;  // none while `directory` itself is the folder
+Descriptor FilesBelow::open(std::string_view relative, int& error) {
+    std::size_t depth = 0;  // the folders of `relative` open so far
     std::size_t start = 0;
     for (std::size_t slash = relative.find('/'); slash != std::string_view::npos;
          start = slash + 1, slash = relative.find('/', start)) {
-        const std::string name(relative.substr(start, slash - start));
-        const int at = folder.valid() ? folder.get() : directory;
-        folder = open_directory_at(at, name, error);
+        const std::string_view name = relative.substr(start, slash - start);
+        if (depth < folders_.size() && folders_[depth].first == name) {
+            ++depth;
+            continue;
+        }
+        folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(depth), folders_.end());
+        Descriptor folder =
+            open_directory_at(depth == 0 ? directory_ : folders_.back().second.get(), std::string(name), error);
         if (!folder.valid()) return folder;
+        folders_.emplace_back(std::string(name), std::move(folder));
+        ++depth;
     }
+    folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(depth), folders_.end());
     const std::string name(relative.substr(start));
-    Descriptor file(::openat(folder.valid() ? folder.get() : directory, name.c_str(),
+    Descriptor file(::openat(folders_.empty() ? directory_ : folders_.back().second.get(), name.c_str(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) error = errno;
     return file;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sys/descriptor.hpp"
@@ -28,10 +29,22 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode);
 // anything but a regular file is closed again.
 Descriptor open_regular_file_at(int directory, const std::string& name);
 
-// The file at `relative` (plain names joined by "/") below `directory`, read-only, reached through no symbolic
-// link: each folder is opened in turn relative to the one before. The open does not wait on a FIFO or a device.
-// On failure the descriptor is invalid and `error` holds the error number, ELOOP when a component is a link.
-Descriptor open_file_below(int directory, std::string_view relative, int& error);
+// Files below one directory, opened one after another through no symbolic link. The folders of the last file's
+// path stay open, and those it shares with the next are not opened again, so files taken in a walk's order cost
+// an open each however deep they lie; the descriptors held are the depth of that path.
+class FilesBelow {
+public:
+    explicit FilesBelow(int directory) : directory_(directory) {}
+
+    // The file at `relative` (plain names joined by "/"), read-only: each folder not already open is opened in turn
+    // relative to the one before. The open does not wait on a FIFO or a device. On failure the descriptor is
+    // invalid and `error` holds the error number, ELOOP when a component is a link.
+    Descriptor open(std::string_view relative, int& error);
+
+private:
+    int directory_;
+    std::vector<std::pair<std::string, Descriptor>> folders_;  // from `directory` down, by name
+};
 
 // Creates the file `name` inside `directory` for writing; fails when anything, a link included, stands there.
 Descriptor create_exclusive_at(int directory, const std::string& name, mode_t mode);

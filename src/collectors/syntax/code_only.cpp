@@ -74,36 +74,58 @@ KindRole role_of(TSNode node, const std::vector<KindRole>& roles) {
 // restore (inside a string already masked), or nothing (inside a node masked whole).
 enum class Task : std::uint8_t { MaskNonCode, RestoreInterpolations, None };
 
-// Masks the node as its task says; returns the task of its children.
-Task mask_node(std::string& buffer, std::string_view text, TSNode node, Task task, KindRole role) {
+// A span to mask, or to keep as code inside a masked one. The walk meets them in pre-order, so they nest and
+// a later one inside an earlier one overrides it.
+struct Paint {
+    std::size_t start;
+    std::size_t end;
+    bool masks;
+};
+
+// Records the node's paint as its task says; returns the task of its children.
+Task paint_node(std::vector<Paint>& paints, TSNode node, Task task, KindRole role) {
     switch (task) {
         case Task::None: return Task::None;
-        case Task::RestoreInterpolations: {
+        case Task::RestoreInterpolations:
             if (role != KindRole::Interpolation) return Task::RestoreInterpolations;
-            const std::size_t start = ts_node_start_byte(node);
-            const std::size_t end = ts_node_end_byte(node);
-            buffer.replace(start, end - start, text.substr(start, end - start));
+            paints.push_back(Paint{ts_node_start_byte(node), ts_node_end_byte(node), false});
             return Task::MaskNonCode;
-        }
         case Task::MaskNonCode:
-            if (role == KindRole::NonCode) {
-                mask(buffer, ts_node_start_byte(node), ts_node_end_byte(node));
-                return Task::None;
-            }
-            if (role == KindRole::String) {
-                mask(buffer, ts_node_start_byte(node), ts_node_end_byte(node));
-                return Task::RestoreInterpolations;
-            }
+            if (role == KindRole::NonCode || role == KindRole::String)
+                paints.push_back(Paint{ts_node_start_byte(node), ts_node_end_byte(node), true});
+            if (role == KindRole::NonCode) return Task::None;
+            if (role == KindRole::String) return Task::RestoreInterpolations;
             return Task::MaskNonCode;
     }
     return Task::None;
 }
 
-// One cursor over the tree in pre-order, so a node is handled before its descendants (all the order the nested
-// mask and restore steps need) and deep input cannot exhaust the stack. The named nodes are handed to `visit` on
+// Masks each byte as the innermost paint over it says, in one sweep: masking each string whole and copying each
+// interpolation back would cost the nesting depth times the text for strings nested in interpolations.
+void apply_paints(std::string& buffer, const std::vector<Paint>& paints) {
+    std::vector<const Paint*> open;  // the paints around the sweep's position, innermost last
+    std::size_t position = 0;        // every byte before it is done
+    const auto sweep_to = [&](std::size_t to) {
+        if (to <= position) return;
+        if (!open.empty() && open.back()->masks) mask(buffer, position, to);
+        position = to;
+    };
+    for (const Paint& paint : paints) {
+        while (!open.empty() && open.back()->end <= paint.start) {
+            sweep_to(open.back()->end);
+            open.pop_back();
+        }
+        sweep_to(paint.start);
+        open.push_back(&paint);
+    }
+    for (; !open.empty(); open.pop_back()) sweep_to(open.back()->end);
+}
+
+// One cursor over the tree in pre-order, so a node's paint comes before its descendants' (the order apply_paints
+// needs) and deep input cannot exhaust the stack. The named nodes are handed to `visit` on
 // the same way down. `levels` holds, per level entered, the task of its nodes and whether they are on a path of
 // named nodes.
-void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root, const NamedNodeVisitor* visit) {
+void mask_non_code_nodes(std::string& buffer, TSNode root, const NamedNodeVisitor* visit) {
     static KindRoles known;
     const std::vector<KindRole>& roles = known.of(ts_node_language(root));
     struct Level {
@@ -114,10 +136,11 @@ void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root
     TSTreeCursor* cursor = owner.get();
     std::vector<Level> levels;
     std::vector<TSNode> ancestors;  // the named nodes from the root down to the current node's parent
+    std::vector<Paint> paints;
     Level level{Task::MaskNonCode, visit != nullptr};
     for (;;) {
         const TSNode node = ts_tree_cursor_current_node(cursor);
-        const Task below = mask_node(buffer, text, node, level.task, role_of(node, roles));
+        const Task below = paint_node(paints, node, level.task, role_of(node, roles));
         const bool named_below = level.named_path && (levels.empty() || ts_node_is_named(node));
         if (named_below) (*visit)(node, ancestors);
         if ((below != Task::None || named_below) && ts_tree_cursor_goto_first_child(cursor)) {
@@ -127,7 +150,7 @@ void mask_non_code_nodes(std::string& buffer, std::string_view text, TSNode root
             continue;
         }
         for (;;) {
-            if (levels.empty()) return;
+            if (levels.empty()) return apply_paints(buffer, paints);
             if (ts_tree_cursor_goto_next_sibling(cursor)) break;
             ts_tree_cursor_goto_parent(cursor);
             if (levels.back().named_path) ancestors.pop_back();
@@ -146,7 +169,7 @@ std::string code_only_from_tree(std::string_view path, std::string_view text, TS
 std::string code_only_from_tree(std::string_view path, std::string_view text, TSNode root,
                                 const NamedNodeVisitor* visit) {
     std::string buffer(text);
-    mask_non_code_nodes(buffer, text, root, visit);
+    mask_non_code_nodes(buffer, root, visit);
     const policy::SourceExtension* extension = extension_of(path);
     // Masked whether or not the parse needed the compatibility retry, so such module names never count.
     if (extension != nullptr && extension->grammar && typescript_grammar(*extension->grammar))

@@ -193,14 +193,19 @@ TEST(CodeOnly, Failures) {
 TEST(CodeOnly, DeeplyNestedInputKeepsItsShape) {
     const int depth = 20000;
     std::string text = "x = ";
-    for (int i = 0; i < depth; ++i) text += "`a${";
-    text += "b.c";
-    for (int i = 0; i < depth; ++i) text += "}`";
-    text += ";\n";
-    std::string code = code_of("deep.ts", text);
-    ASSERT_EQ(code.size(), text.size());
-    EXPECT_NE(code.find("b.c"), std::string::npos);
-    EXPECT_EQ(code.find('a'), std::string::npos);
+    std::string opening;
+    std::string closing;
+    for (int i = 0; i < depth; ++i) {
+        opening += "`a${";
+        closing += "}`";
+    }
+    text += opening + "b.c" + closing + ";\n";
+    // Each literal's backtick and text masked, each substitution's brackets kept.
+    std::string expected = "x = ";
+    for (int i = 0; i < depth; ++i) expected += "  ${";
+    expected += "b.c";
+    for (int i = 0; i < depth; ++i) expected += "} ";
+    EXPECT_EQ(code_of("deep.ts", text), expected + ";\n");
 
     std::string lists = "x = " + std::string(depth, '[') + "'s'" + std::string(depth, ']') + "\n";
     std::string masked = code_of("deep.py", lists);
