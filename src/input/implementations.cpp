@@ -1,7 +1,12 @@
 #include "input/implementations.hpp"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "input/corpus_paths.hpp"
 #include "sys/internal_error.hpp"
@@ -21,6 +26,59 @@ std::string parent_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The manifest directories by their components, so that a file's deepest owner is found in one walk down its
+// path: walking up from the file, a copy of each ancestor's path, costs the cube of the depth in a deep tree.
+class Owners {
+public:
+    // `directory` ("" for the top) must outlive this.
+    void add(std::string_view directory, ImplementationBuilder& builder) {
+        std::size_t node = 0;
+        if (!directory.empty())
+            for_each_component(directory, [&](std::string_view name) {
+                auto [child, added] = nodes_[node].children.try_emplace(name, nodes_.size());
+                node = child->second;
+                if (added) nodes_.emplace_back();
+                return true;
+            });
+        nodes_[node].builder = &builder;
+    }
+
+    // The builder of the deepest manifest directory above the file at `path`, or null.
+    ImplementationBuilder* deepest(std::string_view path) const {
+        const std::size_t slash = path.rfind('/');
+        std::size_t node = 0;
+        ImplementationBuilder* owner = nodes_[0].builder;
+        if (slash == std::string_view::npos) return owner;
+        for_each_component(path.substr(0, slash), [&](std::string_view name) {
+            const auto child = nodes_[node].children.find(name);
+            if (child == nodes_[node].children.end()) return false;
+            node = child->second;
+            if (nodes_[node].builder != nullptr) owner = nodes_[node].builder;
+            return true;
+        });
+        return owner;
+    }
+
+private:
+    struct Node {
+        std::map<std::string_view, std::size_t, std::less<>> children;  // positions in nodes_
+        ImplementationBuilder* builder = nullptr;
+    };
+
+    // Hands each "/"-separated name of `directory` to `visit` until it returns false.
+    template <typename Visit>
+    static void for_each_component(std::string_view directory, Visit visit) {
+        for (std::size_t start = 0;;) {
+            const std::size_t slash = directory.find('/', start);
+            if (!visit(directory.substr(start, slash == std::string_view::npos ? slash : slash - start))) return;
+            if (slash == std::string_view::npos) return;
+            start = slash + 1;
+        }
+    }
+
+    std::vector<Node> nodes_ = std::vector<Node>(1);  // the top directory first
+};
+
 }  // namespace
 
 std::vector<Implementation> implementations(const FileMap& files, const FileMap& manifests) {
@@ -35,21 +93,12 @@ std::vector<Implementation> implementations(const FileMap& files, const FileMap&
         builder.runtime_manifests.push_back(path);
     }
 
+    Owners owners;
+    for (auto& [directory, builder] : builders) owners.add(directory, builder);
     std::vector<std::string> unowned;
     for (const auto& [path, text] : files) {
-        // The deepest owner is the longest ancestor directory that is a root; walk up from the file.
-        ImplementationBuilder* owner = nullptr;
-        std::string directory = parent_of(path);
-        for (;;) {
-            auto found = builders.find(directory);
-            if (found != builders.end()) {
-                owner = &found->second;
-                break;
-            }
-            if (directory.empty()) break;
-            directory = parent_of(directory);
-        }
-        if (owner) owner->source_files.push_back(path);
+        // The deepest owner is the longest ancestor directory that is a root.
+        if (ImplementationBuilder* owner = owners.deepest(path)) owner->source_files.push_back(path);
         else unowned.push_back(path);
     }
 
