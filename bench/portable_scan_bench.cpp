@@ -147,11 +147,14 @@ double join_seconds(const varkle::input::CapturedInput& captured) {
                 return varkle::portable::analyze_source(*file.path, *file.text, captured.registry, needs, pool);
             });
     std::vector<varkle::portable::FunctionFact> functions;
-    for (auto& analysis : analyses) {
-        for (auto& function : analysis.facts.functions) functions.push_back(std::move(function));
-    }
     std::vector<varkle::similarity::TokenList> texts;
-    for (const auto& function : functions) texts.push_back(function.tokens);
+    for (auto& analysis : analyses) {
+        for (auto& function : analysis.facts.functions) {
+            const auto tokens = analysis.facts.tokens_of(function);
+            texts.emplace_back(tokens.begin(), tokens.end());
+            functions.push_back(std::move(function));
+        }
+    }
     const std::vector<varkle::similarity::TokenIds> lists = varkle::similarity::numbered_lists(texts);
 
     constexpr int runs = 3;

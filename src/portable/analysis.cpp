@@ -3,7 +3,6 @@
 #include "portable/extract/extract_facts.hpp"
 #include "portable/extract/nodes.hpp"
 #include "portable/parse_source.hpp"
-#include "treesitter/nesting.hpp"
 
 namespace varkle::portable {
 
@@ -17,11 +16,10 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
         return analysis;
     }
     extract::Extracted extracted = extract::extract_facts(*parsed.tree, path, text, registry, needs);
-    if (extracted.nested_too_deeply) {
+    if (extracted.refusal) {
         // Refused like a syntax error, at the first function or class past the limit.
-        analysis.errors.push_back(
-            SourceError{"parse error in " + path + ": " + std::string(treesitter::kDefinitionsNestedTooDeeply),
-                        extract::location(path, *extracted.nested_too_deeply)});
+        analysis.errors.push_back(SourceError{"parse error in " + path + ": " + std::string(extracted.refusal->reason),
+                                              extract::location(path, extracted.refusal->node)});
         return analysis;
     }
     analysis.facts = std::move(extracted.facts);

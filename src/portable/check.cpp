@@ -1,5 +1,6 @@
 #include "portable/check.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,12 @@ report::Report check(const input::Input& input, const policy::Registry& registry
     // Merged in file order; a file that did not parse adds its error and no facts.
     Facts facts;
     for (SourceAnalysis& analysis : analyses) {
+        const std::uint64_t first_token = facts.tokens.size();
+        for (FunctionFact& function : analysis.facts.functions) {
+            function.tokens.first += first_token;
+            function.tokens.end += first_token;
+        }
+        std::move(analysis.facts.tokens.begin(), analysis.facts.tokens.end(), std::back_inserter(facts.tokens));
         std::move(analysis.facts.functions.begin(), analysis.facts.functions.end(),
                   std::back_inserter(facts.functions));
         std::move(analysis.facts.classes.begin(), analysis.facts.classes.end(), std::back_inserter(facts.classes));

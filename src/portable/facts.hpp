@@ -4,6 +4,7 @@
 // column + 1; byte offsets index the captured text.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,16 @@ struct ByteRange {
     friend bool operator==(const ByteRange&, const ByteRange&) = default;
 };
 
+// A run of the token list of the facts that hold it: [first, end).
+struct TokenRange {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+
+    std::uint64_t size() const { return end - first; }
+
+    friend bool operator==(const TokenRange&, const TokenRange&) = default;
+};
+
 // One function, method, lambda or arrow function that has a body. Fields the run's needs do not ask for keep
 // their empty values.
 struct FunctionFact {
@@ -41,7 +52,7 @@ struct FunctionFact {
     std::vector<Parameter> parameters;  // receivers (self, cls, this) included
     std::uint64_t lines = 0;            // body rows holding a substantive leaf
     std::uint64_t comments = 0;         // rows of the function holding a comment and no code
-    std::vector<std::string> tokens;    // normalised leaf kinds of the body
+    TokenRange tokens;                  // the normalised leaf kinds of the body, in `Facts::tokens`
     ByteRange body_range;
 
     friend bool operator==(const FunctionFact&, const FunctionFact&) = default;
@@ -63,6 +74,14 @@ struct ClassFact {
 struct Facts {
     std::vector<FunctionFact> functions;
     std::vector<ClassFact> classes;
+    // The normalised leaf kinds of the function bodies in document order, each leaf once: a nested body's leaves
+    // are a run inside its enclosing body's, so each function's list is a range of this one and the lists cost
+    // no more than the file's leaves however deeply the functions nest.
+    std::vector<std::string> tokens;
+
+    std::span<const std::string> tokens_of(const FunctionFact& function) const {
+        return std::span<const std::string>(tokens).subspan(function.tokens.first, function.tokens.size());
+    }
 
     friend bool operator==(const Facts&, const Facts&) = default;
 };

@@ -23,6 +23,12 @@ ByteRange read_byte_range(json::Reader& r) {
     return range;
 }
 
+TokenRange read_token_range(json::Reader& r) {
+    TokenRange range;
+    r.tuple(2, [&](std::size_t i) { (i == 0 ? range.first : range.end) = r.u64(); });
+    return range;
+}
+
 }  // namespace
 
 void write_json(json::Writer& w, const SourceError& error) {
@@ -45,9 +51,7 @@ void write_json(json::Writer& w, const FunctionFact& function) {
     w.end_array();
     w.key("lines").u64(function.lines);
     w.key("comments").u64(function.comments);
-    w.key("tokens").begin_array();
-    for (const std::string& token : function.tokens) w.string(token);
-    w.end_array();
+    w.key("tokens").begin_array().u64(function.tokens.first).u64(function.tokens.end).end_array();
     w.key("body_range").begin_array().u64(function.body_range.start).u64(function.body_range.end).end_array();
     w.end_object();
 }
@@ -70,6 +74,9 @@ void write_json(json::Writer& w, const Facts& facts) {
     write_array(w, facts.functions);
     w.key("classes");
     write_array(w, facts.classes);
+    w.key("tokens").begin_array();
+    for (const std::string& token : facts.tokens) w.string(token);
+    w.end_array();
     w.end_object();
 }
 
@@ -110,7 +117,7 @@ FunctionFact read_function_fact(json::Reader& r) {
                         {"parameters", [&] { f.parameters = r.vector<Parameter>([&] { return read_parameter(r); }); }},
                         {"lines", [&] { f.lines = r.u64(); }},
                         {"comments", [&] { f.comments = r.u64(); }},
-                        {"tokens", [&] { f.tokens = r.vector<std::string>([&] { return r.string(); }); }},
+                        {"tokens", [&] { f.tokens = read_token_range(r); }},
                         {"body_range", [&] { f.body_range = read_byte_range(r); }},
                     });
     return f;
@@ -136,7 +143,12 @@ Facts read_facts(json::Reader& r) {
         {
             {"functions", [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
             {"classes", [&] { facts.classes = r.vector<ClassFact>([&] { return read_class_fact(r); }); }},
+            {"tokens", [&] { facts.tokens = r.vector<std::string>([&] { return r.string(); }); }},
         });
+    for (const FunctionFact& function : facts.functions) {
+        if (function.tokens.first > function.tokens.end || function.tokens.end > facts.tokens.size())
+            r.fail("a function's tokens lie outside the facts' token list");
+    }
     return facts;
 }
 

@@ -79,8 +79,9 @@ TEST(HostileCheck, DeeplyNestedFunctionsAreParseErrors) {
                                     testing::source_path("policies/typescript-v1.json"), "--format", "json"});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "");
+    // The duplicate rule's lower limit on functions refuses the file first; the collectors' walk meets the other.
     const std::string refused = "functions and classes nested too deeply";
-    std::vector<std::string> expected{"parse error in deep.ts: " + refused};
+    std::vector<std::string> expected{"parse error in deep.ts: functions nested too deeply"};
     for (const char* rule : {"alternative_interfaces", "dependency_contract", "foreign_accesses", "forwarding_share",
                              "function_crap", "library_capabilities", "navigation_chains", "nominal_slot_contract",
                              "parallel_inheritance", "port_conformance", "primitive_slots", "refused_bequest",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "portable/facts_json.hpp"
 #include "portable_fixture.hpp"
 
@@ -28,7 +30,7 @@ std::string parameter_text(const portable::FunctionFact& function) {
     return text;
 }
 
-std::string joined(const std::vector<std::string>& tokens) {
+std::string joined(std::span<const std::string> tokens) {
     std::string text;
     for (const auto& token : tokens) text += (text.empty() ? "" : " ") + token;
     return text;
@@ -65,8 +67,8 @@ TEST(PortableExtract, NestedFunctionsFollowTheirEnclosingOneAndCountForIt) {
                                   "    return inner\n");
     EXPECT_EQ(function_lines(analysis), (std::vector<std::string>{"outer a.py:1:1 lines 3 comments 1",
                                                                   "inner a.py:3:5 lines 1 comments 0"}));
-    EXPECT_EQ(joined(analysis.facts.functions[1].tokens), "return literal:integer");
-    EXPECT_EQ(joined(analysis.facts.functions[0].tokens),
+    EXPECT_EQ(joined(analysis.facts.tokens_of(analysis.facts.functions[1])), "return literal:integer");
+    EXPECT_EQ(joined(analysis.facts.tokens_of(analysis.facts.functions[0])),
               "def identifier ( ) : return literal:integer return identifier");
     EXPECT_EQ(analysis.stats.normalized_tokens, 11u);
 }
@@ -96,7 +98,7 @@ TEST(PortableExtract, CommentRowsSharedWithCodeAreNoCommentLines) {
 TEST(PortableExtract, TokensKeepDelimitersAndNormaliseNamesAndLiterals) {
     const auto analysis = analyze("typescript", "a.ts", "function f(a) {\n  return a + 'x' + null;\n}\n");
     ASSERT_EQ(analysis.facts.functions.size(), 1u);
-    EXPECT_EQ(joined(analysis.facts.functions[0].tokens),
+    EXPECT_EQ(joined(analysis.facts.tokens_of(analysis.facts.functions[0])),
               "{ return identifier + ' string_fragment ' + literal:null ; }");
 }
 
@@ -148,7 +150,8 @@ TEST(PortableExtract, NeedsSwitchFactsOff) {
     no_tokens.tokens = false;
     const auto without_tokens = analyze("python", "a.py", source, no_tokens);
     EXPECT_EQ(without_tokens.stats.normalized_tokens, 0u);
-    for (const auto& f : without_tokens.facts.functions) EXPECT_TRUE(f.tokens.empty());
+    for (const auto& f : without_tokens.facts.functions) EXPECT_EQ(f.tokens.size(), 0u);
+    EXPECT_TRUE(without_tokens.facts.tokens.empty());
     EXPECT_EQ(without_tokens.stats.syntax_nodes, only_classes.stats.syntax_nodes);
 
     const auto nothing = analyze("python", "a.py", source, portable::RuleNeeds{});
@@ -203,9 +206,12 @@ std::string python_classes_and_methods(std::size_t depth) {
     return text + std::string(4 * depth, ' ') + "pass\n";
 }
 
-// Every function and class keeps what is nested in it (its tokens, its rows), so a deeper file is refused
-// like a syntax error, at the first definition past the limit; one at the limit is measured.
+// Every function and class keeps what is nested in it (its rows), so a deeper file is refused like a syntax
+// error, at the first definition past the limit; one at the limit is measured. Without duplicate functions:
+// with them, functions have a lower limit of their own (below).
 TEST(PortableExtract, DefinitionsNestedPastTheLimitAreRefused) {
+    portable::RuleNeeds needs = portable_test::all_needs();
+    needs.tokens = false;
     const std::vector<NestingCase> cases{
         {"typescript", "deep.ts", typescript_functions, "deep.ts:257:1"},
         {"python", "deep.py", python_lambdas, "deep.py:1:2053"},
@@ -213,16 +219,63 @@ TEST(PortableExtract, DefinitionsNestedPastTheLimitAreRefused) {
     };
     for (const NestingCase& c : cases) {
         SCOPED_TRACE(c.refused_at);
-        const auto admitted = analyze(c.language, c.path, c.nested(256));
+        const auto admitted = analyze(c.language, c.path, c.nested(256), needs);
         EXPECT_TRUE(admitted.errors.empty());
         EXPECT_EQ(admitted.facts.functions.size() + admitted.facts.classes.size(), 256u);
-        const auto refused = analyze(c.language, c.path, c.nested(257));
+        const auto refused = analyze(c.language, c.path, c.nested(257), needs);
         ASSERT_EQ(refused.errors.size(), 1u);
         EXPECT_EQ(refused.errors[0].message,
                   std::string("parse error in ") + c.path + ": functions and classes nested too deeply");
         EXPECT_EQ(portable_test::where(refused.errors[0].location), c.refused_at);
         EXPECT_TRUE(refused.facts.functions.empty() && refused.facts.classes.empty());
         EXPECT_EQ(refused.stats.syntax_nodes, 0u);
+    }
+}
+
+std::string typescript_arrows(std::size_t depth) {
+    std::string text = "x = ";
+    for (std::size_t i = 0; i < depth; ++i) text += "a => ";
+    return text + "a;\n";
+}
+
+// Each function's token list takes in the functions nested in it, so while they are compared a file is refused
+// at the first function inside 32 others (classes between them do not count); a nest of 32 keeps every list, each
+// a run of the file's tokens, and without the comparison a deeper nest is measured.
+TEST(PortableExtract, FunctionsComparedPastTheirLimitAreRefused) {
+    struct Case {
+        const char* language;
+        const char* path;
+        std::string (*nested)(std::size_t depth);
+        std::size_t per_function;  // definitions of the nest per function in it
+        std::uint64_t closing;     // tokens of a body after the function nested in it
+        const char* refused_at;
+    };
+    const std::vector<Case> cases{
+        {"typescript", "deep.ts", typescript_functions, 1, 1, "deep.ts:33:1"},
+        {"typescript", "deep.ts", typescript_arrows, 1, 0, "deep.ts:1:165"},
+        {"python", "deep.py", python_lambdas, 1, 0, "deep.py:1:261"},
+        {"python", "deep.py", python_classes_and_methods, 2, 0, "deep.py:66:261"},
+    };
+    portable::RuleNeeds no_tokens = portable_test::all_needs();
+    no_tokens.tokens = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused_at);
+        const auto admitted = analyze(c.language, c.path, c.nested(32 * c.per_function));
+        ASSERT_TRUE(admitted.errors.empty());
+        const auto& functions = admitted.facts.functions;
+        ASSERT_EQ(functions.size(), 32u);
+        EXPECT_EQ(functions.front().tokens.end, admitted.facts.tokens.size());
+        for (std::size_t i = 1; i < functions.size(); ++i) {
+            EXPECT_LT(functions[i - 1].tokens.first, functions[i].tokens.first);
+            EXPECT_EQ(functions[i - 1].tokens.end - functions[i].tokens.end, c.closing) << i;
+        }
+
+        const auto refused = analyze(c.language, c.path, c.nested(33 * c.per_function));
+        ASSERT_EQ(refused.errors.size(), 1u);
+        EXPECT_EQ(refused.errors[0].message, std::string("parse error in ") + c.path + ": functions nested too deeply");
+        EXPECT_EQ(portable_test::where(refused.errors[0].location), c.refused_at);
+        EXPECT_EQ(refused.facts, portable::Facts{});
+        EXPECT_TRUE(analyze(c.language, c.path, c.nested(40 * c.per_function), no_tokens).errors.empty());
     }
 }
 

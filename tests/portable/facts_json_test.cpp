@@ -11,11 +11,10 @@ using portable::to_json_text;
 
 const char* const FUNCTION_TEXT =
     R"({"symbol":"m","location":{"path":"a.py","line":2,"column":5},"parameters":[["self",""],["a","int"]],)"
-    R"("lines":3,"comments":1,"tokens":["return","identifier"],"body_range":[20,41]})";
+    R"("lines":3,"comments":1,"tokens":[3,5],"body_range":[20,41]})";
 
 portable::FunctionFact function_fact() {
-    return portable::FunctionFact{"m", {"a.py", 2, 5}, {{"self", ""}, {"a", "int"}}, 3, 1,
-                                  {"return", "identifier"}, {20, 41}};
+    return portable::FunctionFact{"m", {"a.py", 2, 5}, {{"self", ""}, {"a", "int"}}, 3, 1, {3, 5}, {20, 41}};
 }
 
 Result<portable::FunctionFact> read_function(std::string_view text) {
@@ -24,7 +23,7 @@ Result<portable::FunctionFact> read_function(std::string_view text) {
 
 TEST(PortableFactsJson, ExactTextsAndRoundTrips) {
     EXPECT_EQ(to_json_text(function_fact()), FUNCTION_TEXT);
-    EXPECT_EQ(to_json_text(portable::Facts{}), R"({"functions":[],"classes":[]})");
+    EXPECT_EQ(to_json_text(portable::Facts{}), R"({"functions":[],"classes":[],"tokens":[]})");
     EXPECT_EQ(to_json_text(portable::SourceStats{}), R"({"syntax_nodes":0,"functions":0,"normalized_tokens":0})");
     EXPECT_EQ(to_json_text(portable::ClassFact{"A", {"a.py", 1, 1}, 2, 3, 4, 1}),
               R"({"symbol":"A","location":{"path":"a.py","line":1,"column":1},"fields":2,"methods":3,)"
@@ -32,6 +31,7 @@ TEST(PortableFactsJson, ExactTextsAndRoundTrips) {
 
     portable::SourceAnalysis analysis;
     analysis.facts.functions.push_back(function_fact());
+    analysis.facts.tokens = {"def", "identifier", ":", "return", "identifier"};
     analysis.facts.classes.push_back(portable::ClassFact{"A\"\n", {"a.py", 1, 1}, 2, 3, 4, 1});
     analysis.errors.push_back(portable::SourceError{"parse error in a.py", {"a.py", 2, 5}});
     analysis.stats = portable::SourceStats{100, 1, 2};
@@ -59,6 +59,8 @@ TEST(PortableFactsJson, ReadingIsStrict) {
         replaced(R"("lines":3)", R"("lines":null)"),
         replaced(R"("lines":3)", R"("lines":"3")"),
         replaced("[20,41]", "[20,41,42]"),
+        // Token lists as earlier versions stored them, in each function.
+        replaced("[3,5]", R"(["return","identifier"])"),
         replaced(R"(["self",""])", R"(["self"])"),
         replaced(R"("column":5)", R"("col":5)"),
     };
@@ -73,9 +75,9 @@ TEST(PortableFactsJson, RecordsWrittenAsArraysAreRefused) {
         R"({"symbol":"A","location":{"path":"a.py","line":1,"column":1},"fields":2,"methods":3,)"
         R"("method_lines":4,"operations":1})";
     auto analysis = [](const std::string& functions, const std::string& classes, const std::string& error_text,
-                       const std::string& stats_text) {
-        return R"({"facts":{"functions":[)" + functions + R"(],"classes":[)" + classes + R"(]},"errors":[)" +
-               error_text + R"(],"stats":)" + stats_text + "}";
+                       const std::string& stats_text, const std::string& tokens = R"("a","b","c","d","e")") {
+        return R"({"facts":{"functions":[)" + functions + R"(],"classes":[)" + classes + R"(],"tokens":[)" + tokens +
+               R"(]},"errors":[)" + error_text + R"(],"stats":)" + stats_text + "}";
     };
     auto read = [](const std::string& text) {
         return json::read(text, [](json::Reader& r) { return portable::read_source_analysis(r); }).ok();
@@ -89,6 +91,8 @@ TEST(PortableFactsJson, RecordsWrittenAsArraysAreRefused) {
         analysis("", R"(["A",{"path":"a.py","line":1,"column":1},2,3,4,1])", "", stats),
         analysis("", "", R"(["m",{"path":"a.py","line":2,"column":5}])", stats),
         analysis("", "", "", "[7,1,0]"),
+        // A function's tokens past the end of the file's list.
+        analysis(FUNCTION_TEXT, "", "", stats, R"("a","b","c","d")"),
     };
     for (const std::string& bad : refused) EXPECT_FALSE(read(bad)) << bad;
 }

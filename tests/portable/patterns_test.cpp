@@ -95,6 +95,30 @@ TEST(PortablePatterns, NestedFunctionIsNeverPairedWithTheOneAroundIt) {
     EXPECT_EQ(report.measurements[1].related_symbols(), std::vector<std::string>{"outer"});
 }
 
+// Two copies of a nest of 32 functions, the deepest compared: every body is a run of its file's tokens, the second
+// file's after the first's, and the pairs are those of each function's own list (figures of separate lists).
+TEST(PortablePatterns, NestsAtTheLimitPairAcrossFilesAsSeparateLists) {
+    std::string nest;
+    for (int i = 0; i < 32; ++i) nest += "function f(a: number) {\n";
+    nest += "return a;\n";
+    for (int i = 0; i < 32; ++i) nest += "}\n";
+    Corpus corpus("typescript", {{"a.ts", nest}, {"b.ts", nest}});
+    corpus.captured().input.policy.resolved.active_rule_ids = {"typescript.duplicate_functions"};
+    const report::Report report = corpus.scan();
+    EXPECT_EQ(error_lines(report), std::vector<std::string>{});
+    const std::vector<std::string> lines = measurement_lines(report);
+    ASSERT_EQ(lines.size(), 182u);
+    const std::string rule = "typescript.duplicate_functions f ";
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{rule + R"(a.ts:30:1 {"intersection":20,"union":20})",
+                                        rule + R"(a.ts:29:1 {"intersection":29,"union":29})",
+                                        rule + R"(a.ts:28:1 {"intersection":38,"union":38})"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{rule + R"(a.ts:5:1 {"intersection":245,"union":281})",
+                                        rule + R"(a.ts:6:1 {"intersection":236,"union":281})"}));
+    for (const auto& m : report.measurements) EXPECT_EQ(m.related_locations()[0].path, "b.ts");
+}
+
 TEST(PortablePatterns, GroupBudgetOfOneServesExactlyOneGroup) {
     const std::string three = "def f(a: int, b: int, c: int):\n    pass\n";
     Corpus one("python", {{"a.py", three}});

@@ -6,6 +6,7 @@
 #include "portable/extract/fields.hpp"
 #include "portable/extract/parameters.hpp"
 #include "portable/extract/state.hpp"
+#include "sys/internal_error.hpp"
 #include "treesitter/cursor.hpp"
 
 namespace varkle::portable::extract {
@@ -85,12 +86,19 @@ void record_comment(TSNode node, ExtractionState& state) {
     }
 }
 
+// Leaves come in document order, so the leaves inside one body are a run of the file's list.
+void extend_tokens(TokenRange& range, std::uint64_t token) {
+    if (range.size() == 0) range = TokenRange{token, token};
+    if (range.end != token) internal_error("a body's tokens are one run of its file's tokens");
+    range.end = token + 1;
+}
+
 void record_body_leaf(TSNode leaf, ExtractionState& state) {
     const bool substantive = !state.is(0, DELIMITER);
     const std::uint32_t start = ts_node_start_byte(leaf);
     const std::uint32_t end = ts_node_end_byte(leaf);
     const NodeRows rows = node_rows(leaf);
-    const std::string* token = nullptr;
+    std::optional<std::uint64_t> token;  // the leaf's place in the file's token list, once a function takes it
     for (ActiveFunction& function : state.functions) {
         if (!function.body_range) continue;
         FunctionBodyMetrics& metrics = function.metrics;
@@ -98,8 +106,11 @@ void record_body_leaf(TSNode leaf, ExtractionState& state) {
         if (start < function.body_range->start || end > function.body_range->end) continue;
         if (function.metric_needs.lines && substantive) metrics.body_code_rows.add(rows.first, rows.last);
         if (function.metric_needs.tokens) {
-            if (token == nullptr) token = &state.kinds.token(ts_node_symbol(leaf));
-            metrics.tokens.push_back(*token);
+            if (!token) {
+                token = state.tokens.size();
+                state.tokens.push_back(state.kinds.token(ts_node_symbol(leaf)));
+            }
+            extend_tokens(metrics.tokens, *token);
         }
     }
 }
@@ -144,7 +155,7 @@ void finish_function(ExtractionState& state) {
     fact.parameters = std::move(function.parameters);
     fact.lines = lines;
     fact.comments = function.metrics.comment_rows.count_without(function.metrics.callable_code_rows);
-    fact.tokens = std::move(function.metrics.tokens);
+    fact.tokens = function.metrics.tokens;
     fact.body_range = *function.body_range;
     state.completed_functions.emplace_back(function.order, std::move(fact));
 }
@@ -174,6 +185,19 @@ std::vector<Record> in_start_order(std::vector<std::pair<std::uint64_t, Record>>
     return records;
 }
 
+// Whether the current node is a function whose body would be compared inside as many others: each of them
+// takes in all of its tokens, so the duplicate join's work grows with the depth.
+bool compared_too_deeply(const ExtractionState& state) {
+    return state.needs.tokens && state.functions.size() >= treesitter::kMaxComparedFunctionNesting &&
+           is_function(state);
+}
+
+Extracted refusal_at(TSNode node, std::string_view reason) {
+    Extracted refused;
+    refused.refusal = Refusal{node, reason};
+    return refused;
+}
+
 }  // namespace
 
 Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, std::string_view source,
@@ -181,7 +205,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     const TSNode root = tree.root();
     const GrammarKinds& kinds =
         grammar_kinds(ts_node_language(root), *policy::language_row(registry.language).tree_kinds);
-    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}};
+    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.
     treesitter::Cursor owner(root);
@@ -190,11 +214,9 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
         const TSNode node = ts_tree_cursor_current_node(cursor);
         state.ancestors.push_back(node);
         state.ancestor_roles.push_back(kinds.roles(ts_node_symbol(node)));
-        if (state.nesting.too_deep(state.ancestors.size(), state.is(0, CLASS | FUNCTION | CLASS_METHOD))) {
-            Extracted refused;
-            refused.nested_too_deeply = node;
-            return refused;
-        }
+        if (state.nesting.too_deep(state.ancestors.size(), state.is(0, CLASS | FUNCTION | CLASS_METHOD)))
+            return refusal_at(node, treesitter::kDefinitionsNestedTooDeeply);
+        if (compared_too_deeply(state)) return refusal_at(node, treesitter::kFunctionsNestedTooDeeply);
         enter_node(node, state);
         if (ts_tree_cursor_goto_first_child(cursor)) continue;
         exit_node(node, state);
@@ -213,6 +235,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     Extracted result;
     result.facts.functions = in_start_order(state.completed_functions);
     result.facts.classes = in_start_order(state.completed_classes);
+    result.facts.tokens = std::move(state.tokens);
     result.stats = state.stats;
     for (const FunctionFact& function : result.facts.functions) {
         result.stats.normalized_tokens += function.tokens.size();

@@ -13,11 +13,16 @@
 
 namespace varkle::portable::extract {
 
+// The first function or class nested past a limit (treesitter/nesting.hpp), and that limit's message.
+struct Refusal {
+    TSNode node;
+    std::string_view reason;
+};
+
 struct Extracted {
     Facts facts;
     SourceStats stats;
-    // The first function or class nested past the limit; the facts and statistics are then empty.
-    std::optional<TSNode> nested_too_deeply;
+    std::optional<Refusal> refusal;  // with one, the facts and statistics are empty
 };
 
 // `tree` is the error-free parse of `source`, the captured text of `path`; the registry's language is

@@ -37,7 +37,7 @@ struct FunctionBodyMetrics {
     RowSet body_code_rows;
     RowSet callable_code_rows;
     RowSet comment_rows;
-    std::vector<std::string> tokens;
+    TokenRange tokens;  // in ExtractionState::tokens
 };
 
 struct ActiveClass {
@@ -90,6 +90,7 @@ struct ExtractionState {
     std::vector<ActiveClass> classes;
     std::vector<ActiveFunction> functions;
     std::vector<AssignmentTarget> assignments;
+    std::vector<std::string> tokens;  // the leaves that some function's token list takes, in document order
     std::uint64_t next_class_order = 0;
     std::uint64_t next_function_order = 0;
     SourceStats stats;

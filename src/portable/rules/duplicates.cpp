@@ -1,5 +1,6 @@
 #include "portable/rules/duplicates.hpp"
 
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -53,11 +54,15 @@ void duplicates(const Facts& facts, const policy::Policy& policy, std::string_vi
     const DuplicateRule rule{id, policy, policy.parameter(id, "minimum_tokens"),
                              policy.parameter(id, "minimum_similarity_basis_points")};
 
+    // The tokens of all files numbered once; each function's list is read in place, a run of them.
     similarity::TokenNumbering numbering;
-    std::vector<similarity::TokenIds> lists;
-    lists.reserve(facts.functions.size());
-    for (const FunctionFact& function : facts.functions) lists.push_back(numbering.ids(function.tokens));
-    numbering.rank(lists);
+    similarity::TokenIds ids = numbering.ids(facts.tokens);
+    numbering.rank(std::span<similarity::TokenIds>(&ids, 1));
+    std::vector<std::span<const std::uint32_t>> runs;
+    runs.reserve(facts.functions.size());
+    for (const FunctionFact& function : facts.functions)
+        runs.push_back(std::span<const std::uint32_t>(ids).subspan(function.tokens.first, function.tokens.size()));
+    const similarity::CodedLists lists(std::move(runs), {});
 
     auto pairs = similarity::exact_jaccard_pairs(
         lists, rule.minimum, rule.similarity, policy.limits.maximum_pairs,

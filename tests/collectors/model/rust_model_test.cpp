@@ -9,6 +9,7 @@
 #include "collectors/model/source_model.hpp"
 #include "parallel/ordered_map.hpp"
 #include "report/report.hpp"
+#include "rust/parser.hpp"
 #include "scan/parse.hpp"
 
 namespace varkle::collectors::model {
@@ -255,20 +256,21 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
 }
 
 TEST(RustSourceModel, DeepNestingIsWalkedWithoutRecursion) {
-    const int depth = 200;  // below the parser's delimiter bound
+    const int depth = 200;                            // below the parser's delimiter bound
+    const int functions = rust::kMaxFunctionNesting;  // the parser refuses functions nested deeper
     std::string source;
-    for (int i = 0; i < depth; ++i) source += "fn f() {";
-    source += std::string(depth, '}') + "\n";
+    for (int i = 0; i < functions; ++i) source += "fn f() {";
+    source += std::string(functions, '}') + "\n";
     std::string modules;
     for (int i = 0; i < depth; ++i) modules += "mod m {";
     modules += "fn g() {}" + std::string(depth, '}') + "\n";
     auto built = build({{"a.rs", source}, {"b.rs", modules}});
     ASSERT_TRUE(built.ok()) << built.error();
-    ASSERT_EQ(built->functions.size(), std::size_t{depth} + 1);
-    const std::string& deepest = built->functions[depth - 1].symbol;
-    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '@'), depth - 1);
-    EXPECT_EQ(deepest.substr(deepest.size() - 10), "::f@1:1595");
-    const std::string& inner = built->functions[depth].symbol;
+    ASSERT_EQ(built->functions.size(), std::size_t{functions} + 1);
+    const std::string& deepest = built->functions[functions - 1].symbol;
+    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '@'), functions - 1);
+    EXPECT_TRUE(deepest.ends_with("::f@1:" + std::to_string(8 * (functions - 1) + 3))) << deepest;
+    const std::string& inner = built->functions[functions].symbol;
     EXPECT_EQ(inner.size(), std::string("b.rs::").size() + std::size_t{depth} * 3 + 1);
 }
 
