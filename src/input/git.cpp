@@ -12,6 +12,10 @@ Result<sys::ProcessResult> start_git(const std::string& directory, const std::ve
     request.arguments.push_back("-c");
     request.arguments.push_back("core.fsmonitor=false");
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    // An object missing from a partial clone must fail at once, never be fetched from the promisor remote: a
+    // check may not reach the network or wait for credentials. Git that knows GIT_NO_LAZY_FETCH starts no fetch;
+    // older Git does, but an empty GIT_ALLOW_PROTOCOL refuses it every transport before it connects or prompts.
+    request.environment = {{"GIT_NO_LAZY_FETCH", "1"}, {"GIT_ALLOW_PROTOCOL", ""}};
     request.directory = directory;
     request.input = input;
     return sys::run_process(request);

@@ -11,8 +11,8 @@
 namespace varkle::input {
 
 // Starts "git --no-replace-objects ARGUMENTS..." in the directory, found on PATH, with the environment
-// inherited, `input` as standard input (empty unless given) and both outputs captured. Fails only when git
-// cannot be started, with the OS error text.
+// inherited but no object ever fetched from a remote, `input` as standard input (empty unless given) and both
+// outputs captured. Fails only when git cannot be started, with the OS error text.
 Result<sys::ProcessResult> start_git(const std::string& directory, const std::vector<std::string>& arguments,
                                      std::string_view input = {});
 

@@ -145,12 +145,13 @@ TEST(TableCli, LogReplacesTheTableByTheHookSummary) {
 }
 
 // Whether a text output holds a control character that reaches the terminal raw: any but tab and the line feeds
-// that end lines, and a carriage return other than the one that ends a CR LF source line.
+// that end lines, a carriage return other than the one that ends a CR LF source line, and any C1 control in UTF-8.
 bool holds_raw_control(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
         if (c < 0x20 || c == 0x7f) return true;
+        if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80) return true;
     }
     return false;
 }
@@ -198,10 +199,11 @@ TEST(TableCli, ControlCharactersFromTheScannedCodeAreShownEscaped) {
               "ERROR: parse error in src/c\\rr.rs: unclosed delimiter\n"
               "ERROR: parse error in src/we\\nird.rs: unclosed delimiter\n");
 
-    // A finding in such a file, its excerpt holding an escape sequence; the file has CR LF line ends, which stay.
+    // A finding in such a file, its excerpt holding escape sequences (C0 and C1); the file has CR LF line ends,
+    // which stay.
     const Corpus finding(Files{
         {"src/lib.rs", "#[path = \"e\\u{1b}[2J.rs\"]\nmod e;\n"},
-        {"src/e\x1b[2J.rs", "pub fn f() -> u8 {\r\n    // \x1b[31mred\r\n    let x = 1;\r\n    x\r\n}\r\n"},
+        {"src/e\x1b[2J.rs", "pub fn f() -> u8 {\r\n    // \x1b[31mred\xC2\x9Bm\r\n    let x = 1;\r\n    x\r\n}\r\n"},
     });
     const std::string finding_log = finding.path("findings.log");
     const auto shown = run_varkle({"check", "--path", finding.dir.path(), "--policy", finding.policy});
@@ -211,7 +213,7 @@ TEST(TableCli, ControlCharactersFromTheScannedCodeAreShownEscaped) {
     EXPECT_EQ(shown_log.status, 1);
     // The excerpt's source lines: the focus line, then the next.
     auto excerpt = [](const std::string& indent) {
-        return indent + ">      1 | pub fn f() -> u8 {\r\n" + indent + "       2 |     // \\u{1b}[31mred\r\n";
+        return indent + ">      1 | pub fn f() -> u8 {\r\n" + indent + "       2 |     // \\u{1b}[31mred\\u{9b}m\r\n";
     };
     for (const std::string& line : std::vector<std::string>{
              "0 | Long Method | src/lib.rs::e::f | body code lines | 2 | > | 1 | violation | src/e\\u{1b}[2J.rs:1:8\n",
@@ -233,10 +235,10 @@ TEST(TableCli, ControlCharactersFromTheScannedCodeAreShownEscaped) {
     TempDir linked;
     linked.write("Cargo.toml", "[package]\nname = \"demo\"\n");
     linked.write("src/lib.rs", "");
-    ASSERT_EQ(::symlink("lib.rs", (linked.path() + "/src/\x1b[2J.rs").c_str()), 0);
+    ASSERT_EQ(::symlink("lib.rs", (linked.path() + "/src/\x1b[2J\xC2\x9BH.rs").c_str()), 0);
     const auto refused = run_varkle({"check", "--path", linked.path(), "--policy", errors.policy});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err, "varkle: symlink in source corpus: src/\\u{1b}[2J.rs\n");
+    EXPECT_EQ(refused.err, "varkle: symlink in source corpus: src/\\u{1b}[2J\\u{9b}H.rs\n");
 }
 
 // A blocking finding, a suppressed one, a review signal and an unused suppression (an error) in one run.

@@ -38,7 +38,7 @@ TEST(Quote, ControlEscapesKeepATextOnOneLine) {
         {std::string_view("\0", 1), R"("\0")"},
         {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
         {"\b\f", R"("\u{8}\u{c}")"},
-        {"\xC2\x85", "\"\xC2\x85\""},  // bytes above 0x7F pass unchanged
+        {"\xC2\x85", "\"\xC2\x85\""},  // bytes above 0x7F pass unchanged, C1 controls too
     };
     for (const auto& [text, quoted] : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(text)));
@@ -57,7 +57,15 @@ TEST(Quote, ControlEscapesWithoutQuotesLeavePlainTextAlone) {
         {"\x1b[2J\x1b[1A", R"(\u{1b}[2J\u{1b}[1A)"},
         {"we\nird\r", R"(we\nird\r)"},
         {std::string_view("\0\x7f\x1f", 3), R"(\0\u{7f}\u{1f})"},
-        {"\xC2\x9B", "\xC2\x9B"},  // bytes above 0x7F pass unchanged
+        // C1 controls in UTF-8 (U+0080..U+009F) as C0 ones; U+009B would start a sequence as ESC [ does.
+        {"\xC2\x9B?25l", R"(\u{9b}?25l)"},
+        {"\xC2\x80\xC2\x85\xC2\x9F", R"(\u{80}\u{85}\u{9f})"},
+        {"\xC2\xC2\x9B\xE0\xC2\x9B", "\xC2\\u{9b}\xE0\\u{9b}"},  // after a stray lead byte
+        // Printable characters beside them, and bytes that are not a C1 character's encoding, pass unchanged:
+        // U+00A0, U+00A9 and U+26D4 (whose last two bytes are 9B 94), a lone 0x9B, an overlong ESC, a cut 0xC2.
+        {"\xC2\xA0\xC2\xA9\xE2\x9B\x94", "\xC2\xA0\xC2\xA9\xE2\x9B\x94"},
+        {"\x9B?25l\xC1\x9B\xC2", "\x9B?25l\xC1\x9B\xC2"},
+        {"\xC2\x7F", "\xC2\\u{7f}"},
     };
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(text)));
