@@ -147,8 +147,8 @@ Result<report::Report> build_report(const input::CapturedInput& captured, const 
     return report;
 }
 
-Result<std::uint64_t> write_json_report(const report::Report& report, const std::string& path) {
-    BufferedFile file;
+// Writes the report whole under a temporary name; the caller commits the file.
+Result<std::uint64_t> write_json_report(const report::Report& report, const std::string& path, BufferedFile& file) {
     if (auto opened = file.open(path); !opened.ok())
         return fail("cannot create report " + path + ": " + opened.error());
     CountingWriter counting(file);
@@ -156,17 +156,17 @@ Result<std::uint64_t> write_json_report(const report::Report& report, const std:
         return fail("cannot write report " + path + ": " + written.error());
     if (auto finished = counting.write("\n"); !finished.ok())
         return fail("cannot finish report " + path + ": " + finished.error());
-    if (auto flushed = file.commit(); !flushed.ok())
+    if (auto flushed = file.finish(); !flushed.ok())
         return fail("cannot flush report " + path + ": " + flushed.error());
     return counting.bytes();
 }
 
-Result<void> write_finding_log(const report::Report& report, const std::string& path) {
-    BufferedFile file;
+// Writes the log whole under a temporary name; the caller commits the file.
+Result<void> write_finding_log(const report::Report& report, const std::string& path, BufferedFile& file) {
     if (auto opened = file.open(path); !opened.ok())
         return fail("cannot create finding log " + path + ": " + opened.error());
     auto written = report::table::write_finding_log(report, [&file](std::string_view bytes) { return file.write(bytes); });
-    if (written.ok()) written = file.commit();
+    if (written.ok()) written = file.finish();
     if (!written.ok()) return fail("cannot write finding log " + path + ": " + written.error());
     return {};
 }
@@ -184,16 +184,28 @@ Result<std::uint64_t> print_report(const report::Report& report, const std::opti
     return std::uint64_t{0};
 }
 
+// The report file and the finding log are each written whole before either takes its name, so that a failure of
+// either (a full disk) leaves both earlier files as they were: the two always come from the same check.
 Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptions& options) {
+    BufferedFile report_file;
+    BufferedFile log_file;
     std::optional<std::uint64_t> file_bytes;
     if (options.report_path) {
-        auto written = write_json_report(report, *options.report_path);
+        auto written = write_json_report(report, *options.report_path, report_file);
         if (!written.ok()) return written;
         file_bytes = *written;
     }
     if (options.log_path) {
-        auto written = write_finding_log(report, *options.log_path);
+        auto written = write_finding_log(report, *options.log_path, log_file);
         if (!written.ok()) return fail(written.error());
+    }
+    if (options.report_path) {
+        if (auto placed = report_file.commit(); !placed.ok())
+            return fail("cannot flush report " + *options.report_path + ": " + placed.error());
+    }
+    if (options.log_path) {
+        if (auto placed = log_file.commit(); !placed.ok())
+            return fail("cannot write finding log " + *options.log_path + ": " + placed.error());
     }
     std::uint64_t stdout_bytes = 0;
     if (report::standard_output_choice(options.log_path.has_value(), options.format) ==

@@ -53,8 +53,13 @@ Result<void> BufferedFile::write(std::string_view bytes) {
     return {};
 }
 
-Result<void> BufferedFile::commit() {
+Result<void> BufferedFile::finish() {
     if (auto drained = drain(); !drained.ok()) return drained;
+    return file_.close();
+}
+
+Result<void> BufferedFile::commit() {
+    if (auto finished = finish(); !finished.ok()) return finished;
     return file_.commit();
 }
 

@@ -32,7 +32,9 @@ public:
     // Fails with the OS error text.
     Result<void> open(const std::string& path);
     Result<void> write(std::string_view bytes) override;
-    // Writes what is buffered and puts the file in place; fails with the OS error text.
+    // Writes what is buffered and closes the file, which does not take its name yet; fails with the OS error text.
+    Result<void> finish();
+    // Finishes the file and puts it in place; fails with the OS error text.
     Result<void> commit();
 
 private:

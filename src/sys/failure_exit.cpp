@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "sys/output.hpp"
+#include "sys/pending_temporaries.hpp"
 
 namespace varkle::sys {
 
@@ -12,6 +13,7 @@ void fail_process(void (*report)()) noexcept {
     static std::atomic_flag reported = ATOMIC_FLAG_INIT;
     if (!reported.test_and_set()) {
         report();
+        remove_pending_temporaries();
         _exit(2);
     }
     for (;;) pause();

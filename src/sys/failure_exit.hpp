@@ -8,8 +8,9 @@ namespace varkle::sys {
 
 inline constexpr std::string_view OUT_OF_MEMORY_MESSAGE = "varkle: out of memory\n";
 
-// Calls `report` (which writes the message to standard error) and ends the process with status 2 at once. Of
-// several threads failing together only the first reports; the others wait for the end.
+// Calls `report` (which writes the message to standard error), removes the pending temporary output files and
+// ends the process with status 2 at once. Of several threads failing together only the first reports; the others
+// wait for the end.
 [[noreturn]] void fail_process(void (*report)()) noexcept;
 
 // fail_process with OUT_OF_MEMORY_MESSAGE.

@@ -8,6 +8,7 @@
 
 #include "sys/descriptor.hpp"
 #include "sys/os_error.hpp"
+#include "sys/replaced_file.hpp"
 
 namespace varkle::sys {
 
@@ -72,12 +73,11 @@ Result<std::string> read_named_file(const std::string& path) {
 }
 
 Result<void> write_file(const std::string& path, std::string_view bytes) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return fail(last_os_error());
-    auto written = write_all(fd.get(), bytes);
-    if (!written) return written;
-    if (::close(fd.release()) != 0) return fail(last_os_error());
-    return {};
+    ReplacedFile file;
+    auto written = file.open(path);
+    if (written.ok()) written = write_all(file.descriptor(), bytes);
+    if (written.ok()) written = file.commit();
+    return written;
 }
 
 }  // namespace varkle::sys

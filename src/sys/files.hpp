@@ -29,7 +29,8 @@ Result<std::string> read_file(const std::string& path);
 // pipes and character devices to their end, so `--policy <(...)` works; directories are still refused.
 Result<std::string> read_named_file(const std::string& path);
 
-// Creates the file or replaces its contents. On failure the message is the OS error text.
+// Creates the file or replaces it whole, as a ReplacedFile: a failed write leaves an earlier file as it was. On
+// failure the message is the OS error text.
 Result<void> write_file(const std::string& path, std::string_view bytes);
 
 }  // namespace varkle::sys

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "sys/os_error.hpp"
+#include "sys/path_destination.hpp"
 
 namespace varkle::sys {
 
@@ -65,11 +66,14 @@ FolderAndName folder_and_name(const std::string& path) {
 
 namespace {
 
-// Where a file of that path would be made: its folder resolved, or the path as written when the folder cannot be.
+// What a path that names no existing file would create: the name its links lead to, or the descriptor it names;
+// the path as written when the way cannot be followed (a folder that is not there).
 std::string created_at(const std::string& path) {
-    const FolderAndName parts = folder_and_name(path);
-    const std::optional<std::string> folder = canonical_path(parts.folder.empty() ? "." : parts.folder);
-    return folder ? *folder + "/" + parts.name : path;
+    const std::optional<PathDestination> destination = path_destination(path);
+    if (!destination) return path;
+    // No path holds a NUL: the key of a descriptor is never a name's.
+    if (destination->descriptor) return std::string(1, '\0') + std::to_string(*destination->descriptor);
+    return destination->name;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ struct FolderAndName {
 FolderAndName folder_and_name(const std::string& path);
 
 // Whether two paths name one file: the same existing file, by whatever spelling or link (by device and inode), or,
-// when neither exists yet, the same name in the same folder ("x", "./x" and "/work/x" run in /work).
+// when neither exists yet, the same name that creating them would make ("x", "./x" and "/work/x" run in /work, or
+// a link that leads nowhere and the name it leads to), or the same descriptor.
 bool same_file(const std::string& first, const std::string& second);
 
 }  // namespace varkle::sys

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <utility>
 
 #include "sys/os_error.hpp"
+#include "sys/output.hpp"
+#include "sys/path_destination.hpp"
 #include "sys/paths.hpp"
 
 namespace varkle::sys {
@@ -16,56 +18,105 @@ namespace {
 // Attempts at a free temporary name before the last error is given up on; each attempt takes the next number.
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
-// The name to replace: the path itself, or the file a link at the path leads to. None when the name must be
-// written in place.
-std::optional<std::string> replaced_name(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
-    if (path.empty() || path.back() == '/') return std::nullopt;
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return path;
-    return canonical_path(path);
+// How an output path is written.
+struct OutputWay {
+    enum class Kind { descriptor, in_place, replaced };
+    Kind kind = Kind::in_place;
+    int descriptor = -1;
+    std::string name;  // in place: the path to open; replaced: the name to rename the temporary to
+};
+
+bool open_for_writing(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// The standard stream open for writing on that file, if any: output, then error, then input.
+std::optional<int> standard_stream_on(const struct stat& file) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+        struct stat stream {};
+        if (open_for_writing(fd) && ::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev &&
+            stream.st_ino == file.st_ino)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+OutputWay output_way(const std::string& path) {
+    const OutputWay in_place{OutputWay::Kind::in_place, -1, path};
+    // Paths the walk cannot follow are opened as given, so that the error is the system's own.
+    if (path.empty() || path.back() == '/') return in_place;
+    const std::optional<PathDestination> destination = path_destination(path);
+    if (!destination) return in_place;
+    if (destination->descriptor) return {OutputWay::Kind::descriptor, *destination->descriptor, {}};
+    struct stat existing {};
+    if (::stat(destination->name.c_str(), &existing) == 0) {
+        if (const std::optional<int> stream = standard_stream_on(existing))
+            return {OutputWay::Kind::descriptor, *stream, {}};
+        if (!S_ISREG(existing.st_mode)) return in_place;
+    }
+    // Without a link on the way the name stays as written: a relative name keeps clear of the length limit.
+    return {OutputWay::Kind::replaced, -1, destination->through_link ? destination->name : path};
 }
 
 }  // namespace
 
 ReplacedFile::~ReplacedFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 Result<void> ReplacedFile::open(const std::string& path) {
-    const std::optional<std::string> target = replaced_name(path);
-    if (!target) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const OutputWay way = output_way(path);
+    if (way.kind == OutputWay::Kind::descriptor) {
+        if (!open_for_writing(way.descriptor)) return fail(os_error(EBADF));
+        // What the program printed before comes first.
+        flush_stdout();
+        fd_ = way.descriptor;
+        owned_ = false;
+        return {};
+    }
+    owned_ = true;
+    if (way.kind == OutputWay::Kind::in_place) {
+        fd_ = ::open(way.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return fail(last_os_error());
         return {};
     }
-    const FolderAndName parts = folder_and_name(*target);
+    const FolderAndName parts = folder_and_name(way.name);
     struct stat existing {};
-    const bool replacing = ::stat(target->c_str(), &existing) == 0;
+    const bool replacing = ::stat(way.name.c_str(), &existing) == 0;
+    int error = 0;
     for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
-        std::string temporary =
-            parts.folder + "." + parts.name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno == EEXIST) continue;
-        if (fd_ < 0) return fail(last_os_error());
-        temporary_ = std::move(temporary);
-        target_ = *target;
-        // The replacement keeps the permissions of the file it replaces.
-        if (replacing) (void)::fchmod(fd_, existing.st_mode & 07777);
-        return {};
+        // Held before the file exists, so that no moment passes in which a signal would leave it behind.
+        temporary_.emplace(parts.folder + "." + parts.name + "." + std::to_string(::getpid()) + "." +
+                           std::to_string(attempt) + ".tmp");
+        fd_ = ::open(temporary_->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            target_ = way.name;
+            // The replacement keeps the permissions of the file it replaces.
+            if (replacing) (void)::fchmod(fd_, existing.st_mode & 07777);
+            return {};
+        }
+        error = errno;
+        // The name is not ours to remove: it was never created, or is another's file.
+        temporary_->release();
+        temporary_.reset();
+        if (error != EEXIST) break;
     }
-    return fail(last_os_error());
+    return fail(os_error(error));
+}
+
+Result<void> ReplacedFile::close() {
+    const int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && owned_ && ::close(fd) != 0) return fail(last_os_error());
+    return {};
 }
 
 Result<void> ReplacedFile::commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) return fail(last_os_error());
-    if (temporary_.empty()) return {};
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(last_os_error());
-    temporary_.clear();
+    if (auto closed = close(); !closed.ok()) return closed;
+    if (!temporary_) return {};
+    if (::rename(temporary_->path().c_str(), target_.c_str()) != 0) return fail(last_os_error());
+    temporary_->release();
+    temporary_.reset();
     return {};
 }
 

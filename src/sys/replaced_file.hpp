@@ -1,10 +1,17 @@
 #pragma once
 // An output file that replaces its name only once it is complete: it is written under a temporary name in the
 // same folder and renamed over the final name by commit(). A write that fails (a full disk) thus leaves an earlier
-// file at that name as it was, and no partial file; the temporary goes when the owner does, unless committed.
+// file at that name as it was, and no partial file; the temporary goes when the owner does, unless committed, and
+// when a signal ends the process (sys::PendingTemporary).
+//
+// A name that leads to one of the process's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
+// file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
+// replacing the file behind `>> ci.log` would lose what it held and what the program prints there.
 
+#include <optional>
 #include <string>
 
+#include "sys/pending_temporaries.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::sys {
@@ -16,18 +23,21 @@ public:
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
 
-    // A link at the name is followed: the file it names is replaced and the link stays. A name that is neither a
-    // regular file nor absent (a device, a pipe, a directory) is opened in place as before, since it cannot be
-    // replaced; so is a link that leads nowhere. Fails with the OS error text.
+    // A link at the name is followed, one that leads nowhere included: the file it names is replaced (or created)
+    // and the link stays. A name that is neither a regular file nor absent (a device, a pipe, a directory) is opened
+    // in place as before, since it cannot be replaced. Fails with the OS error text.
     Result<void> open(const std::string& path);
     int descriptor() const { return fd_; }
-    // Closes the file and renames it over the final name; on failure the temporary is removed. Fails with the OS
-    // error text.
+    // Closes the file; it does not take its name yet. Fails with the OS error text.
+    Result<void> close();
+    // Closes the file if still open and renames it over the final name; on failure the temporary is removed. Fails
+    // with the OS error text.
     Result<void> commit();
 
 private:
     int fd_ = -1;
-    std::string temporary_;  // empty when the file is written in place or was committed
+    bool owned_ = false;                         // false for a descriptor the process held before
+    std::optional<PendingTemporary> temporary_;  // none when the file is written in place or was committed
     std::string target_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,6 +138,14 @@ TEST(CheckReportCli, WriteThatFailsLeavesTheEarlierReportAndLog) {
     EXPECT_EQ(failed_log.out, "");
     EXPECT_EQ(failed_log.err, "varkle: cannot write finding log " + log + ": File too large (os error 27)\n");
 
+    // The two are a pair: a report written whole still does not take its name when the log fails.
+    std::vector<std::string> full_log = check;
+    full_log.insert(full_log.end(), {"--report", report, "--log", "/dev/full"});
+    const testing::CliRun failed_pair = run_varkle(full_log);
+    EXPECT_EQ(failed_pair.status, 2);
+    EXPECT_EQ(failed_pair.out, "");
+    EXPECT_EQ(failed_pair.err, "varkle: cannot write finding log /dev/full: No space left on device (os error 28)\n");
+
     EXPECT_EQ(testing::read_text(report), "earlier report\n");
     EXPECT_EQ(testing::read_text(log), "earlier log\n");
     EXPECT_EQ(testing::folder_names(dir.path() + "/out"), (std::set<std::string>{"findings.log", "report.json"}));
@@ -157,11 +166,15 @@ TEST(CheckReportCli, ReportAndLogOnOneFileAreRefused) {
     testing::init_git_work_tree(dir.path() + "/tree");
     const std::string earlier = dir.write("earlier.json", "earlier\n");
     ASSERT_EQ(::symlink(earlier.c_str(), (dir.path() + "/link.json").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/other").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("other/created.json", (dir.path() + "/dangle.json").c_str()), 0);
     const std::vector<std::pair<std::string, std::string>> refused = {
         {dir.path() + "/out.json", dir.path() + "/out.json"},
         {"./out.json", "out.json"},
         {dir.path() + "/out.json", "out.json"},
         {earlier, "link.json"},
+        {"dangle.json", "other/created.json"},  // a link that leads nowhere: the log would be written over the report
+        {"/dev/stdout", "/dev/fd/1"},
     };
     for (const auto& [report, log] : refused) {
         const testing::CliRun run =
@@ -173,6 +186,7 @@ TEST(CheckReportCli, ReportAndLogOnOneFileAreRefused) {
         EXPECT_EQ(run.err, "varkle: --report and --log must name different files\n");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/other/created.json"));
     EXPECT_EQ(testing::read_text(earlier), "earlier\n");
 
     const testing::CliRun distinct =

@@ -48,6 +48,9 @@ TEST(Paths, SameFileByAnySpellingLinkOrInode) {
     dir.write("sub/z", "z");
     ASSERT_EQ(::symlink((d + "/x").c_str(), (d + "/link").c_str()), 0);
     ASSERT_EQ(::link((d + "/x").c_str(), (d + "/hard").c_str()), 0);
+    // A link that leads nowhere names the file that writing through it creates.
+    ASSERT_EQ(::symlink("sub/created", (d + "/dangle").c_str()), 0);
+    ASSERT_EQ(::symlink("dangle", (d + "/dangle2").c_str()), 0);
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
         {d + "/x", d + "/x", true},
         {d + "/x", d + "/./x", true},
@@ -62,6 +65,11 @@ TEST(Paths, SameFileByAnySpellingLinkOrInode) {
         {d + "/no/new", d + "/no/new", true},  // a folder that is not there: compared as written
         {d + "/no/new", d + "/no/./new", false},
         {"x-not-there", "./x-not-there", true},  // relative to the current directory
+        {d + "/dangle", d + "/sub/created", true},
+        {d + "/dangle2", d + "/sub/../sub/created", true},
+        {d + "/dangle", d + "/created", false},
+        {"/dev/fd/900", "/proc/self/fd/900", true},  // one descriptor, not open
+        {"/dev/fd/900", "/dev/fd/901", false},
     };
     for (const auto& [first, second, same] : cases) {
         EXPECT_EQ(same_file(first, second), same) << first << " " << second;

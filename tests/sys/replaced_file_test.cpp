@@ -77,6 +77,46 @@ TEST(ReplacedFile, PipeIsWrittenInPlace) {
     EXPECT_EQ(testing::folder_names(dir.path()), std::set<std::string>{"pipe"});
 }
 
+// A link that leads nowhere names the file to create: it is made whole, like any other, and the link stays.
+TEST(ReplacedFile, LinkThatLeadsNowhereGetsItsFileWhole) {
+    testing::TempDir dir;
+    const std::string link = dir.path() + "/report.json";
+    ASSERT_EQ(::mkdir((dir.path() + "/out").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("out/created.json", link.c_str()), 0);
+    ReplacedFile file;
+    ASSERT_TRUE(file.open(link).ok());
+    ASSERT_TRUE(write_all(file.descriptor(), "later").ok());
+    const std::set<std::string> pending = testing::folder_names(dir.path() + "/out");
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.begin()->substr(0, 14), ".created.json.");
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_EQ(testing::read_text(link), "later");
+    EXPECT_EQ(testing::folder_names(dir.path() + "/out"), std::set<std::string>{"created.json"});
+}
+
+// A descriptor the process holds is written through as it stands, and stays open; one open only for reading fails.
+TEST(ReplacedFile, OwnDescriptorIsWrittenThrough) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        ReplacedFile file;
+        ASSERT_TRUE(file.open("/dev/fd/" + std::to_string(ends[1])).ok());
+        EXPECT_EQ(file.descriptor(), ends[1]);
+        ASSERT_TRUE(write_all(file.descriptor(), "through").ok());
+        ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(write_all(ends[1], "!").ok(), true);
+    char bytes[16] = {};
+    EXPECT_EQ(::read(ends[0], bytes, sizeof bytes), 8);
+    EXPECT_EQ(std::string(bytes, 8), "through!");
+    ReplacedFile reading;
+    auto opened = reading.open("/proc/self/fd/" + std::to_string(ends[0]));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), "Bad file descriptor (os error 9)");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 TEST(ReplacedFile, FolderThatIsNotThereFailsAtOpen) {
     testing::TempDir dir;
     ReplacedFile file;

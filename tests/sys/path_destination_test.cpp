@@ -1,0 +1,69 @@
+// Where a path leads when a file is opened or created by it: links followed one at a time, a link that leads nowhere
+// included, and the names of the process's own descriptors told apart.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/cli.hpp"
+#include "sys/path_destination.hpp"
+
+namespace varkle::sys {
+namespace {
+
+TEST(PathDestination, LinksFollowedToTheNameOrDescriptor) {
+    testing::TempDir dir;
+    const std::string& d = dir.path();
+    dir.write("sub/x", "x");
+    ASSERT_EQ(::symlink("sub/x", (d + "/to-x").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/missing", (d + "/dangle").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/dangle").c_str(), (d + "/to-dangle").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (d + "/to-sub").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/stderr", (d + "/to-stderr").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/fd", (d + "/fds").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", (d + "/loop").c_str()), 0);
+    const std::string pid = std::to_string(::getpid());
+    struct Case {
+        std::string path;
+        std::optional<std::string> name;  // none: a descriptor, or no destination
+        std::optional<int> descriptor;
+        bool through_link;
+    };
+    const std::vector<Case> cases = {
+        {d + "/sub/x", d + "/sub/x", {}, false},
+        {d + "/sub/new", d + "/sub/new", {}, false},
+        {d + "/to-x", d + "/sub/x", {}, true},
+        {d + "/dangle", d + "/sub/missing", {}, true},
+        {d + "/to-dangle", d + "/sub/missing", {}, true},
+        {d + "/to-sub/../sub/x", d + "/sub/x", {}, true},  // ".." after a link leaves the folder it leads to
+        {"/dev/stdout", {}, 1, false},
+        {"/dev/fd/0", {}, 0, false},
+        {"/proc/self/fd/12", {}, 12, false},
+        {"/proc/" + pid + "/fd/2", {}, 2, false},
+        {"/proc/thread-self/fd/2", {}, 2, false},
+        {d + "/to-stderr", {}, 2, true},
+        {d + "/fds/5", {}, 5, true},
+        {"/proc/self/../self/fd/1", {}, 1, true},  // /proc/self read as the link it is
+        {d + "/loop", {}, {}, false},
+        {d + "/missing/new", {}, {}, false},
+        {d + "/sub/x/new", {}, {}, false},  // a file is no folder
+    };
+    for (const Case& c : cases) {
+        const std::optional<PathDestination> destination = path_destination(c.path);
+        if (!c.name && !c.descriptor) {
+            EXPECT_FALSE(destination) << c.path;
+            continue;
+        }
+        ASSERT_TRUE(destination) << c.path;
+        EXPECT_EQ(destination->descriptor, c.descriptor) << c.path;
+        EXPECT_EQ(destination->name, c.name.value_or("")) << c.path;
+        EXPECT_EQ(destination->through_link, c.through_link) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace varkle::sys
