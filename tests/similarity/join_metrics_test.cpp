@@ -137,6 +137,8 @@ TEST(SimilarityJoinCounters, CountedInAChildProcess) {
     request.program = std::filesystem::read_symlink("/proc/self/exe").string();
     request.arguments = {"--gtest_filter=SimilarityJoinCounted.*"};
     request.environment["VARKLE_METRICS_FILE"] = directory.path() + "/metrics.json";
+    // The child runs every test of its filter, not the share of them that a sharded run gives this process.
+    request.unset_environment = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
     auto run = sys::run_process(request);
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run->status, 0) << run->out;
