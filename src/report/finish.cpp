@@ -33,7 +33,7 @@ bool finding_before(const Finding& left, const Finding& right) {
     if (left.location.line != right.location.line) return left.location.line < right.location.line;
     if (left.location.column != right.location.column) return left.location.column < right.location.column;
     if (left.symbol != right.symbol) return left.symbol < right.symbol;
-    if (left.rule_id != right.rule_id) return left.rule_id < right.rule_id;
+    if (left.rule_id.view() != right.rule_id.view()) return left.rule_id.view() < right.rule_id.view();
     return left.related_symbols < right.related_symbols;  // element-wise; a prefix comes first
 }
 
