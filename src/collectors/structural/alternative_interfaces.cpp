@@ -119,11 +119,10 @@ Result<Observations> alternative_interfaces(const policy::Rule& rule, const mode
         });
 
     // Only the number of charged comparisons decides the budget, so the pairs may be charged in the join's
-    // order and reported in ascending order afterwards.
+    // order and reported in ascending order afterwards. The join meets only pairs that pass the interface and
+    // length tests, each of them charged.
     std::vector<std::pair<std::size_t, std::size_t>> charged;
-    for_each_candidate_pair(prefixes, [&](std::size_t left, std::size_t right) {
-        if (interfaces.ids[left] == interfaces.ids[right]) return true;
-        if (!lengths_can_match(counts[left], counts[right], similarity)) return true;
+    for_each_comparable_pair(prefixes, interfaces.ids, counts, similarity, [&](std::size_t left, std::size_t right) {
         charged.emplace_back(left, right);
         return charged.size() <= maximum_pairs;
     });

@@ -41,15 +41,17 @@ std::uint64_t prefix_length(std::uint64_t token_count, std::uint64_t similarity)
 Prefix similarity_prefix(const TokenMap& tokens, std::uint64_t token_count, const FeatureFrequencies& frequencies,
                          std::uint64_t similarity);
 
-// Calls `visit(left, right)` once for every pair of classes whose prefixes share a feature, left < right,
-// grouped by ascending right; stops when `visit` answers false.
-void for_each_candidate_pair(const std::vector<Prefix>& prefixes,
-                             const std::function<bool(std::size_t left, std::size_t right)>& visit);
-
-// The same pairs, ascending by left and then right.
-std::vector<std::pair<std::size_t, std::size_t>> candidate_pairs(const std::vector<Prefix>& prefixes);
-
 // Whether two classes of these token counts can reach the similarity at all.
 bool lengths_can_match(std::uint64_t first_tokens, std::uint64_t second_tokens, std::uint64_t similarity);
+
+// Calls `visit(left, right)`, left < right, once for every pair of classes whose prefixes share a feature, whose
+// interfaces differ (`interfaces`: per class an id of its set of method names) and whose token counts pass
+// `lengths_can_match`, in an order of its own; stops when `visit` answers false. No other pair is met on the way.
+void for_each_comparable_pair(const std::vector<Prefix>& prefixes, const std::vector<std::size_t>& interfaces,
+                              const std::vector<std::uint64_t>& token_counts, std::uint64_t similarity,
+                              const std::function<bool(std::size_t left, std::size_t right)>& visit);
+
+// Every pair of classes whose prefixes share a feature, ascending by left and then right.
+std::vector<std::pair<std::size_t, std::size_t>> candidate_pairs(const std::vector<Prefix>& prefixes);
 
 }  // namespace varkle::collectors::structural

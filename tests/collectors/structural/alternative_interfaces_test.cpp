@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -133,6 +134,47 @@ TEST(AlternativeInterfacesJoin, RarestFeaturesFirstAndEachSharedPairOnce) {
         {{"a", 1}, {"a", 0}}, {{"a", 0}, {"a", 1}}, {{"c", 0}}, {}, {{"c", 0}, {"a", 0}}};
     EXPECT_EQ(candidate_pairs(prefixes),
               (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {0, 4}, {1, 4}, {2, 4}}));
+}
+
+// The join meets exactly the candidate pairs that pass the interface and length tests, whatever the order of
+// the token counts: random prefixes over few features, few interfaces and counts around the length threshold.
+TEST(AlternativeInterfacesJoin, ComparablePairsAreTheCandidatesThatPassBothFilters) {
+    const std::vector<std::string> tokens = {"a", "b", "c", "d"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t classes = random() % 14;
+        std::vector<Prefix> prefixes(classes);
+        std::vector<std::size_t> interfaces(classes);
+        std::vector<std::uint64_t> counts(classes);
+        for (std::size_t i = 0; i < classes; ++i) {
+            for (std::size_t f = random() % 4; f > 0; --f)
+                prefixes[i].push_back({tokens[random() % tokens.size()], random() % 2});
+            std::sort(prefixes[i].begin(), prefixes[i].end());
+            prefixes[i].erase(std::unique(prefixes[i].begin(), prefixes[i].end()), prefixes[i].end());
+            interfaces[i] = random() % 3;
+            counts[i] = 18 + random() % 12;
+        }
+        const std::uint64_t similarity = round % 5 == 0 ? 0 : 8200;
+        std::vector<std::pair<std::size_t, std::size_t>> expected;
+        for (const auto& [left, right] : candidate_pairs(prefixes))
+            if (interfaces[left] != interfaces[right] && lengths_can_match(counts[left], counts[right], similarity))
+                expected.emplace_back(left, right);
+        std::vector<std::pair<std::size_t, std::size_t>> met;
+        for_each_comparable_pair(prefixes, interfaces, counts, similarity, [&](std::size_t left, std::size_t right) {
+            met.emplace_back(left, right);
+            return true;
+        });
+        std::sort(met.begin(), met.end());
+        ASSERT_EQ(met, expected) << "round " << round;
+
+        // Stopping at the first pair meets one pair.
+        std::size_t visits = 0;
+        for_each_comparable_pair(prefixes, interfaces, counts, similarity, [&](std::size_t, std::size_t) {
+            ++visits;
+            return false;
+        });
+        ASSERT_EQ(visits, std::min<std::size_t>(expected.size(), 1));
+    }
 }
 
 // Bodies of 29 tokens; "minus" differs from "plus" in one token.
