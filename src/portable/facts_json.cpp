@@ -23,12 +23,6 @@ ByteRange read_byte_range(json::Reader& r) {
     return range;
 }
 
-TokenRange read_token_range(json::Reader& r) {
-    TokenRange range;
-    r.tuple(2, [&](std::size_t i) { (i == 0 ? range.first : range.end) = r.u64(); });
-    return range;
-}
-
 }  // namespace
 
 void write_json(json::Writer& w, const SourceError& error) {
@@ -39,7 +33,7 @@ void write_json(json::Writer& w, const SourceError& error) {
     w.end_object();
 }
 
-void write_json(json::Writer& w, const FunctionFact& function) {
+void write_json(json::Writer& w, const FunctionFact& function, std::span<const std::string> tokens) {
     w.begin_object();
     w.key("symbol").string(function.symbol);
     w.key("location");
@@ -51,7 +45,9 @@ void write_json(json::Writer& w, const FunctionFact& function) {
     w.end_array();
     w.key("lines").u64(function.lines);
     w.key("comments").u64(function.comments);
-    w.key("tokens").begin_array().u64(function.tokens.first).u64(function.tokens.end).end_array();
+    w.key("tokens").begin_array();
+    for (const std::string& token : tokens) w.string(token);
+    w.end_array();
     w.key("body_range").begin_array().u64(function.body_range.start).u64(function.body_range.end).end_array();
     w.end_object();
 }
@@ -70,13 +66,11 @@ void write_json(json::Writer& w, const ClassFact& class_fact) {
 
 void write_json(json::Writer& w, const Facts& facts) {
     w.begin_object();
-    w.key("functions");
-    write_array(w, facts.functions);
+    w.key("functions").begin_array();
+    for (const FunctionFact& function : facts.functions) write_json(w, function, facts.tokens_of(function));
+    w.end_array();
     w.key("classes");
     write_array(w, facts.classes);
-    w.key("tokens").begin_array();
-    for (const std::string& token : facts.tokens) w.string(token);
-    w.end_array();
     w.end_object();
 }
 
@@ -108,7 +102,7 @@ SourceError read_source_error(json::Reader& r) {
     return error;
 }
 
-FunctionFact read_function_fact(json::Reader& r) {
+FunctionFact read_function_fact(json::Reader& r, std::vector<std::string>& tokens) {
     FunctionFact f;
     r.object_record("FunctionFact",
                     {
@@ -117,7 +111,12 @@ FunctionFact read_function_fact(json::Reader& r) {
                         {"parameters", [&] { f.parameters = r.vector<Parameter>([&] { return read_parameter(r); }); }},
                         {"lines", [&] { f.lines = r.u64(); }},
                         {"comments", [&] { f.comments = r.u64(); }},
-                        {"tokens", [&] { f.tokens = read_token_range(r); }},
+                        {"tokens",
+                         [&] {
+                             f.tokens.first = tokens.size();
+                             r.list([&] { tokens.push_back(r.string()); });
+                             f.tokens.end = tokens.size();
+                         }},
                         {"body_range", [&] { f.body_range = read_byte_range(r); }},
                     });
     return f;
@@ -141,14 +140,10 @@ Facts read_facts(json::Reader& r) {
     r.object_record(
         "Facts",
         {
-            {"functions", [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r); }); }},
+            {"functions",
+             [&] { facts.functions = r.vector<FunctionFact>([&] { return read_function_fact(r, facts.tokens); }); }},
             {"classes", [&] { facts.classes = r.vector<ClassFact>([&] { return read_class_fact(r); }); }},
-            {"tokens", [&] { facts.tokens = r.vector<std::string>([&] { return r.string(); }); }},
         });
-    for (const FunctionFact& function : facts.functions) {
-        if (function.tokens.first > function.tokens.end || function.tokens.end > facts.tokens.size())
-            r.fail("a function's tokens lie outside the facts' token list");
-    }
     return facts;
 }
 

@@ -57,20 +57,27 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text.replace(at, from.size(), to);
 }
 
-// The entry with its analysis written as the array of its field values, and a payload digest that matches.
-std::string analysis_as_array(const std::string& entry_text) {
+// The entry with its analysis text changed, under a payload digest that matches the change.
+std::string with_analysis(const std::string& entry_text, const std::function<std::string(std::string)>& change) {
     const auto entry = portable::cache::read_cache_entry(entry_text);
     if (!entry) throw std::runtime_error("unreadable entry " + entry_text);
-    const auto analysis =
-        json::read(entry->analysis, [](json::Reader& r) { return portable::read_source_analysis(r); });
-    if (!analysis.ok()) throw std::runtime_error(analysis.error());
-    std::string errors;
-    for (const portable::SourceError& error : analysis->errors) {
-        errors += (errors.empty() ? "" : ",") + portable::to_json_text(error);
-    }
-    const std::string array = "[" + portable::to_json_text(analysis->facts) + ",[" + errors + "]," +
-                              portable::to_json_text(analysis->stats) + "]";
-    return portable::cache::cache_entry_text({entry->key, portable::cache::analysis_digest(entry->key, array), array});
+    const std::string analysis = change(std::string(entry->analysis));
+    return portable::cache::cache_entry_text(
+        {entry->key, portable::cache::analysis_digest(entry->key, analysis), analysis});
+}
+
+// The entry with its analysis written as the array of its field values, and a payload digest that matches.
+std::string analysis_as_array(const std::string& entry_text) {
+    return with_analysis(entry_text, [](const std::string& text) {
+        const auto analysis = json::read(text, [](json::Reader& r) { return portable::read_source_analysis(r); });
+        if (!analysis.ok()) throw std::runtime_error(analysis.error());
+        std::string errors;
+        for (const portable::SourceError& error : analysis->errors) {
+            errors += (errors.empty() ? "" : ",") + portable::to_json_text(error);
+        }
+        return "[" + portable::to_json_text(analysis->facts) + ",[" + errors + "]," +
+               portable::to_json_text(analysis->stats) + "]";
+    });
 }
 
 // A tree of one language with policies beside it: "cached.json" has duplicate functions off (no tokens
@@ -188,6 +195,32 @@ TEST(FactsCacheCli, WarmRunServesEveryFileWithTheColdReportAndReplaysSyntaxError
     }
 }
 
+// The entry of a small class file, byte for byte: the analysis in the fact records' form, each function's tokens
+// the empty array, the facts without a token list of their own.
+TEST(FactsCacheCli, EntryOfAClassFileByteForByte) {
+    CacheTree tree("python");
+    const std::string root = tree.at("cache");
+    tree.check_with_root(root);
+    std::vector<std::string> found;
+    for (const std::string& entry : entries(root)) {
+        if (testing::read_text(entry).find(R"("path":"account.py")") != std::string::npos) found.push_back(entry);
+    }
+    ASSERT_EQ(found.size(), 1u);
+    const std::string key = fs::path(found[0]).stem().string();
+    const std::string analysis =
+        R"({"facts":{"functions":[)"
+        R"({"symbol":"__init__","location":{"path":"account.py","line":2,"column":5},)"
+        R"("parameters":[["self",""],["owner",""]],"lines":1,"comments":0,"tokens":[],"body_range":[54,72]},)"
+        R"({"symbol":"owner_name","location":{"path":"account.py","line":5,"column":5},)"
+        R"("parameters":[["self",""]],"lines":1,"comments":0,"tokens":[],"body_range":[108,125]}],)"
+        R"("classes":[{"symbol":"Account","location":{"path":"account.py","line":1,"column":1},)"
+        R"("fields":1,"methods":2,"method_lines":2,"operations":0}]},)"
+        R"("errors":[],"stats":{"syntax_nodes":40,"functions":2,"normalized_tokens":0}})";
+    EXPECT_EQ(testing::read_text(found[0]), R"({"key":")" + key + R"(","analysis_sha256":")" +
+                                                portable::cache::analysis_digest(key, analysis) + R"(","analysis":)" +
+                                                analysis + "}");
+}
+
 // One altered entry, or one altered input, is a miss; the entry is written again and then found.
 TEST(FactsCacheCli, AlteredEntriesAndInputsAreMissesAndTheEntryIsRewritten) {
     struct Case {
@@ -232,6 +265,23 @@ TEST(FactsCacheCli, AlteredEntriesAndInputsAreMissesAndTheEntryIsRewritten) {
              edit(entry, [](const std::string& text) { return analysis_as_array(text); });
          },
          "cached.json", 1, true},
+        // The layout of earlier versions: a function's tokens as a range of a token list the facts held.
+        {"a function's tokens written as a range, under its own payload digest",
+         [&](const CacheTree&, const std::string& entry) {
+             edit(entry, [](const std::string& text) {
+                 return with_analysis(text,
+                                      [](std::string a) { return replaced(a, R"("tokens":[])", R"("tokens":[0,0])"); });
+             });
+         },
+         "cached.json", 1, true},
+        {"the facts with a token list of their own, under its own payload digest",
+         [&](const CacheTree&, const std::string& entry) {
+             edit(entry, [](const std::string& text) {
+                 return with_analysis(
+                     text, [](std::string a) { return replaced(a, R"(},"errors")", R"(,"tokens":[]},"errors")"); });
+             });
+         },
+         "cached.json", 1, true},
         {"an entry writable by its group",
          [](const CacheTree&, const std::string& entry) { ::chmod(entry.c_str(), 0660); }, "cached.json", 1, true},
     };
@@ -242,8 +292,12 @@ TEST(FactsCacheCli, AlteredEntriesAndInputsAreMissesAndTheEntryIsRewritten) {
         const CachedRun cold = tree.check_with_root(root);
         const std::vector<std::string> stored = entries(root);
         ASSERT_EQ(stored.size(), 3u);
-        // The entry of the file that sorts first in the cache; which one does not matter.
-        const std::string entry = stored.front();
+        // The first entry in the cache that holds a function; which one does not matter.
+        const auto holding = std::find_if(stored.begin(), stored.end(), [](const std::string& path) {
+            return testing::read_text(path).find(R"("symbol")") != std::string::npos;
+        });
+        ASSERT_NE(holding, stored.end());
+        const std::string entry = *holding;
         const std::string original = testing::read_text(entry);
         c.alter(tree, entry);
 
