@@ -3,7 +3,7 @@
 // same folder and renamed over the final name by commit(). A write that fails (a full disk) thus leaves an earlier
 // file at that name as it was, and no partial file; the temporary goes when the owner does, unless committed, and
 // when a signal ends the process (sys::PendingTemporary). A folder that refuses the temporary while the file at the
-// name may be written (a read-only folder) gets the file written in place instead.
+// name may be written (a read-only folder) gets that file written in place instead, which a failed write leaves cut.
 //
 // A name that leads to one of the process's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:

@@ -166,13 +166,14 @@ TEST(OutputFiles, WriteThatFailsAtAnyByteEndsWithThatOutputsMessage) {
     struct Output {
         std::string script;
         std::string file;
-        std::set<std::string> messages;  // the report's last bytes wait in its buffer until it is flushed
+        std::set<std::string> messages;  // the report's name the step whose write met the limit
         bool earlier_kept;
     };
     const std::vector<Output> outputs = {
         {check + "--report report.json",
          "report.json",
-         {"varkle: cannot write report report.json" + error, "varkle: cannot flush report report.json" + error},
+         {"varkle: cannot write report report.json" + error, "varkle: cannot finish report report.json" + error,
+          "varkle: cannot flush report report.json" + error},
          true},
         {check + "--log log.txt", "log.txt", {"varkle: cannot write finding log log.txt" + error}, true},
         // A snapshot would follow the table, and its message would hide the table's.
