@@ -1,6 +1,7 @@
 #include "main/check_run.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -33,7 +34,9 @@
 #include "suppressions/apply.hpp"
 #include "suppressions/parse.hpp"
 #include "sys/files.hpp"
+#include "sys/output.hpp"
 #include "sys/paths.hpp"
+#include "sys/replaced_file.hpp"
 
 namespace varkle::cli {
 namespace {
@@ -184,6 +187,13 @@ Result<std::uint64_t> print_report(const report::Report& report, const std::opti
     return std::uint64_t{0};
 }
 
+// Standard output lost bytes of the table or the hook summary: the check ends there, like any failed output.
+Result<void> printed_whole() {
+    sys::flush_stdout();
+    if (auto lost = sys::stdout_failure()) return fail(*lost);
+    return {};
+}
+
 // The report file and the finding log are each written whole before either takes its name, so that a failure of
 // either (a full disk) leaves both earlier files as they were: the two always come from the same check.
 Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptions& options) {
@@ -216,14 +226,28 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
         if (!printed.ok()) return printed;
         stdout_bytes = *printed;
     }
+    if (auto whole = printed_whole(); !whole.ok()) return fail(whole.error());
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-// One file cannot hold both the JSON report and the finding log: the log would replace the report that the hook
-// summary names.
+// One file cannot hold two outputs: the later would replace the earlier (the log the report that the hook summary
+// names, the snapshot either). A stream, a pipe or a device takes them one after the other.
 Result<void> distinct_outputs(const CheckOptions& options) {
-    if (options.report_path && options.log_path && sys::same_file(*options.report_path, *options.log_path))
-        return fail("--report and --log must name different files");
+    struct Output {
+        const std::optional<std::string>& path;
+        const char* name;
+    };
+    const Output outputs[] = {
+        {options.report_path, "--report"}, {options.log_path, "--log"}, {metrics::file(), "VARKLE_METRICS_FILE"}};
+    for (std::size_t first = 0; first < std::size(outputs); ++first) {
+        for (std::size_t second = first + 1; second < std::size(outputs); ++second) {
+            const Output& one = outputs[first];
+            const Output& other = outputs[second];
+            if (!one.path || !other.path || !sys::same_file(*one.path, *other.path)) continue;
+            if (sys::written_by_name(*one.path) || sys::written_by_name(*other.path))
+                return fail(std::string(one.name) + " and " + other.name + " must name different files");
+        }
+    }
     return {};
 }
 

@@ -37,7 +37,9 @@ constexpr std::array<const char*, COUNTER_COUNT> KEYS = {
 std::array<std::atomic<std::uint64_t>, COUNTER_COUNT> COUNTERS{};
 std::atomic<bool> METRICS_WRITTEN{false};
 
-const std::optional<std::string>& output_path() {
+}  // namespace
+
+const std::optional<std::string>& file() {
     static const std::optional<std::string> path = []() -> std::optional<std::string> {
         const char* value = std::getenv("VARKLE_METRICS_FILE");
         if (value == nullptr) return std::nullopt;
@@ -46,11 +48,9 @@ const std::optional<std::string>& output_path() {
     return path;
 }
 
-}  // namespace
-
 const char* key(Counter counter) { return KEYS[static_cast<std::size_t>(counter)]; }
 
-bool enabled() { return output_path().has_value(); }
+bool enabled() { return file().has_value(); }
 
 void reset() {
     if (!enabled()) return;
@@ -86,7 +86,7 @@ std::string snapshot_text(std::uint64_t json_bytes, std::uint64_t peak_resident)
 }
 
 Result<void> write(std::uint64_t json_bytes) {
-    const auto& path = output_path();
+    const auto& path = file();
     if (!path) return {};
     if (METRICS_WRITTEN.exchange(true)) return fail("scan metrics may only be written once");
     auto written = sys::write_file(*path, snapshot_text(json_bytes, peak_resident_bytes()));

@@ -3,6 +3,7 @@
 // Switched on only by VARKLE_METRICS_FILE; without it nothing is counted and nothing is written.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sys/result.hpp"
@@ -36,6 +37,8 @@ inline constexpr std::size_t COUNTER_COUNT = 18;
 const char* key(Counter counter);
 
 bool enabled();
+// Where the snapshot goes: VARKLE_METRICS_FILE as read at the first use of metrics; none when they are off.
+const std::optional<std::string>& file();
 void reset();
 void add(Counter counter, std::uint64_t count);
 std::uint64_t get(Counter counter);

@@ -29,7 +29,7 @@ public:
     json::Writer& out() { return writer_; }
 
     // False once a write has failed; the document then stops.
-    bool drain(bool everything = false) {
+    [[nodiscard]] bool drain(bool everything = false) {
         if (!status_.ok()) return false;
         if (buffer_.empty() || (!everything && buffer_.size() < CHUNK)) return true;
         status_ = sink_.write(buffer_);
@@ -39,7 +39,7 @@ public:
 
     // A long run of the document, already written elsewhere, handed to the sink as it is instead of being copied
     // into the buffer first. The writer adds the separator that the run needs.
-    bool pass_through(std::string_view text) {
+    [[nodiscard]] bool pass_through(std::string_view text) {
         writer_.raw("");
         if (!drain(true)) return false;
         status_ = sink_.write(text);
@@ -144,13 +144,16 @@ void smell_result(json::Writer& w, const SmellResult& value) {
     w.end_object();
 }
 
-void smell_results(Stream& stream, const std::vector<SmellResult>& values) {
+// The lists below drain as they go and return false once a write has failed: the document then stops where it is,
+// with its records left open, so every caller returns at once without writing another token.
+[[nodiscard]] bool smell_results(Stream& stream, const std::vector<SmellResult>& values) {
     stream.out().begin_array();
     for (const SmellResult& value : values) {
         smell_result(stream.out(), value);
-        if (!stream.drain()) return;
+        if (!stream.drain()) return false;
     }
     stream.out().end_array();
+    return stream.drain();
 }
 
 void implementation_summary(json::Writer& w, const ImplementationSummary& value) {
@@ -167,7 +170,7 @@ void implementation_summary(json::Writer& w, const ImplementationSummary& value)
     w.end_object();
 }
 
-void implementation_results(Stream& stream, const std::vector<ImplementationResult>& values) {
+[[nodiscard]] bool implementation_results(Stream& stream, const std::vector<ImplementationResult>& values) {
     json::Writer& w = stream.out();
     w.begin_array();
     for (const ImplementationResult& value : values) {
@@ -190,11 +193,12 @@ void implementation_results(Stream& stream, const std::vector<ImplementationResu
         w.key("summary");
         implementation_summary(w, value.summary);
         w.key("smell_results");
-        smell_results(stream, value.smell_results);
+        if (!smell_results(stream, value.smell_results)) return false;
         w.end_object();
-        if (!stream.drain()) return;
+        if (!stream.drain()) return false;
     }
     w.end_array();
+    return stream.drain();
 }
 
 void when_to_ignore(json::Writer& w, const policy::WhenToIgnore& value) {
@@ -354,7 +358,7 @@ void append_finding(std::string& out, const Finding& value, const WrittenTexts& 
 
 // Writes one list element by element, draining between elements.
 template <typename Values, typename F>
-bool list(Stream& stream, const Values& values, F&& element) {
+[[nodiscard]] bool list(Stream& stream, const Values& values, F&& element) {
     stream.out().begin_array();
     for (const auto& value : values) {
         element(stream.out(), value);
@@ -373,7 +377,7 @@ constexpr std::size_t FINDINGS_PER_RUN = 32;
 // to be handed over would otherwise be the peak of the whole check). Each element is appended to its run's text by
 // `append(text, element)`.
 template <typename Values, typename F>
-bool parallel_appended_list(Stream& stream, const Values& values, std::size_t per_run, F&& append) {
+[[nodiscard]] bool parallel_appended_list(Stream& stream, const Values& values, std::size_t per_run, F&& append) {
     if (values.size() <= per_run) {
         return list(stream, values, [&append](json::Writer& w, const auto& value) {
             std::string text;
@@ -425,11 +429,9 @@ void document(Stream& stream, const Report& report) {
     w.key("summary");
     summary(w, report.summary);
     w.key("implementation_results");
-    implementation_results(stream, report.implementation_results);
-    if (!stream.drain()) return;
+    if (!implementation_results(stream, report.implementation_results)) return;
     w.key("smell_results");
-    smell_results(stream, report.smell_results);
-    if (!stream.drain()) return;
+    if (!smell_results(stream, report.smell_results)) return;
     w.key("coverage");
     if (!list(stream, report.coverage, [](json::Writer& o, const CoverageRow& row) { o.value(coverage_value(row)); })) {
         return;
@@ -473,7 +475,7 @@ private:
 Result<void> write_json(const Report& report, ByteSink& sink) {
     Stream stream(sink);
     document(stream, report);
-    stream.drain(true);
+    (void)stream.drain(true);  // its failure is the status
     return stream.status();
 }
 

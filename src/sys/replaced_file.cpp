@@ -102,8 +102,18 @@ Result<void> ReplacedFile::open(const std::string& path) {
         temporary_.reset();
         if (error != EEXIST) break;
     }
-    return fail(os_error(error));
+    if (!replacing) return fail(os_error(error));
+    // A folder that takes no new file (its permissions, a name too long for the temporary's suffix) can still hold a
+    // file the user may write: it is written in place, as a device is. A link put at the name meanwhile is not
+    // followed, as the rename would not have followed it.
+    fd_ = ::open(way.name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0) return {};
+    const std::string in_place_error = last_os_error();
+    return fail("cannot make a temporary file beside it: " + os_error(error) +
+                "; cannot open it for writing: " + in_place_error);
 }
+
+bool written_by_name(const std::string& path) { return output_way(path).kind == OutputWay::Kind::replaced; }
 
 Result<void> ReplacedFile::close() {
     const int fd = std::exchange(fd_, -1);

@@ -2,7 +2,8 @@
 // An output file that replaces its name only once it is complete: it is written under a temporary name in the
 // same folder and renamed over the final name by commit(). A write that fails (a full disk) thus leaves an earlier
 // file at that name as it was, and no partial file; the temporary goes when the owner does, unless committed, and
-// when a signal ends the process (sys::PendingTemporary).
+// when a signal ends the process (sys::PendingTemporary). A folder that refuses the temporary while the file at the
+// name may be written (a read-only folder) gets that file written in place instead, which a failed write leaves cut.
 //
 // A name that leads to one of the process's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
@@ -25,7 +26,8 @@ public:
 
     // A link at the name is followed, one that leads nowhere included: the file it names is replaced (or created)
     // and the link stays. A name that is neither a regular file nor absent (a device, a pipe, a directory) is opened
-    // in place as before, since it cannot be replaced. Fails with the OS error text.
+    // in place as before, since it cannot be replaced. Fails with the OS error text; when neither a temporary nor
+    // the existing file can be opened, with both, each named.
     Result<void> open(const std::string& path);
     int descriptor() const { return fd_; }
     // Closes the file; it does not take its name yet. Fails with the OS error text.
@@ -40,5 +42,9 @@ private:
     std::optional<PendingTemporary> temporary_;  // none when the file is written in place or was committed
     std::string target_;
 };
+
+// Whether an output at the path takes a file by its name: creates it, or replaces a regular file. Otherwise it goes
+// through a descriptor the process holds or into a device or a pipe, where outputs follow one another.
+bool written_by_name(const std::string& path);
 
 }  // namespace varkle::sys

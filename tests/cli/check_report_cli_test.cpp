@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/cli.hpp"
 #include "support/report_json.hpp"
@@ -158,34 +159,67 @@ TEST(CheckReportCli, WriteThatFailsLeavesTheEarlierReportAndLog) {
     EXPECT_EQ(testing::folder_names(dir.path() + "/out"), (std::set<std::string>{"findings.log", "report.json"}));
 }
 
-// The log would replace the report that the hook summary names: one file for both is refused before the scan,
-// however it is spelled.
-TEST(CheckReportCli, ReportAndLogOnOneFileAreRefused) {
+// Two outputs on one file: the later would replace the earlier (the log the report that the hook summary names, the
+// metrics snapshot either). Refused before the scan, however the file is spelled; a stream, a pipe or a device takes
+// them one after the other.
+TEST(CheckReportCli, OutputsOnOneFileAreRefused) {
     testing::TempDir dir;
     dir.write("tree/pkg/a.py", "def a():\n    return 1\n");
     testing::init_git_work_tree(dir.path() + "/tree");
     const std::string earlier = dir.write("earlier.json", "earlier\n");
     ASSERT_EQ(::symlink(earlier.c_str(), (dir.path() + "/link.json").c_str()), 0);
+    ASSERT_EQ(::link(earlier.c_str(), (dir.path() + "/hard.json").c_str()), 0);
     ASSERT_EQ(::mkdir((dir.path() + "/other").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("other/created.json", (dir.path() + "/dangle.json").c_str()), 0);
-    const std::vector<std::pair<std::string, std::string>> refused = {
-        {dir.path() + "/out.json", dir.path() + "/out.json"},
-        {"./out.json", "out.json"},
-        {dir.path() + "/out.json", "out.json"},
-        {earlier, "link.json"},
-        {"dangle.json", "other/created.json"},  // a link that leads nowhere: the log would be written over the report
-        {"/dev/stdout", "/dev/fd/1"},
+    struct Case {
+        std::optional<std::string> report;
+        std::optional<std::string> log;
+        std::optional<std::string> metrics;
+        std::string refusal;  // "" when the check runs
     };
-    for (const auto& [report, log] : refused) {
-        const testing::CliRun run =
-            run_varkle({"check", "--path", "tree", "--policy", testing::source_path("policies/python-v1.json"),
-                        "--report", report, "--log", log},
-                       {dir.path(), {}});
-        EXPECT_EQ(run.status, 2) << report << " " << log;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "varkle: --report and --log must name different files\n");
+    const std::string report_and_log = "varkle: --report and --log must name different files\n";
+    const std::string report_and_metrics = "varkle: --report and VARKLE_METRICS_FILE must name different files\n";
+    const std::string log_and_metrics = "varkle: --log and VARKLE_METRICS_FILE must name different files\n";
+    const std::vector<Case> cases = {
+        {dir.path() + "/out.json", dir.path() + "/out.json", {}, report_and_log},
+        {"./out.json", "out.json", {}, report_and_log},
+        {dir.path() + "/out.json", "out.json", {}, report_and_log},
+        {earlier, "link.json", {}, report_and_log},
+        {"hard.json", earlier, {}, report_and_log},
+        {"dangle.json", "other/created.json", {}, report_and_log},  // the log would be written over the report
+        {"out.json", {}, "./out.json", report_and_metrics},
+        {"link.json", {}, "hard.json", report_and_metrics},
+        {{}, "other/created.json", "dangle.json", log_and_metrics},
+        {"report.json", "out.log", "out.log", log_and_metrics},
+        {"/dev/null", "/dev/null", "/dev/null", ""},
+        // Standard output and error are one pipe here, as with `2>&1`: it gets every output, in order.
+        {"/dev/stdout", "/dev/fd/1", "/dev/stderr", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"check", "--path", "tree", "--policy",
+                                         testing::source_path("policies/python-v1.json")};
+        if (c.report) args.insert(args.end(), {"--report", *c.report});
+        if (c.log) args.insert(args.end(), {"--log", *c.log});
+        std::string script = "exec \"$0\" \"$@\" 2>&1";
+        if (c.metrics) script = "VARKLE_METRICS_FILE='" + *c.metrics + "' " + script;
+        const testing::CliRun run = testing::run_varkle_in_shell("cd '" + dir.path() + "' && " + script, args);
+        const std::string spelled = c.report.value_or("-") + " " + c.log.value_or("-") + " " + c.metrics.value_or("-");
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.status, 0) << spelled << "\n" << run.out;
+            const std::size_t summary = run.out.find("Scan summary | ");
+            ASSERT_NE(summary, std::string::npos) << spelled;
+            if (c.report == "/dev/null") continue;
+            EXPECT_EQ(run.out.find("{\"report_schema_version\":7"), 0u) << spelled;
+            const std::size_t log = run.out.find("\nVarkle Finding Log\n");
+            EXPECT_LT(log, summary) << spelled;
+            EXPECT_NE(run.out.find("{\n  \"schema_version\": 2,", summary), std::string::npos) << spelled;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << spelled;
+        EXPECT_EQ(run.out, c.refusal) << spelled;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/report.json"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/other/created.json"));
     EXPECT_EQ(testing::read_text(earlier), "earlier\n");
 

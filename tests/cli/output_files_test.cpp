@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/cli.hpp"
@@ -24,11 +27,13 @@ std::vector<std::string> check_with(const std::vector<std::string>& more) {
     return args;
 }
 
-// A folder holding a small Python tree; the check runs in it with `--path tree`.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A folder holding a Python tree, small by default; the check runs in it with `--path tree`.
 struct Folder {
     testing::TempDir dir;
-    Folder() {
-        dir.write("tree/pkg/a.py", "def a(x):\n    if x:\n        return 1\n    return 2\n");
+    explicit Folder(const Files& files = {{"pkg/a.py", "def a(x):\n    if x:\n        return 1\n    return 2\n"}}) {
+        for (const auto& [path, text] : files) dir.write("tree/" + path, text);
         testing::init_git_work_tree(dir.path() + "/tree");
     }
     testing::CliRun run(const std::vector<std::string>& more) const {
@@ -111,6 +116,143 @@ TEST(OutputFiles, FailedMetricsWriteKeepsTheEarlierSnapshot) {
     EXPECT_EQ(run.err, "varkle: cannot write scan metrics: File too large (os error 27)\n");
     EXPECT_EQ(testing::read_text(snapshot), "earlier");
     EXPECT_EQ(folder.temporaries("."), std::set<std::string>{});
+}
+
+// Files that this process and the programs it starts write stop at `bytes`, as on a full disk: a write past the limit
+// fails with EFBIG, its signal ignored. Both are as the test found them once the guard goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &saved_action_);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::sigaction(SIGXFSZ, &saved_action_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    struct sigaction saved_action_ {};
+};
+
+// Three implementations whose smell results pass one write of the report's stream (so that its first write fails
+// inside the third's), and many findings, which are written in runs on every core.
+Files three_implementations() {
+    std::string functions;
+    for (int i = 0; i < 8; ++i)
+        functions += "def f" + std::to_string(i) + "(a, b, c, d, e, f, g, h, i):\n    return a\n";
+    Files files;
+    for (const std::string name : {"a", "b", "c"}) {
+        files.emplace_back(name + "/pyproject.toml", "[project]\nname = \"" + name + "\"\n");
+        files.emplace_back(name + "/m.py", functions);
+    }
+    return files;
+}
+
+// A write that fails at any byte of an output (a full disk; here a limit on the size of files at that byte) ends the
+// check with that output's message and status 2, before any later output, and leaves an earlier file as it was.
+TEST(OutputFiles, WriteThatFailsAtAnyByteEndsWithThatOutputsMessage) {
+    Folder folder(three_implementations());
+    const std::string check = "exec \"$0\" \"$@\" ";
+    const std::string error = ": File too large (os error 27)\n";
+    struct Output {
+        std::string script;
+        std::string file;
+        std::set<std::string> messages;  // the report's name the step whose write met the limit
+        bool earlier_kept;
+    };
+    const std::vector<Output> outputs = {
+        {check + "--report report.json",
+         "report.json",
+         {"varkle: cannot write report report.json" + error, "varkle: cannot finish report report.json" + error,
+          "varkle: cannot flush report report.json" + error},
+         true},
+        {check + "--log log.txt", "log.txt", {"varkle: cannot write finding log log.txt" + error}, true},
+        // A snapshot would follow the table, and its message would hide the table's.
+        {"VARKLE_METRICS_FILE=metrics.json " + check + ">table.txt",
+         "table.txt",
+         {"varkle: cannot write to standard output" + error},
+         false},
+        {"VARKLE_METRICS_FILE=metrics.json " + check,
+         "metrics.json",
+         {"varkle: cannot write scan metrics" + error},
+         true},
+    };
+    for (const Output& output : outputs) {
+        const testing::CliRun whole = folder.run_in_shell(output.script);
+        ASSERT_EQ(whole.err, "") << output.script;
+        const std::size_t size = testing::read_text(folder.dir.path() + "/" + output.file).size();
+        ASSERT_GT(size, 500u) << output.script;
+        // The start, inside the first record, deep inside (the report's findings) and the last byte; the snapshot's
+        // last byte moves with the memory it reports.
+        const std::vector<std::size_t> limits = output.file == "metrics.json"
+                                                    ? std::vector<std::size_t>{0, 1, size / 2}
+                                                    : std::vector<std::size_t>{0, 1, 40, size * 3 / 4, size - 1};
+        for (const std::size_t limit : limits) {
+            folder.dir.write(output.file, "earlier\n");
+            testing::CliRun run;
+            {
+                const FileSizeLimit small(limit);
+                run = folder.run_in_shell(output.script);
+            }
+            EXPECT_EQ(run.status, 2) << output.script << " " << limit;
+            EXPECT_EQ(output.messages.count(run.err), 1u) << output.script << " " << limit << "\n" << run.err;
+            if (output.earlier_kept) {
+                EXPECT_EQ(testing::read_text(folder.dir.path() + "/" + output.file), "earlier\n") << output.script;
+            }
+            EXPECT_EQ(folder.temporaries("."), std::set<std::string>{}) << output.script;
+        }
+    }
+}
+
+// A folder that refuses the temporary while the file at the name may be written gets that file written in place. Here
+// the name leaves no room for the temporary's suffix, which binds every user.
+TEST(OutputFiles, NameWithoutRoomForATemporaryIsWrittenInPlace) {
+    Folder folder;
+    ASSERT_EQ(folder.run({"--report", "whole.json"}).status, 0);
+    const std::string whole = testing::read_text(folder.dir.path() + "/whole.json");
+    const std::string name = std::string(250, 'r') + ".json";
+    const std::string report = folder.dir.write(name, "earlier\n");
+    const testing::CliRun run = folder.run({"--report", name});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(testing::read_text(report), whole);
+    EXPECT_EQ(folder.temporaries("."), std::set<std::string>{});
+}
+
+TEST(OutputFiles, ReadOnlyFolderWritesItsWritableFileInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    Folder folder;
+    ASSERT_EQ(folder.run({"--report", "whole.json"}).status, 0);
+    const std::string whole = testing::read_text(folder.dir.path() + "/whole.json");
+    const std::string writable = folder.dir.write("ro/report.json", "earlier\n");
+    const std::string locked = folder.dir.write("ro/locked.json", "earlier\n");
+    const std::string ro = folder.dir.path() + "/ro";
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+    const testing::CliRun in_place = folder.run({"--report", "ro/report.json"});
+    const testing::CliRun refused = folder.run({"--report", "ro/locked.json"});
+    const testing::CliRun created = folder.run({"--report", "ro/new.json"});
+    ::chmod(ro.c_str(), 0755);
+    EXPECT_EQ(in_place.status, 0);
+    EXPECT_EQ(in_place.err, "");
+    EXPECT_EQ(testing::read_text(writable), whole);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "varkle: cannot create report ro/locked.json: cannot make a temporary file beside it: Permission denied "
+              "(os error 13); cannot open it for writing: Permission denied (os error 13)\n");
+    EXPECT_EQ(testing::read_text(locked), "earlier\n");
+    EXPECT_EQ(created.status, 2);
+    EXPECT_EQ(created.err, "varkle: cannot create report ro/new.json: Permission denied (os error 13)\n");
+    EXPECT_EQ(testing::folder_names(ro), (std::set<std::string>{"locked.json", "report.json"}));
 }
 
 // The signal's disposition as the test found it, set to the default meanwhile: a harness may ignore SIGINT for

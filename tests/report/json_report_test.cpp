@@ -140,49 +140,63 @@ TEST(JsonReport, LongListsKeepTheirOrder) {
     }
 }
 
+// Takes bytes up to a limit, then fails as a full disk does: the write that reaches past it lands in part.
 class FailingSink : public report::ByteSink {
 public:
-    explicit FailingSink(std::size_t accept) : accept_(accept) {}
+    explicit FailingSink(std::size_t limit) : limit_(limit) {}
     Result<void> write(std::string_view bytes) override {
-        if (calls_++ >= accept_) return fail("No space left on device (os error 28)");
-        written.append(bytes);
+        const std::size_t room = limit_ - written.size();
+        written.append(bytes.substr(0, room));
+        if (bytes.size() > room) return fail("No space left on device (os error 28)");
         return {};
     }
     std::string written;
 
 private:
-    std::size_t accept_;
-    std::size_t calls_ = 0;
+    std::size_t limit_;
 };
+
+// Many implementations, so that their smell results alone pass a chunk of the stream, and long lists of measurements
+// and findings, written in runs on every core.
+report::Report large_report() {
+    policy::Registry registry = test_registry();
+    policy::Policy policy = test_policy(registry, Mode::Report);
+    std::vector<input::Implementation> implementations;
+    for (int i = 0; i < 100; ++i) {
+        const std::string root = "crate" + std::to_string(i);
+        implementations.push_back(owned(root, {root + "/a.rs"}));
+    }
+    report::Report large = make_report(registry, policy, implementations);
+    for (std::uint64_t line = 1; line <= 400; ++line)
+        large.maximum(policy, "t.long", "function_" + std::to_string(line), {"crate7/a.rs", line, 1}, 61, "lines");
+    large.finish();
+    return large;
+}
 
 TEST(JsonReport, StreamedDocumentAndFailingWrites) {
     report::Report report = finished_report();
     std::string whole = report::json_document(report);
-
-    FailingSink never_fails(1000000);
+    FailingSink never_fails(whole.size());
     ASSERT_TRUE(report::write_json(report, never_fails).ok());
     EXPECT_EQ(never_fails.written, whole);
 
-    // A document larger than one chunk: what was written before the failure stays, nothing after it.
-    policy::Registry registry = test_registry();
-    policy::Policy policy = test_policy(registry, Mode::Report);
-    report::Report large = make_report(registry, policy);
-    for (std::uint64_t line = 1; line <= 2000; ++line) {
-        large.maximum(policy, "t.long", "function_" + std::to_string(line), {"a.rs", line, 1}, 1, "lines");
+    // A write that fails anywhere ends the document there with the sink's error: what was written before the
+    // failure stays, nothing comes after it.
+    const report::Report large = large_report();
+    const std::string large_whole = report::json_document(large);
+    const std::size_t implementations = large_whole.find("\"implementation_results\"");
+    const std::size_t findings = large_whole.find("\"findings\"");
+    ASSERT_GT(large_whole.find("\"coverage\""), implementations + 70000);  // past the implementations' end
+    ASSERT_GT(large_whole.size() - findings, std::size_t{200000});         // many runs of findings
+    std::vector<std::size_t> limits = {0, 1, 40, implementations + 70000, findings + 100000, large_whole.size() - 1};
+    for (std::size_t limit = 0; limit < large_whole.size(); limit += 16 * 1024) limits.push_back(limit);
+    for (const std::size_t limit : limits) {
+        FailingSink fails(limit);
+        const Result<void> written = report::write_json(large, fails);
+        ASSERT_FALSE(written.ok()) << limit;
+        EXPECT_EQ(written.error(), "No space left on device (os error 28)") << limit;
+        EXPECT_EQ(fails.written, large_whole.substr(0, limit)) << limit;
     }
-    large.finish();
-    std::string large_whole = report::json_document(large);
-    FailingSink fails_later(1);
-    ASSERT_FALSE(report::write_json(large, fails_later).ok());
-    EXPECT_FALSE(fails_later.written.empty());
-    EXPECT_LT(fails_later.written.size(), large_whole.size());
-    EXPECT_EQ(large_whole.compare(0, fails_later.written.size(), fails_later.written), 0);
-
-    FailingSink fails(0);
-    Result<void> result = report::write_json(report, fails);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "No space left on device (os error 28)");
-    EXPECT_EQ(fails.written, "");
 }
 
 }  // namespace
