@@ -1,5 +1,6 @@
-// The setup and build scripts, run against stand-in programs that record how they were called: the build
-// reconfigures exactly when its CMake options change, and setup uses sudo only when it must and can.
+// The setup, build and test scripts, run against stand-in programs that record how they were called: the build
+// reconfigures exactly when its CMake options change, setup uses sudo only when it must and can, and the test
+// script answers its arguments before it installs or builds anything.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,51 @@ TEST(SetupScript, InstallsAsRootDirectlyThroughSudoOtherwiseAndFailsWithNeither)
             EXPECT_EQ(run.err, "setup: not running as root and sudo is not available; as root, run: apt-get install " +
                                    packages + "\n");
         }
+    }
+}
+
+// scripts/test installs and builds; asked for its usage or given an argument it does not know, it must do neither.
+// Every program it could start is a stand-in that logs its call, so the log shows whether anything ran.
+TEST(TestScript, AnswersHelpAndRefusesUnknownArgumentsBeforeRunningAnything) {
+    const std::string usage =
+        "usage: scripts/test [--help]\n"
+        "\n"
+        "Sets up, builds and runs every test. First it installs what is missing, through sudo when not run as root:\n"
+        "  scripts/setup            the Debian packages of the build (apt-get) and the pinned parser sources\n"
+        "                           (npm ci into third_party/node_modules)\n"
+        "  scripts/rust-corpus      twelve librust-*-dev crates and their dependencies under "
+        "/usr/share/cargo/registry,\n"
+        "                           and a generated crate of about 22 MB under "
+        "/usr/local/share/varkle-generated-corpus\n"
+        "  scripts/portable-corpus  python3-django (/usr/lib/python3/dist-packages/django) and rxjs 7.8.2 under\n"
+        "                           ${VARKLE_PORTABLE_CORPUS:-/usr/local/share/varkle-portable-corpus}/typescript\n"
+        "Then it builds build/ and runs ctest, and builds again with AddressSanitizer and UndefinedBehaviorSanitizer "
+        "to\n"
+        "run the unit tests and each fuzz target for VARKLE_FUZZ_SECONDS (default 60) seconds; "
+        "VARKLE_SKIP_SANITIZE=1\n"
+        "skips that second pass.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--bogus"}, 2, "", "test: unknown argument: --bogus (scripts/test --help shows the usage)\n"},
+        {{"--help", "extra"}, 2, "", "test: unknown argument: extra (scripts/test --help shows the usage)\n"},
+    };
+    for (const Case& c : cases) {
+        FakePath path;
+        for (const char* program : {"id", "sudo", "apt-get", "dpkg-query", "npm", "node", "nproc", "python3", "cmake",
+                                    "ninja", "ctest", "mkdir", "clang++", "mktemp"})
+            path.add(program, std::string("echo ") + program + " >> \"$LOG\"");
+        auto run = run_script(path, "test", c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.front();
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        EXPECT_EQ(run.err, c.err) << c.args.front();
+        EXPECT_FALSE(fs::exists(path.log_path())) << c.args.front() << " ran:\n" << path.log();
     }
 }
 
