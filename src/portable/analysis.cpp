@@ -3,6 +3,7 @@
 #include "portable/extract/extract_facts.hpp"
 #include "portable/extract/nodes.hpp"
 #include "portable/parse_source.hpp"
+#include "treesitter/nesting.hpp"
 
 namespace varkle::portable {
 
@@ -21,6 +22,11 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
         analysis.errors.push_back(SourceError{"parse error in " + path + ": " + std::string(extracted.refusal->reason),
                                               extract::location(path, extracted.refusal->node)});
         return analysis;
+    }
+    for (report::Location& at : extracted.nested_too_deeply) {
+        std::string message = std::string(treesitter::kFunctionsNestedTooDeeply) + " at " + at.path + ":" +
+                              std::to_string(at.line) + ":" + std::to_string(at.column);
+        analysis.errors.push_back(SourceError{std::move(message), std::move(at)});
     }
     analysis.facts = std::move(extracted.facts);
     analysis.stats = extracted.stats;

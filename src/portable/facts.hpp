@@ -94,7 +94,8 @@ struct SourceStats {
     friend bool operator==(const SourceStats&, const SourceStats&) = default;
 };
 
-// The result for one file: facts and statistics, or (with both empty) its one error.
+// The result for one file: facts and statistics with an error for each nest of functions too deep to compare,
+// or (with both empty) its one error.
 struct SourceAnalysis {
     Facts facts;
     std::vector<SourceError> errors;

@@ -319,15 +319,6 @@ Node* Parser::fn_item(Node* it, ItemContext) {
     add(it, Role::Sig, sig);
     it->name = sig->name;
     if (eat_op(";")) return finish(it);
-    if (function_depth_ >= kMaxFunctionNesting) fail_at("functions nested too deeply", sig->first);
-    // A failure caught further up (a parameter pattern tried first) must not leave the count raised.
-    struct InBody {
-        int& depth;
-        explicit InBody(int& d) : depth(++d) {}
-        ~InBody() { --depth; }
-        InBody(const InBody&) = delete;
-        InBody& operator=(const InBody&) = delete;
-    } in_body(function_depth_);
     add(it, Role::Body, block());
     return finish(it);
 }

@@ -80,9 +80,4 @@ void set_compact_literal_threshold(std::uint32_t elements);
 // while the deepest accepted input still needs well under a megabyte of stack.
 inline constexpr int kMaxSyntaxDepth = 1024;
 
-// A function nested inside this many function bodies is refused. Each callable keeps its body's token list and
-// counts its lines, both taking in every function nested in it, so their cost is the file's tokens times the
-// depth; real code nests a handful of functions deep.
-inline constexpr int kMaxFunctionNesting = 32;
-
 }  // namespace varkle::rust

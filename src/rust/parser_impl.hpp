@@ -189,7 +189,6 @@ private:
     std::uint32_t pos_ = 0;
     std::uint32_t end_;
     int depth_ = 0;
-    int function_depth_ = 0;  // the function bodies that enclose the current token
     // Compact element lists met so far; the array node keeps its list's index in `token` until the lay-out.
     struct PendingRun {
         std::uint32_t first_token;

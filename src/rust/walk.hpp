@@ -14,6 +14,7 @@
 //         return Visit::Enter;
 //     });
 
+#include <cstddef>
 #include <functional>
 
 #include "rust/syntax.hpp"
@@ -29,5 +30,12 @@ void walk(const Node& root, const Visitor& visit);
 // A function item that is a callable of its own: not a method of an impl or trait, nor a function of an extern
 // block. Walks over one callable's body stop at these and enter the others, whose bodies belong to the body.
 bool free_standing_function(const Node& node, const Node* parent);
+
+// A free-standing function inside this many others (the functions of a module, trait or impl and the
+// free-standing ones nested in them) is no function of its own: its text belongs to the function that encloses
+// it, as a closure's does. Each function keeps its body's token list and line count, both taking in everything
+// nested in it, and a nested function's symbol spells its ancestry, so their cost is the file's size times the
+// depth; real code nests a handful of functions deep.
+inline constexpr std::size_t kMaxFunctionNesting = 32;
 
 }  // namespace varkle::rust

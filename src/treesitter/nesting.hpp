@@ -14,9 +14,10 @@ inline constexpr std::size_t kMaxDefinitionNesting = 256;
 
 inline constexpr std::string_view kDefinitionsNestedTooDeeply = "functions and classes nested too deeply";
 
-// The limit on how deeply functions may nest while their bodies are compared for duplicates. Each body is
-// compared as a token list that takes in everything nested in it, so the comparison's work is the file's tokens
-// times their depth; real code nests a handful of functions deep.
+// The limit on how deeply functions may nest while their bodies are compared for duplicates: a function inside
+// this many others is then no function of its own, its tokens counted in those around it. Each body is compared
+// as a token list that takes in everything nested in it, so the comparison's work is the file's tokens times
+// their depth; real code nests a handful of functions deep.
 inline constexpr std::size_t kMaxComparedFunctionNesting = 32;
 
 inline constexpr std::string_view kFunctionsNestedTooDeeply = "functions nested too deeply";

@@ -70,7 +70,7 @@ TEST(HostileCheck, DeepSourcesAreParseErrorsAndLongChainsScan) {
 
 // Each function or class keeps what is nested in it, so a file nested past the limit would take memory and time
 // of the square of its depth; it is refused like a syntax error, and the other files are measured.
-TEST(HostileCheck, DeeplyNestedFunctionsAreParseErrors) {
+TEST(HostileCheck, DeeplyNestedDefinitionsAreParseErrors) {
     TempDir tree;
     tree.write("ok.ts", "export function ok(a: number): number {\n  return a + 1;\n}\n");
     tree.write("deep.ts", repeat("function f(a: number) {\n", 5000) + "return a;\n" + repeat("}\n", 5000));
@@ -79,9 +79,8 @@ TEST(HostileCheck, DeeplyNestedFunctionsAreParseErrors) {
                                     testing::source_path("policies/typescript-v1.json"), "--format", "json"});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, "");
-    // The duplicate rule's lower limit on functions refuses the file first; the collectors' walk meets the other.
     const std::string refused = "functions and classes nested too deeply";
-    std::vector<std::string> expected{"parse error in deep.ts: functions nested too deeply"};
+    std::vector<std::string> expected{"parse error in deep.ts: " + refused};
     for (const char* rule : {"alternative_interfaces", "dependency_contract", "foreign_accesses", "forwarding_share",
                              "function_crap", "library_capabilities", "navigation_chains", "nominal_slot_contract",
                              "parallel_inheritance", "port_conformance", "primitive_slots", "refused_bequest",
@@ -93,6 +92,69 @@ TEST(HostileCheck, DeeplyNestedFunctionsAreParseErrors) {
     for (const json::Value& measurement : *testing::json_field(document, "measurements").array_items())
         measured.push_back(testing::json_located(measurement));
     EXPECT_NE(std::find(measured.begin(), measured.end(), "typescript.function_lines ok ok.ts:1:8"), measured.end());
+}
+
+// A function inside 32 others is none of its own: its text counts in the function around it, the outermost one of
+// the nest has an error, and everything else is measured, in another file or beside the nest.
+TEST(HostileCheck, FunctionsNestedTooDeeplyDropNothingElse) {
+    const auto nest = [](const std::string& open, const std::string& inside, const std::string& indent) {
+        std::string text;
+        for (std::size_t i = 0; i < 33; ++i) text += repeat(indent, i) + open + "\n";
+        text += repeat(indent, 33) + inside + "\n";
+        for (std::size_t i = 33; i-- > 0;) text += repeat(indent, i) + (indent.empty() ? "}\n" : "");
+        return text;
+    };
+    struct Case {
+        const char* language;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string error;
+        std::string finding;
+        std::size_t functions;  // measured for their arguments
+    };
+    const std::vector<Case> cases{
+        {"rust",
+         {{"src/main.rs", "mod deep;\nmod wide;\nfn main() {}\n"},
+          {"src/deep.rs", nest("fn f(a: u8) {", "a;", "")},
+          {"src/wide.rs", "pub fn wide(a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8) {}\n"}},
+         "functions nested too deeply at src/deep.rs:33:4",
+         "rust.function_arguments src/main.rs::wide::wide src/wide.rs:1:8",
+         34},
+        {"python",
+         {{"deep.py", "def wide(a, b, c, d, e, f, g, h, i):\n    return a\n" + nest("def f(a):", "return a", "    ")}},
+         "functions nested too deeply at deep.py:35:129",
+         "python.function_arguments wide deep.py:1:1",
+         33},
+        {"typescript",
+         {{"deep.ts",
+           "export function wide(a: number, b: number, c: number, d: number, e: number, f: number, "
+           "g: number, h: number, i: number): number {\n  return a;\n}\n" +
+               nest("function f(a: number) {", "return a;", "")}},
+         "functions nested too deeply at deep.ts:36:1",
+         "typescript.function_arguments wide deep.ts:1:8",
+         33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TempDir tree;
+        for (const auto& [path, text] : c.files) tree.write(path, text);
+        testing::init_git_work_tree(tree.path());
+        auto run = testing::run_varkle({"check", "--path", tree.path(), "--policy",
+                                        testing::source_path(std::string("policies/") + c.language + "-v1.json"),
+                                        "--format", "json"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, "");
+        const json::Value document = testing::json_document(run.out);
+        EXPECT_EQ(testing::json_texts(document, "errors"), std::vector<std::string>{c.error});
+        std::vector<std::string> findings;
+        for (const json::Value& finding : *testing::json_field(document, "findings").array_items())
+            findings.push_back(testing::json_located(finding));
+        EXPECT_NE(std::find(findings.begin(), findings.end(), c.finding), findings.end());
+        std::size_t arguments = 0;
+        for (const json::Value& measurement : *testing::json_field(document, "measurements").array_items())
+            arguments +=
+                testing::json_text(measurement.find("rule_id")) == std::string(c.language) + ".function_arguments";
+        EXPECT_EQ(arguments, c.functions);
+    }
 }
 
 TEST(HostileCheck, OddNamesAreCapturedAsWritten) {

@@ -238,17 +238,22 @@ std::string typescript_arrows(std::size_t depth) {
     return text + "a;\n";
 }
 
-// Each function's token list takes in the functions nested in it, so while they are compared a file is refused
-// at the first function inside 32 others (classes between them do not count); a nest of 32 keeps every list, each
-// a run of the file's tokens, and without the comparison a deeper nest is measured.
-TEST(PortableExtract, FunctionsComparedPastTheirLimitAreRefused) {
+std::string tokens_of(const portable::SourceAnalysis& analysis, const portable::FunctionFact& function) {
+    return joined(std::span(analysis.facts.tokens).subspan(function.tokens.first, function.tokens.size()));
+}
+
+// Each function's token list takes in the functions nested in it, so while they are compared a function inside 32
+// others (classes between them do not count) is none of its own: its tokens stay in the lists of those around it,
+// and the outermost one of the nest has an error. A nest of 32 keeps every list, each a run of the file's tokens;
+// classes count their methods alike either way, and without the comparison a deeper nest is measured.
+TEST(PortableExtract, FunctionsComparedPastTheirLimitAreTheirEnclosingFunctionsTokens) {
     struct Case {
         const char* language;
         const char* path;
         std::string (*nested)(std::size_t depth);
         std::size_t per_function;  // definitions of the nest per function in it
         std::uint64_t closing;     // tokens of a body after the function nested in it
-        const char* refused_at;
+        const char* cut_at;
     };
     const std::vector<Case> cases{
         {"typescript", "deep.ts", typescript_functions, 1, 1, "deep.ts:33:1"},
@@ -259,7 +264,7 @@ TEST(PortableExtract, FunctionsComparedPastTheirLimitAreRefused) {
     portable::RuleNeeds no_tokens = portable_test::all_needs();
     no_tokens.tokens = false;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.refused_at);
+        SCOPED_TRACE(c.cut_at);
         const auto admitted = analyze(c.language, c.path, c.nested(32 * c.per_function));
         ASSERT_TRUE(admitted.errors.empty());
         const auto& functions = admitted.facts.functions;
@@ -270,12 +275,18 @@ TEST(PortableExtract, FunctionsComparedPastTheirLimitAreRefused) {
             EXPECT_EQ(functions[i - 1].tokens.end - functions[i].tokens.end, c.closing) << i;
         }
 
-        const auto refused = analyze(c.language, c.path, c.nested(33 * c.per_function));
-        ASSERT_EQ(refused.errors.size(), 1u);
-        EXPECT_EQ(refused.errors[0].message, std::string("parse error in ") + c.path + ": functions nested too deeply");
-        EXPECT_EQ(portable_test::where(refused.errors[0].location), c.refused_at);
-        EXPECT_EQ(refused.facts, portable::Facts{});
-        EXPECT_TRUE(analyze(c.language, c.path, c.nested(40 * c.per_function), no_tokens).errors.empty());
+        const auto cut = analyze(c.language, c.path, c.nested(40 * c.per_function));
+        ASSERT_EQ(cut.errors.size(), 1u);
+        EXPECT_EQ(cut.errors[0].message, std::string("functions nested too deeply at ") + c.cut_at);
+        EXPECT_EQ(portable_test::where(cut.errors[0].location), c.cut_at);
+        ASSERT_EQ(cut.facts.functions.size(), 32u);
+        // The innermost list holds the eight functions below it, as the outermost of a nest of nine does.
+        const auto nine = analyze(c.language, c.path, c.nested(9 * c.per_function));
+        EXPECT_EQ(tokens_of(cut, cut.facts.functions.back()), tokens_of(nine, nine.facts.functions.front()));
+        const auto uncompared = analyze(c.language, c.path, c.nested(40 * c.per_function), no_tokens);
+        EXPECT_TRUE(uncompared.errors.empty());
+        EXPECT_EQ(uncompared.facts.functions.size(), 40u);
+        EXPECT_EQ(cut.facts.classes, uncompared.facts.classes);
     }
 }
 

@@ -105,7 +105,7 @@ TEST(RustHostileSyntax, LongChainsParseWalkAndPrint) {
     }
 }
 
-// Deep but plausible nesting (generated code, nested closures, type-level numbers) still parses.
+// Deep but plausible nesting (generated code, nested closures and functions, type-level numbers) still parses.
 TEST(RustHostileSyntax, NestingJustInsideTheBoundsIsUsable) {
     const int depth = 200;
     const std::vector<std::string> sources = {
@@ -118,33 +118,13 @@ TEST(RustHostileSyntax, NestingJustInsideTheBoundsIsUsable) {
         "fn f() { let x = " + repeat("-", depth) + "a; }",
         "fn f() { let " + repeat("&(", depth) + "x" + repeat(",)", depth) + " = 1; }",
         repeat("mod m { ", depth) + repeat("} ", depth),
+        // How deep a function is measured as one of its own is the scan's business.
+        repeat("fn f(a: u8) { ", depth) + repeat("} ", depth),
     };
     for (const std::string& source : sources) {
         const ParseResult result = parse_file(source);
         ASSERT_TRUE(result.ok()) << source.substr(0, 40) << ": " << result.error().message;
         walk_and_print(*result.file());
-    }
-}
-
-// Each callable's token list and line count take in the functions nested in it, so a function inside more
-// function bodies than the limit is refused at its `fn`; a nest at the limit parses, and so do deeper closures
-// and blocks, and a method inside an impl inside a body counts as nested.
-TEST(RustHostileSyntax, FunctionsNestedPastTheLimitAreRefusedAtTheirFn) {
-    const auto nested = [](int depth) { return repeat("fn f(a: u8) {\n", depth) + "a;" + repeat("}", depth); };
-    const ParseResult at_limit = parse_file(nested(kMaxFunctionNesting));
-    ASSERT_TRUE(at_limit.ok()) << at_limit.error().message;
-    ASSERT_TRUE(parse_file("fn f() { let c = " + repeat("|| { ", 100) + repeat("}", 100) + "; }").ok());
-
-    const std::vector<std::pair<std::string, std::uint32_t>> refused = {
-        {nested(kMaxFunctionNesting + 1), kMaxFunctionNesting + 1},
-        {repeat("fn f() {\n", kMaxFunctionNesting) + "impl A { fn m(&self) {} }" + repeat("}", kMaxFunctionNesting),
-         kMaxFunctionNesting + 1},
-    };
-    for (const auto& [source, line] : refused) {
-        const ParseResult result = parse_file(source);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, "functions nested too deeply");
-        EXPECT_EQ(result.error().position.line, line);
     }
 }
 

@@ -298,26 +298,32 @@ private:
         for (std::size_t i = 0; i < items.size(); ++i) record_nested_functions(symbols[i], *items[i]);
     }
 
-    // Each nested function is followed by everything nested in it before its next sibling.
+    // Each nested function is followed by everything nested in it before its next sibling. A function nested
+    // too deeply is none of its own: its text is its enclosing function's, as the scan has it.
     void record_nested_functions(const std::string& parent, const Node& function) {
-        std::vector<std::pair<const Node*, std::string>> stack;
-        const auto push_nested = [&](const Node& item, const std::string& symbol) {
-            const Node* body = item.child(Role::Body);
-            if (body == nullptr) return;
-            const std::vector<const Node*> found = items_below(*body, false);
-            for (auto it = found.rbegin(); it != found.rend(); ++it) stack.emplace_back(*it, symbol);
+        struct Nested {
+            const Node* item;
+            std::string outer;
+            std::size_t depth;  // of the functions that enclose it, itself included
         };
-        push_nested(function, parent);
+        std::vector<Nested> stack;
+        const auto push_nested = [&](const Node& item, const std::string& symbol, std::size_t depth) {
+            const Node* body = item.child(Role::Body);
+            if (body == nullptr || depth >= rust::kMaxFunctionNesting) return;
+            const std::vector<const Node*> found = items_below(*body, false);
+            for (auto it = found.rbegin(); it != found.rend(); ++it) stack.push_back(Nested{*it, symbol, depth + 1});
+        };
+        push_nested(function, parent, 1);
         while (!stack.empty()) {
-            auto [item, outer] = std::move(stack.back());
+            Nested nested = std::move(stack.back());
             stack.pop_back();
-            FunctionFact fact = rust_function(texts_, path_, std::nullopt, *item, true);
-            const rust::Position start = file_.token_span(item->child(Role::Sig)->name).start;
+            FunctionFact fact = rust_function(texts_, path_, std::nullopt, *nested.item, true);
+            const rust::Position start = file_.token_span(nested.item->child(Role::Sig)->name).start;
             fact.symbol =
-                outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
+                nested.outer + "::" + fact.name + "@" + std::to_string(start.line) + ":" + std::to_string(start.column);
             const std::string symbol = fact.symbol;
             model_.functions.push_back(std::move(fact));
-            push_nested(*item, symbol);
+            push_nested(*nested.item, symbol, nested.depth);
         }
     }
 

@@ -46,6 +46,13 @@ void start_class(TSNode node, ExtractionState& state) {
     state.classes.push_back(std::move(active));
 }
 
+// Whether a function starting now lies inside as many others as bodies may while they are compared: each of them
+// takes in all of its tokens, so the duplicate join's work grows with the depth. Every function is on the stack
+// while tokens are needed, so the stack is the enclosing functions.
+bool compared_too_deeply(const ExtractionState& state) {
+    return state.needs.tokens && state.functions.size() >= treesitter::kMaxComparedFunctionNesting;
+}
+
 void start_function(TSNode node, bool function, ExtractionState& state) {
     const RuleNeeds& needs = state.needs;
     if (!(needs.functions || needs.classes) || !function) return;
@@ -53,7 +60,12 @@ void start_function(TSNode node, bool function, ExtractionState& state) {
     active.node_id = node_id(node);
     active.order = state.next_function_order++;
     active.direct_class = direct_class_index(state);
-    active.record_fact = needs.functions;
+    // A function nested too deeply has no fact: its tokens stay in the lists of those around it. It still
+    // counts for its class. The outermost of a nest names it.
+    const bool too_deep = compared_too_deeply(state);
+    if (too_deep && state.functions.size() == treesitter::kMaxComparedFunctionNesting)
+        state.nested_too_deeply.push_back(location(state.path, node));
+    active.record_fact = needs.functions && !too_deep;
     const bool direct = active.direct_class.has_value();
     const bool collect_parameters = (active.record_fact && needs.parameters) || direct;
     if (collect_parameters) active.parameters = parameters(node, state.source, state.kinds);
@@ -185,13 +197,6 @@ std::vector<Record> in_start_order(std::vector<std::pair<std::uint64_t, Record>>
     return records;
 }
 
-// Whether the current node is a function whose body would be compared inside as many others: each of them
-// takes in all of its tokens, so the duplicate join's work grows with the depth.
-bool compared_too_deeply(const ExtractionState& state) {
-    return state.needs.tokens && state.functions.size() >= treesitter::kMaxComparedFunctionNesting &&
-           is_function(state);
-}
-
 Extracted refusal_at(TSNode node, std::string_view reason) {
     Extracted refused;
     refused.refusal = Refusal{node, reason};
@@ -205,7 +210,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     const TSNode root = tree.root();
     const GrammarKinds& kinds =
         grammar_kinds(ts_node_language(root), *policy::language_row(registry.language).tree_kinds);
-    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}};
+    ExtractionState state{path, source, kinds, needs, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}};
 
     // Every node is entered once and left once, in document order, a node after all its descendants.
     treesitter::Cursor owner(root);
@@ -216,7 +221,6 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
         state.ancestor_roles.push_back(kinds.roles(ts_node_symbol(node)));
         if (state.nesting.too_deep(state.ancestors.size(), state.is(0, CLASS | FUNCTION | CLASS_METHOD)))
             return refusal_at(node, treesitter::kDefinitionsNestedTooDeeply);
-        if (compared_too_deeply(state)) return refusal_at(node, treesitter::kFunctionsNestedTooDeeply);
         enter_node(node, state);
         if (ts_tree_cursor_goto_first_child(cursor)) continue;
         exit_node(node, state);
@@ -236,6 +240,7 @@ Extracted extract_facts(const treesitter::Tree& tree, const std::string& path, s
     result.facts.functions = in_start_order(state.completed_functions);
     result.facts.classes = in_start_order(state.completed_classes);
     result.facts.tokens = std::move(state.tokens);
+    result.nested_too_deeply = std::move(state.nested_too_deeply);
     result.stats = state.stats;
     for (const FunctionFact& function : result.facts.functions) {
         result.stats.normalized_tokens += function.tokens.size();

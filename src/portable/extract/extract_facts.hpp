@@ -22,6 +22,9 @@ struct Refusal {
 struct Extracted {
     Facts facts;
     SourceStats stats;
+    // While token lists are needed, the functions inside treesitter::kMaxComparedFunctionNesting others, which
+    // have no fact of their own, are cut: the outermost function of each such nest, in document order.
+    std::vector<report::Location> nested_too_deeply;
     std::optional<Refusal> refusal;  // with one, the facts and statistics are empty
 };
 

@@ -91,6 +91,7 @@ struct ExtractionState {
     std::vector<ActiveFunction> functions;
     std::vector<AssignmentTarget> assignments;
     std::vector<std::string> tokens;  // the leaves that some function's token list takes, in document order
+    std::vector<report::Location> nested_too_deeply;  // Extracted::nested_too_deeply
     std::uint64_t next_class_order = 0;
     std::uint64_t next_function_order = 0;
     SourceStats stats;

@@ -46,6 +46,7 @@ ChildRange entered_children(const rust::Node& node) {
 struct BodyWalk {
     const rust::File& file;
     bool with_field_uses;
+    bool nested_functions;
     BodyNodes found;
     std::set<std::string> fields;
 
@@ -53,8 +54,13 @@ struct BodyWalk {
     bool visit(const rust::Node& node, const rust::Node* parent) {
         if (!noted_kind(node.kind)) return true;
         if (rust::free_standing_function(node, parent)) {
-            found.functions.push_back(&node);
-            return false;
+            if (nested_functions) {
+                found.functions.push_back(&node);
+                return false;
+            }
+            // The walk is in source order, so a function inside an earlier one lies within the last listed.
+            if (found.too_deep.empty() || node.first >= found.too_deep.back()->last) found.too_deep.push_back(&node);
+            return true;
         }
         if ((unsupported_item(node.kind) && parent->kind != rust::Kind::ItemForeignMod) ||
             node.kind == rust::Kind::ExprVerbatim)
@@ -71,8 +77,8 @@ struct BodyWalk {
 
 }  // namespace
 
-BodyNodes body_nodes(const rust::File& file, const rust::Node& body, bool with_field_uses) {
-    BodyWalk walk{file, with_field_uses, {}, {}};
+BodyNodes body_nodes(const rust::File& file, const rust::Node& body, bool with_field_uses, bool nested_functions) {
+    BodyWalk walk{file, with_field_uses, nested_functions, {}, {}};
     // Depth first in source order, with a stack of the children still to visit at each level, so that deep
     // trees never exhaust the call stack.
     std::vector<ChildRange> stack;

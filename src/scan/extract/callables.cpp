@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
+#include "rust/walk.hpp"
 #include "scan/body_lines.hpp"
 #include "scan/extract/body_tokens.hpp"
 #include "scan/extract/body_walk.hpp"
@@ -58,6 +59,7 @@ struct CallableStep {
     std::string error;
     std::optional<std::size_t> callable;
     std::vector<report::PendingRecord> sizes;
+    report::HeapOptional<report::Location> at;  // of the error
 };
 
 // Where a module's callables go: their places among the facts' functions and slots, made ready for all modules at
@@ -110,7 +112,7 @@ private:
     void free_function(const rust::Node& item) {
         const rust::Node* signature = item.child(rust::Role::Sig);
         if (signature == nullptr) return;
-        function("::" + name_of(file_, *signature), item, SymbolBase::Module, 0);
+        function("::" + name_of(file_, *signature), item, SymbolBase::Module, 0, 1);
     }
 
     void trait_functions(const rust::Node& item) {
@@ -118,7 +120,7 @@ private:
         for (const rust::Node* member : member_functions(item)) {
             const rust::Node* signature = member->child(rust::Role::Sig);
             if (signature == nullptr) continue;
-            function(prefix + name_of(file_, *signature), *member, SymbolBase::Module, 0);
+            function(prefix + name_of(file_, *signature), *member, SymbolBase::Module, 0, 1);
         }
     }
 
@@ -129,12 +131,14 @@ private:
         for (const rust::Node* member : member_functions(item)) {
             const rust::Node* signature = member->child(rust::Role::Sig);
             if (signature == nullptr) continue;
-            function(label + "::" + name_of(file_, *signature), *member, SymbolBase::Impl, 0);
+            function(label + "::" + name_of(file_, *signature), *member, SymbolBase::Impl, 0, 1);
         }
     }
 
-    // One callable (`item` is its ItemFn node), then the functions nested in its body, depth first.
-    void function(const std::string& symbol, const rust::Node& item, SymbolBase base, std::size_t enclosing) {
+    // One callable (`item` is its ItemFn node) inside `depth` - 1 others, then the functions nested in its body,
+    // depth first.
+    void function(const std::string& symbol, const rust::Node& item, SymbolBase base, std::size_t enclosing,
+                  std::size_t depth) {
         const rust::Node& signature = *item.child(rust::Role::Sig);
         const rust::Node* body = item.child(rust::Role::Body);
         const rust::Span name = file_.token_span(signature.name);
@@ -162,7 +166,7 @@ private:
         callable.inputs = signature_inputs(signature);
         parameter_slots(callable, file_, signature);
         BodyNodes nodes;
-        derive(callable, signature, body, nodes);
+        derive(callable, signature, body, depth < rust::kMaxFunctionNesting, nodes);
         if (body != nullptr) {
             const BodyBraces braces = body_braces(file_, *body);
             callable.has_body = true;
@@ -175,36 +179,47 @@ private:
         if (body == nullptr) return;
 
         if (nodes.unsupported) error("unsupported local declaration/verbatim syntax in ", index);
+        for (const rust::Node* deeper : nodes.too_deep) {
+            const rust::Node* deeper_signature = deeper->child(rust::Role::Sig);
+            const rust::Span at =
+                deeper_signature != nullptr ? file_.token_span(deeper_signature->name) : file_.span(*deeper);
+            report::Location named = location(path_, at);
+            std::string message = "functions nested too deeply at " + named.path + ":" + std::to_string(named.line) +
+                                  ":" + std::to_string(named.column);
+            error(std::move(message), std::nullopt, std::move(named));
+        }
         for (const rust::Node* inner : nodes.functions) {
             const rust::Node* inner_signature = inner->child(rust::Role::Sig);
             if (inner_signature == nullptr) continue;
             const rust::Span inner_name = file_.token_span(inner_signature->name);
             function("::" + name_of(file_, *inner_signature) + "@" + std::to_string(inner_name.start.line) + ":" +
                          std::to_string(inner_name.start.column),
-                     *inner, SymbolBase::Enclosing, index);
+                     *inner, SymbolBase::Enclosing, index, depth + 1);
         }
     }
 
     // What the pattern rules read of the signature and body, taken while the tree is held. Field uses and the
     // interface serve only rules over the methods of a local type, so only impl functions get them.
-    // `nodes` receives the walk of the body, whose nested functions come next.
-    void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body, BodyNodes& nodes) {
+    // `nodes` receives the walk of the body, whose nested functions, when it may have them, come next.
+    void derive(FoundCallable& callable, const rust::Node& signature, const rust::Node* body, bool nested_functions,
+                BodyNodes& nodes) {
         const bool in_impl = callable.base == SymbolBase::Impl;
         callable.receiver = has_receiver(signature);
         callable.accessor = accessor(file_, signature, body);
         callable.forwarding = forwarding(file_, signature, body);
         if (in_impl) callable.interface = interface(file_, signature);
         if (body == nullptr) return;
-        nodes = body_nodes(file_, *body, in_impl && callable.receiver);
+        nodes = body_nodes(file_, *body, in_impl && callable.receiver, nested_functions);
         callable.field_uses = std::move(nodes.field_uses);
         callable.tokens = tokenizer_.normalize(file_, *body);
         callable.matches = std::move(nodes.matches);
     }
 
-    void error(std::string message, std::optional<std::size_t> names) {
+    void error(std::string message, std::optional<std::size_t> names, report::HeapOptional<report::Location> at = {}) {
         FoundStep& step = steps_.emplace_back();
         step.error = std::move(message);
         step.names = names;
+        step.at = std::move(at);
     }
 
     const std::string& path_;
@@ -250,13 +265,13 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
             if (auto answer = facts.owner(*step.impl, key); answer.ok())
                 owner = std::move(*answer);
             else
-                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt, {}});
+                resolved.steps.push_back(CallableStep{answer.error(), std::nullopt, {}, {}});
             target = owner ? *owner : key + "::impl(" + step.impl->text + ")";
             continue;
         }
         if (!step.callable) {
-            resolved.steps.push_back(
-                CallableStep{step.names ? step.error + *symbols[*step.names] : step.error, std::nullopt, {}});
+            resolved.steps.push_back(CallableStep{
+                step.names ? step.error + *symbols[*step.names] : step.error, std::nullopt, {}, std::move(step.at)});
             continue;
         }
         FoundCallable& callable = *step.callable;
@@ -284,7 +299,7 @@ ModuleSteps resolve(const Facts& facts, const std::string& key, FoundCallables f
         places.slots[resolved.count] = Slots{function.symbol, function.location, callable.slot_types, callable.slot_raw,
                                              std::move(callable.named_slots)};
         std::vector<report::PendingRecord> sizes = callable_sizes(function, callable.inputs, policy, report);
-        resolved.steps.push_back(CallableStep{{}, resolved.count++, std::move(sizes)});
+        resolved.steps.push_back(CallableStep{{}, resolved.count++, std::move(sizes), {}});
         step.callable.reset();
     }
     return resolved;
@@ -372,9 +387,13 @@ void functions(Facts& facts, const ModuleExtracts& modules, const input::Input& 
         ModuleSteps& module = found[i];
         numbering.translate(module);
         for (CallableStep& step : module.steps) {
-            if (step.callable) record(step, function_base + first[i] + *step.callable, facts, report);
-            else
+            if (step.callable) {
+                record(step, function_base + first[i] + *step.callable, facts, report);
+            } else if (step.at) {
+                report.error_at(std::move(step.error), std::move(*step.at));
+            } else {
                 report.error(std::move(step.error));
+            }
         }
         module = {};
     }

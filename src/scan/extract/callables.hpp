@@ -5,7 +5,9 @@
 // every callable with a body, and attaches impl functions to the local type that owns them.
 //
 // Errors are recorded in the report and never stop the pass: an impl owner that does not resolve, a body
-// whose braces do not fit the file text, local declarations or verbatim syntax inside a body.
+// whose braces do not fit the file text, local declarations or verbatim syntax inside a body, a function nested
+// too deeply (rust::kMaxFunctionNesting), which is no callable and counts as its enclosing body's text, and has
+// one error at its name whatever it holds.
 //
 // What a callable is comes from its file's tree alone and is taken on the worker that parsed the file; what
 // depends on other modules (the module key, impl owners, enum dispatch) is resolved per module on every core
@@ -68,13 +70,14 @@ struct FoundCallable {
 
 // One step of a module's callables, in recording order: a callable, the start of an impl block (whose owner is
 // resolved there, which may fail), or an error. An error that `names` a step is followed by that callable's
-// symbol. Steps are many and kept from the parse until every module's declarations are in: the rare impl target
-// is held apart.
+// symbol; one with `at` is recorded there. Steps are many and kept from the parse until every module's
+// declarations are in: the rare impl target and position are held apart.
 struct FoundStep {
     std::optional<FoundCallable> callable;
     report::HeapOptional<ImplTarget> impl;
     std::string error;
     std::optional<std::size_t> names;
+    report::HeapOptional<report::Location> at;
 };
 
 // A module's steps, the literal tags that its callables' token codes number, and the path of their file: the path

@@ -10,6 +10,7 @@
 #include "parallel/ordered_map.hpp"
 #include "report/report.hpp"
 #include "rust/parser.hpp"
+#include "rust/walk.hpp"
 #include "scan/parse.hpp"
 
 namespace varkle::collectors::model {
@@ -255,23 +256,28 @@ TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {
     EXPECT_EQ(built->code_by_path.at("a.rs").text()->substr(0, 44), "           \npub struct S {\n    a: u8,     \n}");
 }
 
+// A function inside 32 others is none of its own, as in the scan: its text is its enclosing function's.
 TEST(RustSourceModel, DeepNestingIsWalkedWithoutRecursion) {
-    const int depth = 200;                            // below the parser's delimiter bound
-    const int functions = rust::kMaxFunctionNesting;  // the parser refuses functions nested deeper
+    const std::size_t depth = 200;  // below the parser's delimiter bound
+    const std::size_t functions = rust::kMaxFunctionNesting;
     std::string source;
-    for (int i = 0; i < functions; ++i) source += "fn f() {";
-    source += std::string(functions, '}') + "\n";
+    for (std::size_t i = 0; i < depth; ++i) source += "fn f<T>() {";
+    source += std::string(depth, '}') + "\n";
     std::string modules;
-    for (int i = 0; i < depth; ++i) modules += "mod m {";
+    for (std::size_t i = 0; i < depth; ++i) modules += "mod m {";
     modules += "fn g() {}" + std::string(depth, '}') + "\n";
     auto built = build({{"a.rs", source}, {"b.rs", modules}});
     ASSERT_TRUE(built.ok()) << built.error();
-    ASSERT_EQ(built->functions.size(), std::size_t{functions} + 1);
-    const std::string& deepest = built->functions[functions - 1].symbol;
-    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '@'), functions - 1);
-    EXPECT_TRUE(deepest.ends_with("::f@1:" + std::to_string(8 * (functions - 1) + 3))) << deepest;
+    ASSERT_EQ(built->functions.size(), functions + 1);
+    const FunctionFact& deepest = built->functions[functions - 1];
+    EXPECT_EQ(static_cast<std::size_t>(std::count(deepest.symbol.begin(), deepest.symbol.end(), '@')), functions - 1);
+    EXPECT_TRUE(deepest.symbol.ends_with("::f@1:" + std::to_string(11 * (functions - 1) + 3))) << deepest.symbol;
+    const std::string_view body = *deepest.body();
+    std::size_t nested = 0;
+    for (std::size_t at = body.find("fn f"); at != std::string_view::npos; at = body.find("fn f", at + 1)) ++nested;
+    EXPECT_EQ(nested, depth - functions);
     const std::string& inner = built->functions[functions].symbol;
-    EXPECT_EQ(inner.size(), std::string("b.rs::").size() + std::size_t{depth} * 3 + 1);
+    EXPECT_EQ(inner.size(), std::string("b.rs::").size() + depth * 3 + 1);
 }
 
 }  // namespace

@@ -259,6 +259,55 @@ TEST(ScanCallables, AFileDeclaredTwiceGivesEachModuleItsCallables) {
     EXPECT_FALSE(first.interface.empty());
 }
 
+// `inside` in a nest of `depth` functions `f`, one per line from line 1.
+std::string function_nest(std::size_t depth, const std::string& inside) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "fn f(a: u8) {\n";
+    return text + inside + std::string(depth, '}') + "\n";
+}
+
+// The symbol of the function `f` at `depth` in such a nest from line `first` of the module `key`.
+std::string nest_symbol(const std::string& key, std::size_t depth, std::size_t first = 1) {
+    std::string symbol = key + "::f";
+    for (std::size_t line = first + 1; line < first + depth; ++line) symbol += "::f@" + std::to_string(line) + ":3";
+    return symbol;
+}
+
+// A function inside 32 others is no callable: its text is the enclosing body's, as a closure's is (its tokens, its
+// lines, its local items), and the outermost one of each such nest has one error at its name. A method of a local
+// impl is no callable, so it does not count as enclosing.
+TEST(ScanCallables, FunctionsNestedTooDeeplyAreTheirEnclosingBodysText) {
+    const std::string deeper = "fn g(a: u8, b: u8) {\n    struct S;\n    fn h() {}\n}\n    fn k(); let _ = a;\n";
+    Corpus corpus(Files{{"src/lib.rs", "mod at_limit;\nmod local_impl;\n" + function_nest(33, "a;\n")},
+                        {"src/at_limit.rs", function_nest(32, deeper)},
+                        {"src/local_impl.rs", function_nest(31, "impl A { fn m() { fn k() {} } }\n")}});
+    Extracted e = extract(corpus);
+    const std::string at_limit = nest_symbol("src/lib.rs::at_limit", 32);
+    const std::string local_impl = nest_symbol("src/lib.rs::local_impl", 31);
+    EXPECT_EQ(error_lines(e.report()), (std::vector<std::string>{
+        "functions nested too deeply at src/lib.rs:35:4 @ src/lib.rs:35:4",
+        "unsupported local declaration/verbatim syntax in " + at_limit,
+        "functions nested too deeply at src/at_limit.rs:33:4 @ src/at_limit.rs:33:4",
+        "functions nested too deeply at src/at_limit.rs:37:8 @ src/at_limit.rs:37:8",
+        "unsupported local declaration/verbatim syntax in " + local_impl,
+    }));
+    std::vector<std::string> expected;
+    for (std::size_t depth = 1; depth <= 32; ++depth) expected.push_back(nest_symbol("src/lib.rs", depth, 3));
+    for (std::size_t depth = 1; depth <= 32; ++depth) expected.push_back(nest_symbol("src/lib.rs::at_limit", depth));
+    for (std::size_t depth = 1; depth <= 31; ++depth) expected.push_back(nest_symbol("src/lib.rs::local_impl", depth));
+    expected.push_back(local_impl + "::k@32:21");
+    EXPECT_EQ(symbols(e.facts()), expected);
+
+    // One level up, the same text is a body whose functions are callables of their own, and which holds them.
+    Corpus shallower(Files{{"src/lib.rs", function_nest(31, deeper)}});
+    Extracted up = extract(shallower);
+    const scan::Function& cut = function_named(e.facts(), at_limit);
+    const scan::Function& whole = function_named(up.facts(), nest_symbol("src/lib.rs", 31));
+    EXPECT_EQ(cut.lines, 5u);
+    EXPECT_EQ(cut.lines, whole.lines);
+    EXPECT_EQ(cut.tokens, whole.tokens);
+}
+
 TEST(ScanCallables, BodiesOutsideTheFileTextAreDroppedWithTheirNestedFunctions) {
     const std::string text = "fn first() {}\nfn second() { fn inner() {} }\n";
     const rust::ParseResult parsed = rust::parse_file(text);
