@@ -130,7 +130,6 @@ Result<void> walk_entry(sys::FolderPath& folders, const std::string& name, const
 }
 
 struct Level {
-    std::size_t path_length;  // of the directory's path below the root, in the walk's path
     std::vector<std::string> names;
     std::size_t next = 0;
 };
@@ -166,40 +165,36 @@ WalkedTree find_files(int root, const CapturePolicy& policy) {
         return walked;
     }
     std::uint64_t sources = 0;
-    // The folders of the walk's path, a bounded number of them open however deep it goes, and the path itself.
+    // The folders of the walk's path, a bounded number of them open however deep it goes.
     sys::FolderPath folders(root, descriptor_shares().folders);
-    std::string path;
+    std::string relative;
     // An explicit stack keeps one listing per level, so a deep tree cannot exhaust the call stack.
     std::vector<Level> stack;
-    stack.push_back(Level{0, std::move(*top), 0});
+    stack.push_back(Level{std::move(*top), 0});
     while (!stack.empty() && sources <= policy.policy.limits.maximum_files) {
         Level& level = stack.back();
         if (level.next == level.names.size()) {
             stack.pop_back();
-            if (stack.empty()) break;
             folders.leave();
-            path.resize(stack.back().path_length);
             continue;
         }
         const std::string& name = level.names[level.next++];
-        if (!path.empty()) path += '/';
-        path += name;
+        relative.assign(folders.path());
+        if (!relative.empty()) relative += '/';
+        relative += name;
         bool entered = false;
         const std::size_t before = walked.found.size();
-        walked.ended = walk_entry(folders, name, path, policy, walked.found, entered);
+        walked.ended = walk_entry(folders, name, relative, policy, walked.found, entered);
         if (!walked.ended) return walked;
         if (walked.found.size() != before && !walked.found.back().manifest) ++sources;
-        if (!entered) {
-            path.resize(level.path_length);
-            continue;
-        }
+        if (!entered) continue;
         int error = 0;
         auto names = list_directory(folders.current(error));  // open: just entered
         if (!names) {
             walked.ended = fail(names.error());
             return walked;
         }
-        stack.push_back(Level{path.size(), std::move(*names), 0});
+        stack.push_back(Level{std::move(*names), 0});
     }
     return walked;
 }

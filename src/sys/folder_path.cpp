@@ -12,6 +12,11 @@ namespace varkle::sys {
 
 FolderPath::FolderPath(int base, std::size_t kept) : base_(base), kept_(std::max<std::size_t>(kept, 1)) {}
 
+std::string FolderPath::name(std::size_t level) const {
+    const std::size_t start = level == 0 ? 0 : folders_[level - 1].end + 1;
+    return path_.substr(start, folders_[level].end - start);
+}
+
 bool FolderPath::is_folder(int directory, const Folder& folder) {
     struct stat info {};
     return ::fstat(directory, &info) == 0 && info.st_dev == folder.device && info.st_ino == folder.inode;
@@ -27,7 +32,9 @@ bool FolderPath::enter(const std::string& name, int& error) {
         error = errno;
         return false;
     }
-    folders_.push_back(Folder{name, info.st_dev, info.st_ino, std::move(opened)});
+    if (!folders_.empty()) path_ += '/';
+    path_ += name;
+    folders_.push_back(Folder{path_.size(), info.st_dev, info.st_ino, std::move(opened)});
     close_above_kept();
     return true;
 }
@@ -36,6 +43,7 @@ void FolderPath::leave() {
     if (folders_.empty()) return;
     const Folder left = std::move(folders_.back());
     folders_.pop_back();
+    path_.resize(folders_.empty() ? 0 : folders_.back().end);
     if (folders_.empty() || folders_.back().descriptor.valid() || !left.descriptor.valid()) return;
     // The folder above is closed: it is the parent of the one left, unless that one has been moved since.
     Descriptor parent = open_directory_at(left.descriptor.get(), "..");
@@ -55,7 +63,7 @@ int FolderPath::reopen_from_base(int& error) {
     Descriptor passed;  // a folder above those kept, while the next is opened from it
     int parent = base_;
     for (std::size_t level = 0; level < folders_.size(); ++level) {
-        Descriptor opened = open_directory_at(parent, folders_[level].name, error);
+        Descriptor opened = open_directory_at(parent, name(level), error);
         if (!opened.valid()) return -1;
         if (!is_folder(opened.get(), folders_[level])) {
             error = ENOENT;

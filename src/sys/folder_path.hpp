@@ -23,8 +23,8 @@ public:
 
     // The folders entered below the base.
     std::size_t depth() const { return folders_.size(); }
-    // The name of the folder entered at `level` (0 below the base), level < depth().
-    const std::string& name(std::size_t level) const { return folders_[level].name; }
+    // Their names joined by "/", "" at the base.
+    const std::string& path() const { return path_; }
 
     // Enters the folder `name` of the current one. On failure the path is unchanged and `error` holds the error
     // number, ELOOP when `name` is a link.
@@ -39,12 +39,14 @@ public:
 
 private:
     struct Folder {
-        std::string name;
+        std::size_t end;  // of its name in `path_`
         dev_t device;
         ino_t inode;
         Descriptor descriptor;  // invalid when closed
     };
 
+    // The name of the folder entered at `level`.
+    std::string name(std::size_t level) const;
     // True when the open directory is the folder that was entered.
     static bool is_folder(int directory, const Folder& folder);
     // Opens the closed current folder from the base down, keeping the deepest of those opened.
@@ -55,6 +57,7 @@ private:
     int base_;
     std::size_t kept_;
     std::vector<Folder> folders_;  // from the base down; those open are the deepest, at most `kept_` of them
+    std::string path_;
 };
 
 }  // namespace varkle::sys

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace varkle::sys {
@@ -21,6 +23,16 @@ int failed_directory_open(int directory, const std::string& name) {
         S_ISLNK(info.st_mode))
         return ELOOP;
     return error;
+}
+
+// The length of the longest common prefix of the two; long paths are compared a block at a time.
+std::size_t common_prefix(std::string_view first, std::string_view second) {
+    const std::size_t length = std::min(first.size(), second.size());
+    constexpr std::size_t kBlock = 64;
+    std::size_t at = 0;
+    while (at + kBlock <= length && std::memcmp(first.data() + at, second.data() + at, kBlock) == 0) at += kBlock;
+    while (at < length && first[at] == second[at]) ++at;
+    return at;
 }
 
 }  // namespace
@@ -73,21 +85,27 @@ Descriptor open_regular_file_at(int directory, const std::string& name) {
 }
 
 Descriptor FilesBelow::open(std::string_view relative, int& error) {
-    // The leading folders of `relative` that the path entered for the file before holds already stay entered.
-    std::size_t depth = 0;
-    std::size_t start = 0;
-    std::size_t slash = relative.find('/');
-    for (; slash != std::string_view::npos && depth < folders_.depth() &&
-           folders_.name(depth) == relative.substr(start, slash - start);
-         start = slash + 1, slash = relative.find('/', start))
-        ++depth;
-    while (folders_.depth() > depth) folders_.leave();
-    for (; slash != std::string_view::npos; start = slash + 1, slash = relative.find('/', start))
-        if (!folders_.enter(std::string(relative.substr(start, slash - start)), error)) return Descriptor();
-    const int folder = folders_.current(error);
-    if (folder < 0) return Descriptor();
-    const std::string name(relative.substr(start));
-    Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const std::size_t last = relative.rfind('/');
+    const std::string_view folder = last == std::string_view::npos ? std::string_view() : relative.substr(0, last);
+    // The folders entered that lead to the file stay entered: the longest run of whole names the two paths share.
+    const std::string& entered = folders_.path();
+    std::size_t shared = common_prefix(entered, folder);
+    const auto ends_name = [](std::string_view path, std::size_t at) { return at == path.size() || path[at] == '/'; };
+    if (!ends_name(entered, shared) || !ends_name(folder, shared)) {
+        const std::size_t slash = shared == 0 ? std::string::npos : entered.rfind('/', shared - 1);
+        shared = slash == std::string::npos ? 0 : slash;
+    }
+    while (folders_.path().size() > shared) folders_.leave();
+    for (std::size_t start = shared; start < folder.size();) {
+        if (start > 0) ++start;  // past the "/" after the folder before
+        const std::size_t end = std::min(folder.find('/', start), folder.size());
+        if (!folders_.enter(std::string(folder.substr(start, end - start)), error)) return Descriptor();
+        start = end;
+    }
+    const int directory = folders_.current(error);
+    if (directory < 0) return Descriptor();
+    const std::string name(relative.substr(last == std::string_view::npos ? 0 : last + 1));
+    Descriptor file(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) error = errno;
     return file;
 }

@@ -39,9 +39,9 @@ class FilesBelow {
 public:
     FilesBelow(int directory, std::size_t kept) : folders_(directory, kept) {}
 
-    // The file at `relative` (plain names joined by "/"), read-only: each folder not already open is opened in turn
-    // relative to the one before. The open does not wait on a FIFO or a device. On failure the descriptor is
-    // invalid and `error` holds the error number, ELOOP when a component is a link.
+    // The file at `relative` (plain names joined by "/"), read-only: each folder not already entered is entered in
+    // turn from the one before. The open does not wait on a FIFO or a device. On failure the descriptor is invalid
+    // and `error` holds the error number, ELOOP when a component is a link.
     Descriptor open(std::string_view relative, int& error);
 
 private:

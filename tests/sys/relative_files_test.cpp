@@ -24,6 +24,8 @@ TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
     testing::TempDir dir;
     dir.write("a/b/file.txt", "below");
     dir.write("a/b/c/deeper.txt", "deeper");
+    dir.write("a/bc/file.txt", "beside");  // a name that begins like its neighbour's
+    dir.write("ab/file.txt", "top beside");
     dir.write("plain", "top");
     std::filesystem::create_symlink("plain", dir.path() + "/linked");
     std::filesystem::create_directory_symlink("a", dir.path() + "/folder_link");
@@ -39,6 +41,10 @@ TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
         {"plain", 0, "top"},
         {"a/b/file.txt", 0, "below"},
         {"a/b/c/deeper.txt", 0, "deeper"},
+        {"a/bc/file.txt", 0, "beside"},
+        {"a/b/c/deeper.txt", 0, "deeper"},
+        {"ab/file.txt", 0, "top beside"},
+        {"a/b/file.txt", 0, "below"},
         {"a/inner_link/file.txt", ELOOP, ""},
         {"a/b/c/deeper.txt", 0, "deeper"},
         {"linked", ELOOP, ""},
