@@ -2,7 +2,7 @@
 
 namespace varkle::input {
 
-Result<sys::ProcessResult> start_git(const std::string& directory, const std::vector<std::string>& arguments,
+Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                                      std::string_view input) {
     sys::ProcessRequest request;
     request.program = "git";
@@ -16,12 +16,13 @@ Result<sys::ProcessResult> start_git(const std::string& directory, const std::ve
     // check may not reach the network or wait for credentials. Git that knows GIT_NO_LAZY_FETCH starts no fetch;
     // older Git does, but an empty GIT_ALLOW_PROTOCOL refuses it every transport before it connects or prompts.
     request.environment = {{"GIT_NO_LAZY_FETCH", "1"}, {"GIT_ALLOW_PROTOCOL", ""}};
-    request.directory = directory;
+    if (directory.descriptor >= 0) request.directory_descriptor = directory.descriptor;
+    else request.directory = directory.path;
     request.input = input;
     return sys::run_process(request);
 }
 
-Result<std::string> git(const std::string& directory, const std::vector<std::string>& arguments,
+Result<std::string> git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                         std::string_view input) {
     auto run = start_git(directory, arguments, input);
     if (!run) return fail("cannot run Git: " + run.error());

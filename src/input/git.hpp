@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sys/process.hpp"
@@ -10,15 +11,29 @@
 
 namespace varkle::input {
 
+// Where Git runs: a directory named by its path, or one the caller holds open, which Git enters through the
+// descriptor, so that a link swapped into its path since it was opened cannot lead Git elsewhere.
+struct GitDirectory {
+    GitDirectory(std::string path) : path(std::move(path)) {}  // NOLINT: a path names the directory as before
+    static GitDirectory held(int descriptor) {
+        GitDirectory directory("");
+        directory.descriptor = descriptor;
+        return directory;
+    }
+
+    std::string path;     // when no descriptor is held
+    int descriptor = -1;  // the caller's, open while Git runs
+};
+
 // Starts "git --no-replace-objects ARGUMENTS..." in the directory, found on PATH, with the environment
 // inherited but no object ever fetched from a remote, `input` as standard input (empty unless given) and both
 // outputs captured. Fails only when git cannot be started, with the OS error text.
-Result<sys::ProcessResult> start_git(const std::string& directory, const std::vector<std::string>& arguments,
+Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                                      std::string_view input = {});
 
 // The standard output of a successful git command, or "cannot run Git: " + error text, or
 // "Git {subcommand} failed" (the first argument) when it does not exit with 0.
-Result<std::string> git(const std::string& directory, const std::vector<std::string>& arguments,
+Result<std::string> git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                         std::string_view input = {});
 
 }  // namespace varkle::input

@@ -1,8 +1,11 @@
 #include "input/history.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "input/git.hpp"
+#include "sys/descriptor.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
@@ -56,21 +60,27 @@ History parse_history(std::string_view output, const FileMap& files) {
     return history;
 }
 
-bool may_hold_repository(const std::string& directory) {
+bool may_hold_repository(const GitDirectory& directory) {
     for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"})
         if (std::getenv(variable) != nullptr) return true;
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::canonical(directory, error);
-    if (error) return true;  // let Git decide
+    // Up from the directory itself, through "..", as Git looks; O_PATH needs no permission to read a folder.
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    sys::Descriptor here(directory.descriptor >= 0 ? ::fcntl(directory.descriptor, F_DUPFD_CLOEXEC, 0)
+                                                   : ::open(directory.path.c_str(), kFlags));
+    if (!here.valid()) return true;  // let Git decide
     for (;;) {
-        if (std::filesystem::symlink_status(path / ".git", error).type() != std::filesystem::file_type::not_found)
+        struct stat info {};
+        if (::fstatat(here.get(), ".git", &info, AT_SYMLINK_NOFOLLOW) == 0 || (errno != ENOENT && errno != ENOTDIR))
             return true;
-        if (!path.has_relative_path()) return false;
-        path = path.parent_path();
+        sys::Descriptor above(::openat(here.get(), "..", kFlags));
+        struct stat below {};
+        if (!above.valid() || ::fstat(here.get(), &below) != 0 || ::fstat(above.get(), &info) != 0) return true;
+        if (info.st_dev == below.st_dev && info.st_ino == below.st_ino) return false;  // "/" is its own parent
+        here = std::move(above);
     }
 }
 
-HistoryAnswer ask_history(const std::string& directory) {
+HistoryAnswer ask_history(const GitDirectory& directory) {
     if (!may_hold_repository(directory)) return {};
     // The three questions only read the repository, so they are asked at once; their answers are taken in order,
     // each as if it had been asked only when the one before allowed it.
@@ -98,7 +108,7 @@ History history_from(const HistoryAnswer& answer, const FileMap& files) {
     return parse_history(*answer.log, files);
 }
 
-History captured_history(const std::string& directory, const FileMap& files) {
+History captured_history(const GitDirectory& directory, const FileMap& files) {
     return history_from(ask_history(directory), files);
 }
 

@@ -5,17 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "input/git.hpp"
 #include "input/input.hpp"
 
 namespace varkle::input {
 
 // Whether Git could find a work tree for `directory`: Git's location variables are set, or the directory or one of
 // its ancestors holds a ".git" entry (a repository or a link file). Where it cannot, no Git process is started.
-bool may_hold_repository(const std::string& directory);
+bool may_hold_repository(const GitDirectory& directory);
 
 // Never fails: outside a work tree, without git, or on unreadable output the history is not available;
 // a repository without commits gives an available history without commits.
-History captured_history(const std::string& directory, const FileMap& files);
+History captured_history(const GitDirectory& directory, const FileMap& files);
 
 // What Git tells of the history of `directory`, which needs no captured file: Git can be asked while the files are
 // read. No log with an available history means a repository without commits.
@@ -23,7 +24,7 @@ struct HistoryAnswer {
     bool available = false;
     std::optional<std::string> log;
 };
-HistoryAnswer ask_history(const std::string& directory);
+HistoryAnswer ask_history(const GitDirectory& directory);
 // The history that `captured_history` gives for the same answer.
 History history_from(const HistoryAnswer& answer, const FileMap& files);
 

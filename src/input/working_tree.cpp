@@ -23,7 +23,10 @@
 #include "parallel/start_on_thread.hpp"
 #include "policy/language.hpp"
 #include "sys/files.hpp"
+#include "sys/folder_path.hpp"
+#include "sys/open_file_limit.hpp"
 #include "sys/os_error.hpp"
+#include "sys/paths.hpp"
 #include "sys/relative_files.hpp"
 #include "text/utf8.hpp"
 
@@ -95,16 +98,19 @@ Result<std::string> read_opened_found_file(const Result<sys::Descriptor>& file, 
     return text(std::move(*bytes), found.relative);
 }
 
-// One entry of the listing of `directory`: a source file or manifest is added to `found`; a directory is opened
-// into `subdirectory` to be walked next.
-Result<void> walk_entry(int directory, const std::string& name, const std::string& relative,
-                        const CapturePolicy& policy, std::vector<FoundFile>& found, sys::Descriptor& subdirectory) {
+// One entry of the listing of the current folder of `folders`: a source file or manifest is added to `found`; a
+// directory is entered, to be walked next.
+Result<void> walk_entry(sys::FolderPath& folders, const std::string& name, const std::string& relative,
+                        const CapturePolicy& policy, std::vector<FoundFile>& found, bool& entered) {
     // A listed name is one component; anything else could lead outside the root.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return fail("source path escapes root");
     // The folders above were entered, so none of them is excluded: the name alone decides, at a cost that does
     // not grow with the depth.
     if (excluded(name, policy.policy.exclude_directories)) return {};
+    int error = 0;
+    const int directory = folders.current(error);
+    if (directory < 0) return fail("cannot enumerate source directory: " + sys::os_error(error));
     struct stat info {};
     if (::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fail("cannot inspect source entry: " + sys::last_os_error());
@@ -112,9 +118,8 @@ Result<void> walk_entry(int directory, const std::string& name, const std::strin
     bool manifest = runtime_manifest(relative).has_value();
     if (S_ISLNK(info.st_mode)) return reject_symlink(relative, source, manifest);
     if (S_ISDIR(info.st_mode)) {
-        int error = 0;
-        subdirectory = sys::open_directory_at(directory, name, error);
-        if (subdirectory.valid()) return {};
+        entered = folders.enter(name, error);
+        if (entered) return {};
         // Swapped for a link since it was inspected: treated as the link it now is.
         if (error == ELOOP) return reject_symlink(relative, source, manifest);
         return fail("cannot enumerate source directory: " + sys::os_error(error));
@@ -125,63 +130,76 @@ Result<void> walk_entry(int directory, const std::string& name, const std::strin
 }
 
 struct Level {
-    sys::Descriptor directory;  // none for the root, whose descriptor the walked tree keeps
-    std::string relative;       // the directory's path below the root, empty for the root
     std::vector<std::string> names;
     std::size_t next = 0;
 };
 
-// Git is asked about the history on a thread of its own while the tree is read. Without a thread it is asked
-// afterwards.
-std::future<HistoryAnswer> ask_history_early(const std::string& root) {
-    return parallel::start_on_thread([root] { return ask_history(root); });
+// The descriptors a capture holds at once, out of the process's limit on open files: the folders kept open on the
+// path the walk or the read is in, and the files read together. The larger part is left to everything else (the
+// standard streams, Git's pipes, the outputs).
+struct DescriptorShares {
+    std::size_t folders;
+    std::size_t files;
+};
+
+DescriptorShares descriptor_shares() {
+    const std::size_t limit = sys::open_file_limit();
+    return {std::clamp<std::size_t>(limit / 8, 1, 64), std::clamp<std::size_t>(limit / 4, 1, 256)};
+}
+
+// Git is asked about the history on a thread of its own while the tree is read, in the root through a descriptor of
+// its own. Without a thread it is asked afterwards.
+std::future<HistoryAnswer> ask_history_early(int root) {
+    sys::Descriptor held(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    if (!held.valid()) return {};
+    return parallel::start_on_thread([held = std::move(held)] { return ask_history(GitDirectory::held(held.get())); });
 }
 
 }  // namespace
 
-WalkedTree find_files(const std::string& root, const CapturePolicy& policy) {
+WalkedTree find_files(int root, const CapturePolicy& policy) {
     WalkedTree walked;
-    walked.root = sys::open_directory_at(AT_FDCWD, root);
-    if (!walked.root.valid()) {
-        walked.ended = fail("cannot enumerate source directory: " + sys::last_os_error());
-        return walked;
-    }
-    auto top = list_directory(walked.root.get());
+    auto top = list_directory(root);
     if (!top) {
         walked.ended = fail(top.error());
         return walked;
     }
     std::uint64_t sources = 0;
+    // The folders of the walk's path, a bounded number of them open however deep it goes.
+    sys::FolderPath folders(root, descriptor_shares().folders);
+    std::string relative;
     // An explicit stack keeps one listing per level, so a deep tree cannot exhaust the call stack.
     std::vector<Level> stack;
-    stack.push_back(Level{sys::Descriptor(), "", std::move(*top), 0});
+    stack.push_back(Level{std::move(*top), 0});
     while (!stack.empty() && sources <= policy.policy.limits.maximum_files) {
         Level& level = stack.back();
         if (level.next == level.names.size()) {
             stack.pop_back();
+            folders.leave();
             continue;
         }
         const std::string& name = level.names[level.next++];
-        std::string relative = level.relative.empty() ? name : level.relative + "/" + name;
-        const int directory = level.directory.valid() ? level.directory.get() : walked.root.get();
-        sys::Descriptor subdirectory;
+        relative.assign(folders.path());
+        if (!relative.empty()) relative += '/';
+        relative += name;
+        bool entered = false;
         const std::size_t before = walked.found.size();
-        walked.ended = walk_entry(directory, name, relative, policy, walked.found, subdirectory);
+        walked.ended = walk_entry(folders, name, relative, policy, walked.found, entered);
         if (!walked.ended) return walked;
         if (walked.found.size() != before && !walked.found.back().manifest) ++sources;
-        if (subdirectory.valid()) {
-            auto names = list_directory(subdirectory.get());
-            if (!names) {
-                walked.ended = fail(names.error());
-                return walked;
-            }
-            stack.push_back(Level{std::move(subdirectory), std::move(relative), std::move(*names), 0});
+        if (!entered) continue;
+        int error = 0;
+        auto names = list_directory(folders.current(error));  // open: just entered
+        if (!names) {
+            walked.ended = fail(names.error());
+            return walked;
         }
+        stack.push_back(Level{std::move(*names), 0});
     }
     return walked;
 }
 
-Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
+Result<void> read_found_files(int root, const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
                               FileMap& manifests) {
     std::uint64_t found_bytes = 0;
     for (const FoundFile& found : walked.found) found_bytes += static_cast<std::uint64_t>(found.info.st_size);
@@ -190,14 +208,15 @@ Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& pol
     const parallel::SerialForSmallInput serial(found_bytes <
                                                policy::language_row(policy.registry.language).serial_below_bytes);
     // Opened in the walk's order on this thread, through folders kept open from one file to the next, and read
-    // on every core a batch at a time, so that no more descriptors are open than the batch and one path's folders.
-    constexpr std::size_t kBatch = 256;
-    sys::FilesBelow below(walked.root.get());
+    // on every core a batch at a time, so that no more descriptors are open than the batch and the folders kept.
+    const DescriptorShares shares = descriptor_shares();
+    const std::size_t batch = shares.files;
+    sys::FilesBelow below(root, shares.folders);
     std::vector<std::optional<Result<std::string>>> texts;
     texts.reserve(walked.found.size());
     std::vector<Result<sys::Descriptor>> opened;
-    for (std::size_t first = 0; first < walked.found.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, walked.found.size() - first);
+    for (std::size_t first = 0; first < walked.found.size(); first += batch) {
+        const std::size_t count = std::min(batch, walked.found.size() - first);
         opened.clear();
         for (std::size_t i = first; i < first + count; ++i) opened.push_back(open_found_file(below, walked.found[i]));
         std::vector<std::optional<Result<std::string>>> read =
@@ -223,18 +242,27 @@ Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& pol
     return walked.ended;
 }
 
-Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
-    return read_found_files(find_files(root, policy), policy, files, manifests);
+Result<void> walk(int root, const CapturePolicy& policy, FileMap& files, FileMap& manifests) {
+    return read_found_files(root, find_files(root, policy), policy, files, manifests);
+}
+
+Result<sys::Descriptor> open_root(const std::string& root) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(root.c_str(), nullptr), &std::free);
+    if (!resolved) return fail("cannot open source root: " + sys::last_os_error());
+    struct stat info {};
+    if (::stat(resolved.get(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("--path must be a source directory");
+    // The resolved path holds no link: one met now was swapped in since, and is not followed.
+    int error = 0;
+    sys::Descriptor opened = sys::open_directory_path(sys::path_components(resolved.get()), error);
+    if (!opened.valid()) return fail("cannot enumerate source directory: " + sys::os_error(error));
+    return opened;
 }
 
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
                                    const PolicyReader& read_policy) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(root.c_str(), nullptr), &std::free);
-    if (!resolved) return fail("cannot open source root: " + sys::last_os_error());
-    std::string resolved_root(resolved.get());
-    struct stat info {};
-    if (::stat(resolved_root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return fail("--path must be a source directory");
+    auto opened = open_root(root);
+    if (!opened) return fail(opened.error());
+    const sys::Descriptor resolved_root = std::move(*opened);
 
     auto policy_bytes = sys::read_named_file(policy_path);
     if (!policy_bytes) return fail("cannot read policy: " + policy_bytes.error());
@@ -243,16 +271,17 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     auto policy = read_policy(*policy_text);
     if (!policy) return fail(policy.error());
 
-    std::future<HistoryAnswer> asked = ask_history_early(resolved_root);
+    std::future<HistoryAnswer> asked = ask_history_early(resolved_root.get());
     FileMap files;
     FileMap manifests;
-    auto walked = walk(resolved_root, *policy, files, manifests);
+    auto walked = walk(resolved_root.get(), *policy, files, manifests);
     if (!walked) return fail(walked.error());
     if (files.empty())
         return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) +
                     " files");
 
-    History history = history_from(asked.valid() ? asked.get() : ask_history(resolved_root), files);
+    History history =
+        history_from(asked.valid() ? asked.get() : ask_history(GitDirectory::held(resolved_root.get())), files);
     CapturedInput captured;
     captured.input.digest = snapshot_digest(files, manifests, history, *policy_text, policy->resolved_selection);
     captured.input.implementations = implementations(files, manifests);

@@ -21,6 +21,11 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
 Result<CapturedInput> working_tree(const std::string& root, const std::string& policy_path,
                                    const policy::SelectionOptions& selection);
 
+// The root given with --path, resolved to its canonical path and opened from "/" one folder at a time through no
+// link: a folder swapped for a link since the resolution fails the open as an unreadable root does, and from then
+// on the capture, Git included, goes through this descriptor alone.
+Result<sys::Descriptor> open_root(const std::string& root);
+
 // A file the walk found, to be read once the walk is over.
 struct FoundFile {
     std::string relative;
@@ -28,25 +33,23 @@ struct FoundFile {
     bool manifest = false;
 };
 
-// What the walk found: the root it opened, the files in the walk's order, and the fault that ended the walk
-// early, if any. The walk also ends once it has found one source file more than the budget allows: capture
-// fails at that file at the latest.
+// What the walk found: the files in the walk's order, and the fault that ended the walk early, if any. The walk
+// also ends once it has found one source file more than the budget allows: capture fails at that file at the latest.
 struct WalkedTree {
-    sys::Descriptor root;
     std::vector<FoundFile> found;
     Result<void> ended;
 };
 
-// Walks the tree below the resolved root through descriptors of its directories, never following a link.
-WalkedTree find_files(const std::string& root, const CapturePolicy& policy);
+// Walks the tree below the opened root through descriptors of its directories, never following a link.
+WalkedTree find_files(int root, const CapturePolicy& policy);
 
-// Reads the files the walk found below its root, through no link, into files and manifests; the first fault in
+// Reads the files the walk found below the same root, through no link, into files and manifests; the first fault in
 // the walk's order, the walk's own included, is the result.
-Result<void> read_found_files(const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
+Result<void> read_found_files(int root, const WalkedTree& walked, const CapturePolicy& policy, FileMap& files,
                               FileMap& manifests);
 
 // Fills files (source files of the registry's language) and manifests (runtime manifests) from the tree
-// below the resolved root, in the walk's order: entries sorted by name bytes, each subdirectory depth first.
-Result<void> walk(const std::string& root, const CapturePolicy& policy, FileMap& files, FileMap& manifests);
+// below the opened root, in the walk's order: entries sorted by name bytes, each subdirectory depth first.
+Result<void> walk(int root, const CapturePolicy& policy, FileMap& files, FileMap& manifests);
 
 }  // namespace varkle::input

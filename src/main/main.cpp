@@ -6,6 +6,7 @@
 
 #include "main/run.hpp"
 #include "sys/failure_exit.hpp"
+#include "sys/open_file_limit.hpp"
 #include "sys/output.hpp"
 #include "text/quote.hpp"
 
@@ -60,6 +61,9 @@ void report_failure(const std::exception_ptr& failure) {
 // the program itself. Either way the command has failed: a message on standard error and status 2.
 int main(int argc, char** argv) {
     std::set_terminate(on_terminate);
+    // Capture takes a share of the soft limit on open files for the files it reads at once: the hard limit lets that
+    // share be its largest.
+    varkle::sys::raise_open_file_limit();
     try {
         return run(argc, argv);
     } catch (const std::exception&) {

@@ -59,6 +59,7 @@ public:
     }
     void dup2(int fd, int target) { keep(::posix_spawn_file_actions_adddup2(&actions_, fd, target)); }
     void chdir(const char* path) { keep(::posix_spawn_file_actions_addchdir_np(&actions_, path)); }
+    void fchdir(int directory) { keep(::posix_spawn_file_actions_addfchdir_np(&actions_, directory)); }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
@@ -116,6 +117,7 @@ Result<ProcessResult> run_process(const ProcessRequest& request) {
         actions.dup2(out_pipe[1], 1);
         actions.dup2(err_pipe[1], 2);
         if (request.directory) actions.chdir(request.directory->c_str());
+        if (request.directory_descriptor >= 0) actions.fchdir(request.directory_descriptor);
         spawned = actions.status();
         if (spawned == 0) {
             spawned = request.program.find('/') == std::string::npos

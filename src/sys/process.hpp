@@ -14,7 +14,9 @@ namespace varkle::sys {
 struct ProcessRequest {
     std::string program;              // looked up on PATH when it holds no "/"
     std::vector<std::string> arguments;  // after the program name
-    std::optional<std::string> directory;  // working directory of the child
+    std::optional<std::string> directory;  // working directory of the child, by its path
+    // Or a directory held open, which the child enters through this descriptor, never by a path; -1 for none.
+    int directory_descriptor = -1;
     std::map<std::string, std::string> environment;  // set (or replaced) in the child's environment
     std::vector<std::string> unset_environment;      // removed from the child's environment
     // The child's standard input, read from an in-memory file at the child's own pace, so that no amount of it

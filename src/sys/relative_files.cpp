@@ -5,10 +5,37 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace varkle::sys {
+
+namespace {
+
+// Why a directory-only open of `name` in `directory` just failed: ELOOP when `name` is a link, which such an open
+// refuses with ENOTDIR as it refuses a file.
+int failed_directory_open(int directory, const std::string& name) {
+    const int error = errno;
+    struct stat info {};
+    if (error == ENOTDIR && ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode))
+        return ELOOP;
+    return error;
+}
+
+// The length of the longest common prefix of the two; long paths are compared a block at a time.
+std::size_t common_prefix(std::string_view first, std::string_view second) {
+    const std::size_t length = std::min(first.size(), second.size());
+    constexpr std::size_t kBlock = 64;
+    std::size_t at = 0;
+    while (at + kBlock <= length && std::memcmp(first.data() + at, second.data() + at, kBlock) == 0) at += kBlock;
+    while (at < length && first[at] == second[at]) ++at;
+    return at;
+}
+
+}  // namespace
 
 Descriptor open_directory_at(int directory, const std::string& name) {
     return Descriptor(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -16,23 +43,34 @@ Descriptor open_directory_at(int directory, const std::string& name) {
 
 Descriptor open_directory_at(int directory, const std::string& name, int& error) {
     Descriptor opened = open_directory_at(directory, name);
-    if (opened.valid()) return opened;
-    error = errno;
-    // A link refuses a directory-only open with ENOTDIR, as a file does: look at the entry itself.
-    struct stat info {};
-    if (error == ENOTDIR && ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(info.st_mode))
-        error = ELOOP;
+    if (!opened.valid()) error = failed_directory_open(directory, name);
     return opened;
 }
 
 Descriptor open_directory_path(const std::vector<std::string>& components) {
-    Descriptor current(::open("/", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    for (const std::string& name : components) {
-        if (!current.valid()) break;
-        current = open_directory_at(current.get(), name);
+    int error = 0;
+    return open_directory_path(components, error);
+}
+
+Descriptor open_directory_path(const std::vector<std::string>& components, int& error) {
+    // The folders on the way are only passed through (O_PATH), which, as a path lookup does, needs the right to
+    // search them but not to read them.
+    constexpr int kPassed = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor current(::open("/", components.empty() ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : kPassed));
+    if (!current.valid()) {
+        error = errno;
+        return current;
     }
-    return current;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        Descriptor next(::openat(current.get(), components[i].c_str(), kPassed));
+        if (!next.valid()) {
+            error = failed_directory_open(current.get(), components[i]);
+            return next;
+        }
+        current = std::move(next);
+    }
+    if (components.empty()) return current;
+    return open_directory_at(current.get(), components.back(), error);
 }
 
 bool make_directory_at(int directory, const std::string& name, mode_t mode) {
@@ -47,26 +85,27 @@ Descriptor open_regular_file_at(int directory, const std::string& name) {
 }
 
 Descriptor FilesBelow::open(std::string_view relative, int& error) {
-    std::size_t depth = 0;  // the folders of `relative` open so far
-    std::size_t start = 0;
-    for (std::size_t slash = relative.find('/'); slash != std::string_view::npos;
-         start = slash + 1, slash = relative.find('/', start)) {
-        const std::string_view name = relative.substr(start, slash - start);
-        if (depth < folders_.size() && folders_[depth].first == name) {
-            ++depth;
-            continue;
-        }
-        folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(depth), folders_.end());
-        Descriptor folder =
-            open_directory_at(depth == 0 ? directory_ : folders_.back().second.get(), std::string(name), error);
-        if (!folder.valid()) return folder;
-        folders_.emplace_back(std::string(name), std::move(folder));
-        ++depth;
+    const std::size_t last = relative.rfind('/');
+    const std::string_view folder = last == std::string_view::npos ? std::string_view() : relative.substr(0, last);
+    // The folders entered that lead to the file stay entered: the longest run of whole names the two paths share.
+    const std::string& entered = folders_.path();
+    std::size_t shared = common_prefix(entered, folder);
+    const auto ends_name = [](std::string_view path, std::size_t at) { return at == path.size() || path[at] == '/'; };
+    if (!ends_name(entered, shared) || !ends_name(folder, shared)) {
+        const std::size_t slash = shared == 0 ? std::string::npos : entered.rfind('/', shared - 1);
+        shared = slash == std::string::npos ? 0 : slash;
     }
-    folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(depth), folders_.end());
-    const std::string name(relative.substr(start));
-    Descriptor file(::openat(folders_.empty() ? directory_ : folders_.back().second.get(), name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    while (folders_.path().size() > shared) folders_.leave();
+    for (std::size_t start = shared; start < folder.size();) {
+        if (start > 0) ++start;  // past the "/" after the folder before
+        const std::size_t end = std::min(folder.find('/', start), folder.size());
+        if (!folders_.enter(std::string(folder.substr(start, end - start)), error)) return Descriptor();
+        start = end;
+    }
+    const int directory = folders_.current(error);
+    if (directory < 0) return Descriptor();
+    const std::string name(relative.substr(last == std::string_view::npos ? 0 : last + 1));
+    Descriptor file(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) error = errno;
     return file;
 }

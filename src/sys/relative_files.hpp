@@ -5,12 +5,13 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "sys/descriptor.hpp"
+#include "sys/folder_path.hpp"
 
 namespace varkle::sys {
 
@@ -21,6 +22,8 @@ Descriptor open_directory_at(int directory, const std::string& name, int& error)
 
 // "/" and then each component in turn: a link anywhere along the way fails the open.
 Descriptor open_directory_path(const std::vector<std::string>& components);
+// The same, with the error number of a failure in `error`: ELOOP when a component is a symbolic link.
+Descriptor open_directory_path(const std::vector<std::string>& components, int& error);
 
 // Creates the directory `name` inside `directory`; an entry that exists already, of any type, counts as done.
 bool make_directory_at(int directory, const std::string& name, mode_t mode);
@@ -29,21 +32,20 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode);
 // anything but a regular file is closed again.
 Descriptor open_regular_file_at(int directory, const std::string& name);
 
-// Files below one directory, opened one after another through no symbolic link. The folders of the last file's
-// path stay open, and those it shares with the next are not opened again, so files taken in a walk's order cost
-// an open each however deep they lie; the descriptors held are the depth of that path.
+// Files below one directory, opened one after another through no symbolic link. The path of folders to the last
+// file stays entered, and the folders it shares with the next are not entered again, so files taken in a walk's
+// order cost an open each however deep they lie; of that path, at most `kept` folders are open (`FolderPath`).
 class FilesBelow {
 public:
-    explicit FilesBelow(int directory) : directory_(directory) {}
+    FilesBelow(int directory, std::size_t kept) : folders_(directory, kept) {}
 
-    // The file at `relative` (plain names joined by "/"), read-only: each folder not already open is opened in turn
-    // relative to the one before. The open does not wait on a FIFO or a device. On failure the descriptor is
-    // invalid and `error` holds the error number, ELOOP when a component is a link.
+    // The file at `relative` (plain names joined by "/"), read-only: each folder not already entered is entered in
+    // turn from the one before. The open does not wait on a FIFO or a device. On failure the descriptor is invalid
+    // and `error` holds the error number, ELOOP when a component is a link.
     Descriptor open(std::string_view relative, int& error);
 
 private:
-    int directory_;
-    std::vector<std::pair<std::string, Descriptor>> folders_;  // from `directory` down, by name
+    FolderPath folders_;
 };
 
 // Creates the file `name` inside `directory` for writing; fails when anything, a link included, stands there.

@@ -201,6 +201,24 @@ TEST(HostileCheck, RootThatIsASymlinkLoop) {
     EXPECT_EQ(run.err, "varkle: cannot open source root: Too many levels of symbolic links (os error 40)\n");
 }
 
+// Capture holds a bounded number of descriptors, so a tree deeper than the limit on open files, with more files in its
+// deepest folder than that limit, is checked as it is without a limit.
+TEST(HostileCheck, TreeDeeperThanTheOpenFileLimit) {
+    TempDir tree;
+    tree.write("src/lib.rs", "pub fn top() {}\n");
+    std::string deep = "src/";
+    for (int level = 0; level < 150; ++level) deep += "d/";
+    for (int file = 0; file < 80; ++file) tree.write(deep + "m" + std::to_string(file) + ".rs", "pub fn f() {}\n");
+    const testing::CliRun unlimited = check(tree);
+    ASSERT_EQ(report_of(unlimited).files.size(), 81u) << unlimited.err;
+    const testing::CliRun limited =
+        testing::run_varkle_in_shell("ulimit -n 64 && exec \"$0\" \"$@\"",
+                                     {"check", "--path", tree.path(), "--policy", policy(), "--format", "json"});
+    EXPECT_EQ(limited.err, unlimited.err);
+    EXPECT_EQ(limited.status, unlimited.status);
+    EXPECT_EQ(limited.out, unlimited.out);
+}
+
 struct ArgumentCase {
     std::vector<std::string> args;
     std::string err;

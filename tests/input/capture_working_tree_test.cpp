@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "input/capture_fixture.hpp"
+#include "input/git_fixture.hpp"
 #include "input/snapshot_digest.hpp"
 #include "input/working_tree.hpp"
 #include "policy/selection_json.hpp"
@@ -84,6 +85,29 @@ TEST_F(WorkingTreeCapture, RootIsResolvedFirst) {
     EXPECT_EQ(linked->input.digest, direct->input.digest);
     EXPECT_EQ(dotted->input.digest, direct->input.digest);
     EXPECT_EQ(direct->input.files.begin()->first, "a.rs");
+}
+
+// The root is opened as soon as it is resolved: a folder above it swapped for a link afterwards (here while the policy
+// is read) leads neither the walk nor Git elsewhere.
+TEST_F(WorkingTreeCapture, RootIsHeldFromItsResolution) {
+    testing::GitRepo place;  // Git without the user's configuration; the repository is the root below it
+    place.write("above/root/a.rs", "fn a() {}\n");
+    place.write("decoy/root/z.rs", "fn decoy() {}\n");
+    const std::string root = place.path() + "/above/root";
+    place.git({"-C", root, "init", "-q", "-b", "main"});
+    place.git({"-C", root, "add", "-A"});
+    place.git({"-C", root, "-c", "user.name=T", "-c", "user.email=t@example.com", "commit", "-q", "-m", "one"});
+    const input::PolicyReader swap_then_read = [&place](const std::string& text) {
+        std::filesystem::rename(place.path() + "/above", place.path() + "/moved");
+        std::filesystem::create_directory_symlink(place.path() + "/decoy", place.path() + "/above");
+        return input::read_capture_policy(text, policy::SelectionOptions{});
+    };
+    auto captured = input::working_tree(root, policy_path, swap_then_read);
+    ASSERT_TRUE(captured.ok()) << captured.error();
+    EXPECT_EQ(captured->input.files, (input::FileMap{{"a.rs", "fn a() {}\n"}}));
+    ASSERT_TRUE(captured->input.history.available);
+    ASSERT_EQ(captured->input.history.commits.size(), 1u);
+    EXPECT_EQ(captured->input.history.commits[0].files, std::vector<std::string>{"a.rs"});
 }
 
 TEST_F(WorkingTreeCapture, RootAndPolicyMessages) {
@@ -210,7 +234,9 @@ TEST_F(WorkingTreeCapture, LinkSwappedInAfterTheWalkIsNotRead) {
         for (const auto& [path, bytes] : own_files) fresh.write("root/" + path, bytes);
         fresh.write("root/Cargo.toml", "[package]\n");
         const std::string root = fresh.path() + "/root";
-        input::WalkedTree walked = input::find_files(root, *policy);
+        auto opened = input::open_root(root);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        input::WalkedTree walked = input::find_files(opened->get(), *policy);
         ASSERT_TRUE(walked.ended.ok()) << walked.ended.error();
         ASSERT_EQ(walked.found.size(), 4u);
         const std::string swapped = c.swapped.empty() ? root : root + "/" + c.swapped;
@@ -218,7 +244,7 @@ TEST_F(WorkingTreeCapture, LinkSwappedInAfterTheWalkIsNotRead) {
         std::filesystem::create_symlink(outside.path() + "/" + c.target, swapped);
         input::FileMap files;
         input::FileMap manifests;
-        auto read = input::read_found_files(walked, *policy, files, manifests);
+        auto read = input::read_found_files(opened->get(), walked, *policy, files, manifests);
         EXPECT_EQ(read.ok() ? "" : read.error(), c.message) << c.swapped;
         if (c.message.empty()) {
             EXPECT_EQ(files, own_files);

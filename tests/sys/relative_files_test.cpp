@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "support/cli.hpp"
 #include "sys/files.hpp"
+#include "sys/paths.hpp"
 
 namespace varkle::sys {
 namespace {
@@ -22,6 +24,8 @@ TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
     testing::TempDir dir;
     dir.write("a/b/file.txt", "below");
     dir.write("a/b/c/deeper.txt", "deeper");
+    dir.write("a/bc/file.txt", "beside");  // a name that begins like its neighbour's
+    dir.write("ab/file.txt", "top beside");
     dir.write("plain", "top");
     std::filesystem::create_symlink("plain", dir.path() + "/linked");
     std::filesystem::create_directory_symlink("a", dir.path() + "/folder_link");
@@ -37,6 +41,10 @@ TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
         {"plain", 0, "top"},
         {"a/b/file.txt", 0, "below"},
         {"a/b/c/deeper.txt", 0, "deeper"},
+        {"a/bc/file.txt", 0, "beside"},
+        {"a/b/c/deeper.txt", 0, "deeper"},
+        {"ab/file.txt", 0, "top beside"},
+        {"a/b/file.txt", 0, "below"},
         {"a/inner_link/file.txt", ELOOP, ""},
         {"a/b/c/deeper.txt", 0, "deeper"},
         {"linked", ELOOP, ""},
@@ -46,15 +54,46 @@ TEST(RelativeFiles, FileBelowIsReachedThroughNoLink) {
         {"a/b/file.txt", 0, "below"},
         {"a/b/file.txt/x", ENOTDIR, ""},
     };
-    FilesBelow below(base.get());
-    for (const auto& c : cases) {
-        int error = 0;
-        const Descriptor file = below.open(c.relative, error);
-        ASSERT_EQ(file.valid() ? 0 : error, c.error) << c.relative;
-        if (!file.valid()) continue;
-        auto bytes = read_opened_file(file.get());
-        ASSERT_TRUE(bytes.ok()) << bytes.error();
-        EXPECT_EQ(*bytes, c.bytes) << c.relative;
+    // With one folder kept open, every way back up reopens the folder above.
+    for (const std::size_t kept : {1, 64}) {
+        FilesBelow below(base.get(), kept);
+        for (const auto& c : cases) {
+            int error = 0;
+            const Descriptor file = below.open(c.relative, error);
+            ASSERT_EQ(file.valid() ? 0 : error, c.error) << c.relative << " kept " << kept;
+            if (!file.valid()) continue;
+            auto bytes = read_opened_file(file.get());
+            ASSERT_TRUE(bytes.ok()) << bytes.error();
+            EXPECT_EQ(*bytes, c.bytes) << c.relative << " kept " << kept;
+        }
+    }
+}
+
+// The root of a capture is opened by its resolved path: a link met on the way was swapped in since, and stops it.
+TEST(RelativeFiles, DirectoryPathIsOpenedThroughNoLink) {
+    testing::TempDir dir;
+    dir.write("real/inner/file.txt", "x");
+    std::filesystem::create_directory_symlink("real", dir.path() + "/link");
+    const std::vector<std::string> real = path_components(dir.path() + "/real/inner");
+    int error = 0;
+    const Descriptor opened = open_directory_path(real, error);
+    ASSERT_TRUE(opened.valid()) << error;
+    EXPECT_TRUE(open_regular_file_at(opened.get(), "file.txt").valid());
+    // A folder on the way that may be searched but not read is passed through, as a path lookup passes it.
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir.path() + "/real", std::filesystem::perms::owner_exec);
+        EXPECT_TRUE(open_directory_path(real, error).valid()) << error;
+        std::filesystem::permissions(dir.path() + "/real", std::filesystem::perms::owner_all);
+    }
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/link/inner", ELOOP}, {"/link", ELOOP}, {"/real/inner/file.txt", ENOTDIR}, {"/real/missing", ENOENT}}) {
+        error = 0;
+        EXPECT_FALSE(open_directory_path(path_components(dir.path() + c.path), error).valid()) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
     }
 }
 
