@@ -102,10 +102,12 @@ Result<void> ReplacedFile::open(const std::string& path) {
         temporary_.reset();
         if (error != EEXIST) break;
     }
-    if (!replacing) return fail(os_error(error));
     // A folder that takes no new file (its permissions, a name too long for the temporary's suffix) can still hold a
     // file the user may write: it is written in place, as a device is. A link put at the name meanwhile is not
-    // followed, as the rename would not have followed it.
+    // followed, as the rename would not have followed it. A full disk is no such case: truncating the file there
+    // would lose what it held for a write that is about to fail.
+    const bool folder_refuses = error == EACCES || error == EPERM || error == ENAMETOOLONG;
+    if (!replacing || !folder_refuses) return fail(os_error(error));
     fd_ = ::open(way.name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ >= 0) return {};
     const std::string in_place_error = last_os_error();
