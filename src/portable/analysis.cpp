@@ -3,6 +3,7 @@
 #include "portable/extract/extract_facts.hpp"
 #include "portable/extract/nodes.hpp"
 #include "portable/parse_source.hpp"
+#include "report/table/values.hpp"
 #include "treesitter/nesting.hpp"
 
 namespace varkle::portable {
@@ -24,8 +25,8 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
         return analysis;
     }
     for (report::Location& at : extracted.nested_too_deeply) {
-        std::string message = std::string(treesitter::kFunctionsNestedTooDeeply) + " at " + at.path + ":" +
-                              std::to_string(at.line) + ":" + std::to_string(at.column);
+        std::string message =
+            std::string(treesitter::kFunctionsNestedTooDeeply) + " at " + report::table::location_text(at);
         analysis.errors.push_back(SourceError{std::move(message), std::move(at)});
     }
     analysis.facts = std::move(extracted.facts);

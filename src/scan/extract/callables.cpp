@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "parallel/ordered_map.hpp"
+#include "report/table/values.hpp"
 #include "rust/walk.hpp"
 #include "scan/body_lines.hpp"
 #include "scan/extract/body_tokens.hpp"
@@ -184,8 +185,7 @@ private:
             const rust::Span at =
                 deeper_signature != nullptr ? file_.token_span(deeper_signature->name) : file_.span(*deeper);
             report::Location named = location(path_, at);
-            std::string message = "functions nested too deeply at " + named.path + ":" + std::to_string(named.line) +
-                                  ":" + std::to_string(named.column);
+            std::string message = "functions nested too deeply at " + report::table::location_text(named);
             error(std::move(message), std::nullopt, std::move(named));
         }
         for (const rust::Node* inner : nodes.functions) {
