@@ -1,5 +1,6 @@
 // The evidence file's schema and user document are built into the program (the implementation digest names
-// them); the schema lists the collector rules of the packs and the document's example is a readable file.
+// them); the schema lists each pack's collector rules and each kind's measurement keys, and the document's example
+// is a readable file.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "evidence/evidence_fixture.hpp"
 #include "evidence/parse.hpp"
 #include "evidence/validate.hpp"
+#include "evidence_evaluators/evaluate.hpp"
 #include "json/reader.hpp"
 #include "json/value.hpp"
 #include "policy/registry.hpp"
 #include "sys/embedded.hpp"
+#include "varkle_version.hpp"
 
 namespace varkle::evidence {
 namespace {
@@ -23,26 +27,73 @@ const json::Value& member(const json::Value& value, std::string_view key) {
     return *found;
 }
 
-TEST(ProviderEvidenceDocuments, SchemaDescribesTheEnvelopeAndItsRules) {
+json::Value schema() {
     auto text = embedded::file("schemas/provider-evidence.schema.json");
-    ASSERT_TRUE(text.has_value());
-    auto schema = json::parse(*text);
-    ASSERT_TRUE(schema.ok()) << schema.error();
-    EXPECT_EQ(*member(*schema, "$schema").string(), "https://json-schema.org/draft/2020-12/schema");
-    EXPECT_EQ(*member(*schema, "title").string(), "varkle deterministic provider evidence v1");
+    if (!text.has_value()) throw std::runtime_error("no schema");
+    auto parsed = json::parse(*text);
+    if (!parsed.ok()) throw std::runtime_error(parsed.error());
+    return std::move(*parsed);
+}
 
-    std::set<std::string> listed;
-    const json::Value& rule_id =
-        member(member(member(member(*schema, "$defs"), "rule_evidence"), "properties"), "rule_id");
-    for (const json::Value& id : *member(rule_id, "enum").array_items()) listed.insert(*id.string());
-    std::set<std::string> collectors;
+std::set<std::string> texts(const json::Value& list) {
+    std::set<std::string> items;
+    for (const json::Value& item : *list.array_items()) items.insert(*item.string());
+    return items;
+}
+
+TEST(ProviderEvidenceDocuments, SchemaListsEachPacksCollectorRules) {
+    const json::Value document = schema();
+    EXPECT_EQ(*member(document, "$schema").string(), "https://json-schema.org/draft/2020-12/schema");
+    EXPECT_EQ(*member(document, "title").string(), "varkle deterministic provider evidence v1");
+    const json::Value& defs = member(document, "$defs");
+    EXPECT_EQ(*member(member(member(member(defs, "evidence"), "properties"), "scanner_version"), "const").string(),
+              VERSION);
+
+    std::set<std::string> packs;
     for (const char* pack : {"rust-v1", "python-v1", "typescript-v1"}) {
+        packs.insert(pack);
         auto registry = policy::registry(pack);
         ASSERT_TRUE(registry.ok()) << registry.error();
+        std::set<std::string> collectors;
         for (const policy::Rule& rule : registry->rules)
             if (collector_rule(rule)) collectors.insert(rule.id);
+        EXPECT_EQ(texts(member(member(defs, "rule_ids_" + std::string(pack)), "enum")), collectors) << pack;
     }
-    EXPECT_EQ(listed, collectors);
+    EXPECT_EQ(texts(member(member(member(member(defs, "evidence"), "properties"), "rule_pack"), "enum")), packs);
+}
+
+// Each kind's keys are the evaluator's, and a key the schema requires to be at least 1 is one the evaluator refuses
+// at 0.
+TEST(ProviderEvidenceDocuments, SchemaMeasurementKeysAreTheEvaluators) {
+    const json::Value document = schema();
+    const json::Value& defs = member(document, "$defs");
+    const evidence_test::Scan scan = evidence_test::python_scan();
+    std::size_t kinds = 0;
+    for (const json::Value& kind_ref : *member(member(defs, "rule_evidence"), "anyOf").array_items()) {
+        const std::string reference = *member(kind_ref, "$ref").string();
+        const std::string kind = reference.substr(reference.find("kind_") + 5);
+        const std::string rule_id = "python." + kind;
+        const json::Value& measurements = member(defs, "measurements_" + kind);
+        evidence_evaluators::Measurements lowest;
+        std::set<std::string> positive;
+        for (const std::string& key : texts(member(measurements, "required"))) {
+            const std::string bound = *member(member(member(measurements, "properties"), key), "$ref").string();
+            const bool at_least_one = bound == "#/$defs/positive_count";
+            if (at_least_one) positive.insert(key);
+            lowest[key] = at_least_one ? 1 : 0;
+        }
+        auto accepted = evidence_evaluators::evaluate(rule_id, lowest, scan.input.policy);
+        EXPECT_TRUE(accepted.ok()) << kind << ": " << accepted.error();
+        for (const std::string& key : positive) {
+            evidence_evaluators::Measurements zero = lowest;
+            zero[key] = 0;
+            auto refused = evidence_evaluators::evaluate(rule_id, zero, scan.input.policy);
+            ASSERT_FALSE(refused.ok()) << kind << " " << key;
+            EXPECT_EQ(refused.error().find("keys mismatch"), std::string::npos) << refused.error();
+        }
+        ++kinds;
+    }
+    EXPECT_EQ(kinds, 18u);
 }
 
 TEST(ProviderEvidenceDocuments, TheDocumentsExampleIsReadable) {
