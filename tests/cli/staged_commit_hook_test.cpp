@@ -36,9 +36,9 @@ TEST(StagedCommitHook, ScansTheIndexBeingCommitted) {
     repo.write("src/lib.rs", "pub fn f() {}\n");
     repo.write("deep/keep.txt", "");
     repo.commit_all("first");
-    const std::string hook = repo.write(
-        ".git/hooks/pre-commit",
-        "#!/bin/sh\nexec '" VARKLE_BINARY "' check --staged --policy policy.json --log .git/varkle-findings.log\n");
+    const std::string hook =
+        repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexec '" VARKLE_BINARY
+                                            "' check --staged --policy policy.json --log .git/varkle-findings.log\n");
     ASSERT_EQ(::chmod(hook.c_str(), 0755), 0);
 
     // The index holds a sound file; the work tree's copy is not UTF-8.

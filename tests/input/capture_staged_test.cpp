@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "input/capture_fixture.hpp"
 #include "input/git_fixture.hpp"
@@ -32,6 +33,13 @@ protected:
     Result<input::StagedCapture> capture(const std::string& policy = "policy.json",
                                          const std::optional<std::string>& evidence = std::nullopt) {
         return input::staged(policy, evidence, policy::SelectionOptions{});
+    }
+
+    // The input of a capture that must succeed; a failure ends the test with its message.
+    input::Input captured_input() {
+        auto result = capture();
+        if (!result.ok()) throw std::runtime_error("capture failed: " + result.error());
+        return std::move(result->captured.input);
     }
 
     std::string message(const std::string& policy = "policy.json",
@@ -125,9 +133,7 @@ TEST_F(StagedCapture, WorkTreeConfiguredInsideAnotherRepositoryOrNone) {
         const std::string inner_head = repo.git({"-C", inner, "rev-parse", "HEAD"});
 
         ScopedDirectory in_repository(inner);
-        auto captured = capture();
-        ASSERT_TRUE(captured.ok()) << work_tree << ": " << captured.error();
-        const input::Input& in = captured->captured.input;
+        const input::Input in = captured_input();
         EXPECT_EQ(in.files, (input::FileMap{{"src/inner.rs", "pub fn inner() {}\n"}})) << work_tree;
         ASSERT_EQ(in.history.commits.size(), 1u) << work_tree;
         EXPECT_EQ(in.history.commits[0].id + "\n", inner_head);
@@ -144,9 +150,7 @@ TEST_F(StagedCapture, RelativeGitDirAndWorkTreeFromASubfolder) {
     {
         ScopedDirectory in_sub(repo.path() + "/sub");
         testing::ScopedEnvironment located({{"GIT_DIR", std::string(".git")}, {"GIT_WORK_TREE", std::string("..")}});
-        auto captured = capture();
-        ASSERT_TRUE(captured.ok()) << captured.error();
-        EXPECT_EQ(captured->captured.input.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+        EXPECT_EQ(captured_input().files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
     }
     std::filesystem::remove_all(repo.path() + "/sub");
 
@@ -154,11 +158,10 @@ TEST_F(StagedCapture, RelativeGitDirAndWorkTreeFromASubfolder) {
     const std::string first = repo.commit_all("first");
     ScopedDirectory deeper(repo.path() + "/deep");
     testing::ScopedEnvironment located({{"GIT_DIR", std::string("../.git")}, {"GIT_WORK_TREE", std::string("..")}});
-    auto captured = capture();
-    ASSERT_TRUE(captured.ok()) << captured.error();
-    EXPECT_EQ(captured->captured.input.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
-    ASSERT_EQ(captured->captured.input.history.commits.size(), 1u);
-    EXPECT_EQ(captured->captured.input.history.commits[0].id, first);
+    const input::Input in = captured_input();
+    EXPECT_EQ(in.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    ASSERT_EQ(in.history.commits.size(), 1u);
+    EXPECT_EQ(in.history.commits[0].id, first);
 }
 
 TEST_F(StagedCapture, LinkedWorkTreeReadsItsOwnIndexAndBranch) {
@@ -175,18 +178,15 @@ TEST_F(StagedCapture, LinkedWorkTreeReadsItsOwnIndexAndBranch) {
 
     {
         ScopedDirectory inside(linked + "/src");
-        auto captured = capture();
-        ASSERT_TRUE(captured.ok()) << captured.error();
-        const input::Input& in = captured->captured.input;
+        const input::Input in = captured_input();
         EXPECT_EQ(in.files, (input::FileMap{{"src/lib.rs", "pub fn staged() {}\n"}}));
         ASSERT_EQ(in.history.commits.size(), 2u);
         EXPECT_EQ(in.history.commits[0].id + "\n", linked_head);
     }
-    auto main_tree = capture();
-    ASSERT_TRUE(main_tree.ok()) << main_tree.error();
-    EXPECT_EQ(main_tree->captured.input.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
-    ASSERT_EQ(main_tree->captured.input.history.commits.size(), 1u);
-    EXPECT_EQ(main_tree->captured.input.history.commits[0].id, first);
+    const input::Input main_tree = captured_input();
+    EXPECT_EQ(main_tree.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    ASSERT_EQ(main_tree.history.commits.size(), 1u);
+    EXPECT_EQ(main_tree.history.commits[0].id, first);
 }
 
 // Git hands a commit hook the index being committed in GIT_INDEX_FILE (a temporary one for a partial commit), the
@@ -202,18 +202,14 @@ TEST_F(StagedCapture, IndexNamedByTheEnvironment) {
         repo.git({"add", "src/other.rs"});
     }
     const input::FileMap both{{"src/lib.rs", "pub fn a() {}\n"}, {"src/other.rs", "pub fn other() {}\n"}};
-    EXPECT_EQ(capture()->captured.input.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    EXPECT_EQ(captured_input().files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
     {
         testing::ScopedEnvironment relative({{"GIT_INDEX_FILE", std::string(".git/other-index")}});
-        auto captured = capture();
-        ASSERT_TRUE(captured.ok()) << captured.error();
-        EXPECT_EQ(captured->captured.input.files, both);
+        EXPECT_EQ(captured_input().files, both);
     }
     ScopedDirectory deeper(repo.path() + "/deep");
     testing::ScopedEnvironment absolute({{"GIT_INDEX_FILE", other_index}});
-    auto captured = capture();
-    ASSERT_TRUE(captured.ok()) << captured.error();
-    EXPECT_EQ(captured->captured.input.files, both);
+    EXPECT_EQ(captured_input().files, both);
 }
 
 TEST_F(StagedCapture, PolicyMessages) {
