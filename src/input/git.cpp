@@ -16,6 +16,12 @@ Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::v
     // check may not reach the network or wait for credentials. Git that knows GIT_NO_LAZY_FETCH starts no fetch;
     // older Git does, but an empty GIT_ALLOW_PROTOCOL refuses it every transport before it connects or prompts.
     request.environment = {{"GIT_NO_LAZY_FETCH", "1"}, {"GIT_ALLOW_PROTOCOL", ""}};
+    // The index (GIT_INDEX_FILE, a commit's temporary one) and the object store stay as inherited: they are part
+    // of what was found, and Git resolves a relative index path against the top of the work tree, where it runs.
+    if (directory.repository) {
+        request.environment["GIT_DIR"] = directory.repository->git_directory;
+        request.environment["GIT_WORK_TREE"] = directory.repository->work_tree;
+    }
     if (directory.descriptor >= 0) request.directory_descriptor = directory.descriptor;
     else request.directory = directory.path;
     request.input = input;

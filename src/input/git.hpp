@@ -1,6 +1,7 @@
 #pragma once
 // Every access to Git goes through the git program, run as a child process without a shell.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,8 +12,17 @@
 
 namespace varkle::input {
 
+// A repository as Git found it once: its git directory and the top of its work tree, both absolute. Git given them
+// looks for no repository of its own, so every command of a capture reads this one, even where the work tree lies
+// inside another repository or was found through a relative GIT_DIR.
+struct GitRepository {
+    std::string git_directory;
+    std::string work_tree;
+};
+
 // Where Git runs: a directory named by its path, or one the caller holds open, which Git enters through the
-// descriptor, so that a link swapped into its path since it was opened cannot lead Git elsewhere.
+// descriptor, so that a link swapped into its path since it was opened cannot lead Git elsewhere; or the top of a
+// repository's work tree, with that repository named to Git.
 struct GitDirectory {
     GitDirectory(std::string path) : path(std::move(path)) {}  // NOLINT: a path names the directory as before
     static GitDirectory held(int descriptor) {
@@ -20,14 +30,21 @@ struct GitDirectory {
         directory.descriptor = descriptor;
         return directory;
     }
+    static GitDirectory top_of(GitRepository repository) {
+        GitDirectory directory(repository.work_tree);
+        directory.repository = std::move(repository);
+        return directory;
+    }
 
     std::string path;     // when no descriptor is held
     int descriptor = -1;  // the caller's, open while Git runs
+    std::optional<GitRepository> repository;  // when set, Git reads it and finds none itself
 };
 
 // Starts "git --no-replace-objects ARGUMENTS..." in the directory, found on PATH, with the environment
-// inherited but no object ever fetched from a remote, `input` as standard input (empty unless given) and both
-// outputs captured. Fails only when git cannot be started, with the OS error text.
+// inherited (GIT_DIR and GIT_WORK_TREE replaced by the directory's repository, when it names one) but no object
+// ever fetched from a remote, `input` as standard input (empty unless given) and both outputs captured. Fails
+// only when git cannot be started, with the OS error text.
 Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                                      std::string_view input = {});
 

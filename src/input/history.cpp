@@ -61,6 +61,7 @@ History parse_history(std::string_view output, const FileMap& files) {
 }
 
 bool may_hold_repository(const GitDirectory& directory) {
+    if (directory.repository) return true;
     for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"})
         if (std::getenv(variable) != nullptr) return true;
     // Up from the directory itself, through "..", as Git looks; O_PATH needs no permission to read a folder.

@@ -10,8 +10,9 @@
 
 namespace varkle::input {
 
-// Whether Git could find a work tree for `directory`: Git's location variables are set, or the directory or one of
-// its ancestors holds a ".git" entry (a repository or a link file). Where it cannot, no Git process is started.
+// Whether Git could find a work tree for `directory`: it names its repository, Git's location variables are set, or
+// the directory or one of its ancestors holds a ".git" entry (a repository or a link file). Where it cannot, no Git
+// process is started.
 bool may_hold_repository(const GitDirectory& directory);
 
 // Never fails: outside a work tree, without git, or on unreadable output the history is not available;

@@ -16,24 +16,35 @@
 namespace varkle::input {
 namespace {
 
-Result<std::string> repository_root() {
-    auto here = sys::current_directory();
-    if (!here) return here;
-    auto output = git(*here, {"rev-parse", "--show-toplevel"});
-    if (!output) return output;
-    auto root = text(std::move(*output), "Git root");
-    if (!root) return root;
-    if (root->ends_with('\n')) root->pop_back();
-    return root;
+// One line of rev-parse's output, without its line feed.
+std::string output_line(std::string output) {
+    if (output.ends_with('\n')) output.pop_back();
+    return output;
 }
 
-Result<std::string> read_blob(const std::string& root, const IndexEntry& entry) {
+// The repository Git finds from the current directory (GIT_DIR and GIT_WORK_TREE of the environment included),
+// asked once: every later command is given it, and so reads this repository's index and history even where its
+// work tree lies inside another repository or the environment named it relative to the current directory. Two
+// questions, since either path may hold a line feed.
+Result<GitRepository> repository_root() {
+    auto here = sys::current_directory();
+    if (!here) return fail(here.error());
+    auto top = git(*here, {"rev-parse", "--show-toplevel"});
+    if (!top) return fail(top.error());
+    auto root = text(output_line(std::move(*top)), "Git root");
+    if (!root) return fail(root.error());
+    auto git_directory = git(*here, {"rev-parse", "--absolute-git-dir"});
+    if (!git_directory) return fail(git_directory.error());
+    return GitRepository{output_line(std::move(*git_directory)), std::move(*root)};
+}
+
+Result<std::string> read_blob(const GitDirectory& root, const IndexEntry& entry) {
     auto blobs = read_blobs(root, {entry.object_id});
     if (!blobs) return fail(blobs.error());
     return std::move(blobs->front());
 }
 
-Result<std::string> staged_policy(const std::string& root, const IndexEntries& entries, const std::string& name) {
+Result<std::string> staged_policy(const GitDirectory& root, const IndexEntries& entries, const std::string& name) {
     auto found = entries.find(name);
     if (found == entries.end()) return fail("policy is not staged; refusing unstaged policy");
     if (!regular_file_mode(found->second.mode)) return fail("staged policy is not a regular file");
@@ -73,7 +84,7 @@ std::vector<StagedFile> staged_files(const IndexEntries& entries, const CaptureP
     return wanted;
 }
 
-Result<void> staged_corpus(const std::string& root, const IndexEntries& entries, const CapturePolicy& policy,
+Result<void> staged_corpus(const GitDirectory& root, const IndexEntries& entries, const CapturePolicy& policy,
                            FileMap& files, FileMap& manifests) {
     Result<void> ended;
     const std::vector<StagedFile> wanted = staged_files(entries, policy, ended);
@@ -99,7 +110,7 @@ Result<void> staged_corpus(const std::string& root, const IndexEntries& entries,
     return ended;
 }
 
-Result<std::string> staged_evidence(const std::string& root, const IndexEntries& entries, const std::string& path) {
+Result<std::string> staged_evidence(const GitDirectory& root, const IndexEntries& entries, const std::string& path) {
     auto valid = validate_staged_policy_path(path);
     if (!valid) return fail(valid.error());
     auto found = entries.find(path);
@@ -114,34 +125,35 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
                              const PolicyReader& read_policy) {
     auto valid = validate_staged_policy_path(policy_path);
     if (!valid) return fail(valid.error());
-    auto root = repository_root();
-    if (!root) return fail(root.error());
-    auto listing = git(*root, {"ls-files", "--stage", "-z"});
+    auto repository = repository_root();
+    if (!repository) return fail(repository.error());
+    const GitDirectory root = GitDirectory::top_of(std::move(*repository));
+    auto listing = git(root, {"ls-files", "--stage", "-z"});
     if (!listing) return fail(listing.error());
     auto entries = parse_index(*listing);
     if (!entries) return fail(entries.error());
 
-    auto policy_text = staged_policy(*root, *entries, policy_path);
+    auto policy_text = staged_policy(root, *entries, policy_path);
     if (!policy_text) return fail(policy_text.error());
     auto policy = read_policy(*policy_text);
     if (!policy) return fail(policy.error());
 
     FileMap files;
     FileMap manifests;
-    auto corpus = staged_corpus(*root, *entries, *policy, files, manifests);
+    auto corpus = staged_corpus(root, *entries, *policy, files, manifests);
     if (!corpus) return fail(corpus.error());
 
-    History history = captured_history(*root, files);
+    History history = captured_history(root, files);
 
     StagedCapture result;
     if (evidence_path) {
-        auto evidence = staged_evidence(*root, *entries, *evidence_path);
+        auto evidence = staged_evidence(root, *entries, *evidence_path);
         if (!evidence) return fail(evidence.error());
         result.evidence = std::move(*evidence);
     }
 
     // Blobs are addressed by id and cannot change; the index itself is not locked, so compare it instead.
-    auto second = git(*root, {"ls-files", "--stage", "-z"});
+    auto second = git(root, {"ls-files", "--stage", "-z"});
     if (!second) return fail(second.error());
     if (*second != *listing) return fail("Git index changed during snapshot capture");
 

@@ -25,7 +25,7 @@ bool header_size(std::string_view text, std::size_t& size) {
 }
 
 // One "cat-file --batch" process for the blobs of `object_ids`.
-Result<std::vector<Result<std::string>>> read_share(const std::string& root, std::span<const std::string> object_ids) {
+Result<std::vector<Result<std::string>>> read_share(const GitDirectory& root, std::span<const std::string> object_ids) {
     std::string request;
     for (const std::string& id : object_ids) request.append(id).push_back('\n');
     auto output = git(root, {"cat-file", "--batch"}, request);
@@ -64,7 +64,7 @@ Result<std::vector<Result<std::string>>> parse_blob_batch(std::string_view outpu
     return blobs;
 }
 
-Result<std::vector<Result<std::string>>> read_blobs(const std::string& root,
+Result<std::vector<Result<std::string>>> read_blobs(const GitDirectory& root,
                                                     const std::vector<std::string>& object_ids) {
     using Blobs = std::vector<Result<std::string>>;
     if (object_ids.empty()) return Blobs();

@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "input/git.hpp"
 #include "sys/result.hpp"
 
 namespace varkle::input {
 
-// The blobs with the given object ids, in their order, read in the repository at `root`. A failure of a process
+// The blobs with the given object ids, in their order, read in the repository of `root`. A failure of a process
 // ("cannot run Git: " + error text, or "Git cat-file failed") fails them all; an id that names no blob fails its
 // own entry with "Git cat-file failed". No id starts no process.
-Result<std::vector<Result<std::string>>> read_blobs(const std::string& root,
+Result<std::vector<Result<std::string>>> read_blobs(const GitDirectory& root,
                                                     const std::vector<std::string>& object_ids);
 
 // The answer of "git cat-file --batch" to `object_ids`, one id a line: each one's contents, or "Git cat-file

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "input/capture_fixture.hpp"
 #include "input/git_fixture.hpp"
@@ -31,6 +33,13 @@ protected:
     Result<input::StagedCapture> capture(const std::string& policy = "policy.json",
                                          const std::optional<std::string>& evidence = std::nullopt) {
         return input::staged(policy, evidence, policy::SelectionOptions{});
+    }
+
+    // The input of a capture that must succeed; a failure ends the test with its message.
+    input::Input captured_input() {
+        auto result = capture();
+        if (!result.ok()) throw std::runtime_error("capture failed: " + result.error());
+        return std::move(result->captured.input);
     }
 
     std::string message(const std::string& policy = "policy.json",
@@ -104,6 +113,103 @@ TEST_F(StagedCapture, PolicyPathIsRepositoryRelativeFromAnySubdirectory) {
     EXPECT_EQ(message("config\xFF.json"), "policy path is not UTF-8");
     // Used as written, never normalised.
     EXPECT_EQ(message("config//policy.json"), "policy is not staged; refusing unstaged policy");
+}
+
+// The repository is found once, from the current directory, and every Git command reads that one: never one that
+// Git started in the top of the work tree would find instead (an enclosing repository, or none at all).
+TEST_F(StagedCapture, WorkTreeConfiguredInsideAnotherRepositoryOrNone) {
+    repo.commit_all("enclosing");
+    testing::TempDir outside;
+    for (const std::string& work_tree : {repo.path() + "/nested", outside.path() + "/tree"}) {
+        testing::TempDir holder;
+        const std::string inner = holder.path() + "/inner";
+        repo.git({"init", "-q", "-b", "main", inner});
+        repo.git({"-C", inner, "config", "core.worktree", work_tree});
+        std::filesystem::create_directories(work_tree + "/src");
+        std::filesystem::copy_file(repo.path() + "/policy.json", work_tree + "/policy.json");
+        std::ofstream(work_tree + "/src/inner.rs") << "pub fn inner() {}\n";
+        repo.git({"-C", inner, "add", "-A"});
+        repo.git({"-C", inner, "-c", "user.name=T", "-c", "user.email=t@example.com", "commit", "-q", "-m", "inner"});
+        const std::string inner_head = repo.git({"-C", inner, "rev-parse", "HEAD"});
+
+        ScopedDirectory in_repository(inner);
+        const input::Input in = captured_input();
+        EXPECT_EQ(in.files, (input::FileMap{{"src/inner.rs", "pub fn inner() {}\n"}})) << work_tree;
+        ASSERT_EQ(in.history.commits.size(), 1u) << work_tree;
+        EXPECT_EQ(in.history.commits[0].id + "\n", inner_head);
+    }
+}
+
+// GIT_DIR and GIT_WORK_TREE relative to a subfolder name the repository from there, not from the top of its work
+// tree: from there they would name none, or another one.
+TEST_F(StagedCapture, RelativeGitDirAndWorkTreeFromASubfolder) {
+    // A repository of its own in "sub" whose work tree is the whole folder; from the top ".git" is the other one,
+    // whose index is empty.
+    repo.git({"init", "-q", "sub"});
+    repo.git({"--git-dir=sub/.git", "--work-tree=.", "add", "policy.json", "src/lib.rs"});
+    {
+        ScopedDirectory in_sub(repo.path() + "/sub");
+        testing::ScopedEnvironment located({{"GIT_DIR", std::string(".git")}, {"GIT_WORK_TREE", std::string("..")}});
+        EXPECT_EQ(captured_input().files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    }
+    std::filesystem::remove_all(repo.path() + "/sub");
+
+    repo.write("deep/keep.txt", "");
+    const std::string first = repo.commit_all("first");
+    ScopedDirectory deeper(repo.path() + "/deep");
+    testing::ScopedEnvironment located({{"GIT_DIR", std::string("../.git")}, {"GIT_WORK_TREE", std::string("..")}});
+    const input::Input in = captured_input();
+    EXPECT_EQ(in.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    ASSERT_EQ(in.history.commits.size(), 1u);
+    EXPECT_EQ(in.history.commits[0].id, first);
+}
+
+TEST_F(StagedCapture, LinkedWorkTreeReadsItsOwnIndexAndBranch) {
+    const std::string first = repo.commit_all("first");
+    testing::TempDir parent;
+    const std::string linked = parent.path() + "/linked";
+    repo.git({"worktree", "add", "-q", "-b", "feature", linked});
+    std::ofstream(linked + "/src/lib.rs") << "pub fn linked() {}\n";
+    repo.git({"-C", linked, "add", "src/lib.rs"});
+    repo.git({"-C", linked, "commit", "-q", "-m", "linked"});
+    const std::string linked_head = repo.git({"-C", linked, "rev-parse", "HEAD"});
+    std::ofstream(linked + "/src/lib.rs") << "pub fn staged() {}\n";
+    repo.git({"-C", linked, "add", "src/lib.rs"});
+
+    {
+        ScopedDirectory inside(linked + "/src");
+        const input::Input in = captured_input();
+        EXPECT_EQ(in.files, (input::FileMap{{"src/lib.rs", "pub fn staged() {}\n"}}));
+        ASSERT_EQ(in.history.commits.size(), 2u);
+        EXPECT_EQ(in.history.commits[0].id + "\n", linked_head);
+    }
+    const input::Input main_tree = captured_input();
+    EXPECT_EQ(main_tree.files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    ASSERT_EQ(main_tree.history.commits.size(), 1u);
+    EXPECT_EQ(main_tree.history.commits[0].id, first);
+}
+
+// Git hands a commit hook the index being committed in GIT_INDEX_FILE (a temporary one for a partial commit), the
+// repository's own as a path relative to the top of the work tree.
+TEST_F(StagedCapture, IndexNamedByTheEnvironment) {
+    repo.write("deep/keep.txt", "");
+    repo.commit_all("first");
+    repo.write("src/other.rs", "pub fn other() {}\n");
+    const std::optional<std::string> other_index = repo.path() + "/.git/other-index";
+    {
+        testing::ScopedEnvironment other({{"GIT_INDEX_FILE", other_index}});
+        repo.git({"read-tree", "HEAD"});
+        repo.git({"add", "src/other.rs"});
+    }
+    const input::FileMap both{{"src/lib.rs", "pub fn a() {}\n"}, {"src/other.rs", "pub fn other() {}\n"}};
+    EXPECT_EQ(captured_input().files, (input::FileMap{{"src/lib.rs", "pub fn a() {}\n"}}));
+    {
+        testing::ScopedEnvironment relative({{"GIT_INDEX_FILE", std::string(".git/other-index")}});
+        EXPECT_EQ(captured_input().files, both);
+    }
+    ScopedDirectory deeper(repo.path() + "/deep");
+    testing::ScopedEnvironment absolute({{"GIT_INDEX_FILE", other_index}});
+    EXPECT_EQ(captured_input().files, both);
 }
 
 TEST_F(StagedCapture, PolicyMessages) {

@@ -52,7 +52,7 @@ TEST(StagedBlobs, ReadsEveryBlobInOrder) {
     auto many = read_blobs(repo.path(), many_ids);
     ASSERT_TRUE(many.ok()) << many.error();
     EXPECT_TRUE(shown(*many) == many_texts);
-    auto none = read_blobs("/nonexistent-directory-for-varkle", {});
+    auto none = read_blobs(std::string("/nonexistent-directory-for-varkle"), {});
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->empty());
 }
