@@ -91,7 +91,7 @@ TEST(SetupScript, InstallsAsRootDirectlyThroughSudoOtherwiseAndFailsWithNeither)
     };
     const std::string packages =
         "cmake ninja-build g++ git pkg-config libssl-dev libpcre2-dev libicu-dev libtbb-dev libgtest-dev "
-        "libbenchmark-dev clang libclang-rt-dev lld";
+        "libbenchmark-dev clang libclang-rt-dev lld patch";
     const std::string install = "env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ";
     const std::vector<Case> cases = {
         {"root", "0", true, 0, "apt-get update -qq\napt-get install -y -qq --no-install-recommends " + packages + "\n"},

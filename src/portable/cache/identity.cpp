@@ -11,11 +11,12 @@ namespace {
 
 // Every embedded source that can change a file's facts or how they are stored: the analysis with its records
 // and this cache, the compatibility parse, the parser and tree-walk wrappers, the text helpers they use, the
-// JSON reader and writer of the records, and the location record. The lock file pins the grammar versions.
+// JSON reader and writer of the records, and the location record. The lock file pins the grammar versions, and
+// the patch beside it changes one grammar's scanner.
 constexpr std::array<std::string_view, 7> ANALYSIS_SOURCES = {
-    "src/json/",          "src/portable/", "src/report/model/location.", "src/text/",
-    "src/treesitter/",    "src/typescript_compat/",
-    "third_party/package-lock.json",
+    "src/json/",    "src/portable/",   "src/report/model/location.",
+    "src/text/",    "src/treesitter/", "src/typescript_compat/",
+    "third_party/",
 };
 
 bool analysis_source(std::string_view path) {
