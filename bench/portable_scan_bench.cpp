@@ -116,7 +116,7 @@ void parse_only(benchmark::State& state, const Tree& tree) {
                 auto parser = pool.parser(*file.path, input->registry);
                 if (!parser.ok()) return 0;
                 auto parsed = (*parser)->parse(*file.text);
-                return parsed ? ts_node_child_count(parsed->root()) : 0;
+                return parsed.tree ? ts_node_child_count(parsed.tree->root()) : 0;
             });
         benchmark::DoNotOptimize(nodes);
     }

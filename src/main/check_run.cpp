@@ -117,8 +117,8 @@ report::Report scan_with_evidence(const input::CapturedInput& captured, const Lo
         };
     } else if (model_rule != nullptr) {
         portable_shares.emplace(collectors::common::rule_language(*model_rule), captured.input);
-        hooks.portable = [&portable_shares](std::size_t index, const treesitter::Tree* tree) {
-            portable_shares->add(index, tree);
+        hooks.portable = [&portable_shares](std::size_t index, const treesitter::Parse* parse) {
+            portable_shares->add(index, parse);
         };
     }
     report::Report report = scan(captured.input, captured.registry, hooks);

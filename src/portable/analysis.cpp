@@ -14,10 +14,10 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
     SourceAnalysis analysis;
     if (parsed.error) {
         analysis.errors.push_back(std::move(*parsed.error));
-        if (seen) seen(nullptr);
+        if (seen) seen(parsed.parse ? &*parsed.parse : nullptr);
         return analysis;
     }
-    extract::Extracted extracted = extract::extract_facts(*parsed.tree, path, text, registry, needs);
+    extract::Extracted extracted = extract::extract_facts(*parsed.parse->tree, path, text, registry, needs);
     if (extracted.refusal) {
         // Refused like a syntax error, at the first function or class past the limit.
         analysis.errors.push_back(SourceError{"parse error in " + path + ": " + std::string(extracted.refusal->reason),
@@ -31,7 +31,7 @@ SourceAnalysis analyze_source(const std::string& path, std::string_view text, co
     }
     analysis.facts = std::move(extracted.facts);
     analysis.stats = extracted.stats;
-    if (seen) seen(&*parsed.tree);
+    if (seen) seen(&*parsed.parse);
     return analysis;
 }
 

@@ -14,11 +14,12 @@
 
 namespace varkle::portable {
 
-// Shown the tree of the file that is being analysed, free of syntax errors, while it is alive; null when the
-// analysis holds none (the file did not parse, or its analysis came from the cache).
-using TreeSeen = std::function<void(const treesitter::Tree* tree)>;
+// Shown the parse of the file that is being analysed while it is alive: its tree free of syntax errors, or what the
+// parser gave instead (a tree with errors, or none); null when the analysis holds no parse (no parser for the file,
+// or its analysis came from the cache).
+using TreeSeen = std::function<void(const treesitter::Parse* parse)>;
 
-// `seen`, when set, is shown the file's tree once its facts are extracted, or null when it did not parse.
+// `seen`, when set, is shown the file's parse once its facts are extracted, or at once when it did not parse.
 SourceAnalysis analyze_source(const std::string& path, std::string_view text, const policy::Registry& registry,
                               const RuleNeeds& needs, ParserPool& pool, const TreeSeen& seen = {});
 

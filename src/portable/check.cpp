@@ -39,7 +39,7 @@ report::Report check(const input::Input& input, const policy::Registry& registry
         files, [] { return ParserPool{}; },
         [&](ParserPool& pool, const SourceFile& file) {
             TreeSeen seen;
-            if (hook) seen = [&hook, &file](const treesitter::Tree* tree) { hook(file.index, tree); };
+            if (hook) seen = [&hook, &file](const treesitter::Parse* parse) { hook(file.index, parse); };
             return cached_or_analyze_source(*file.path, file.text, registry, needs, pool, seen);
         });
 

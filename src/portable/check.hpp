@@ -11,10 +11,11 @@
 
 namespace varkle::portable {
 
-// Shown every captured file, with its index in Input::files, on the worker that analyses it: the tree the scan
-// parsed, free of syntax errors, while it is alive; null when the scan holds none (the file did not parse, or its
-// facts came from the cache).
-using TreeHook = std::function<void(std::size_t index, const treesitter::Tree* tree)>;
+// Shown every captured file, with its index in Input::files, on the worker that analyses it: the scan's parse of
+// it while it is alive, a tree free of syntax errors or what the parser gave instead (a file that does not parse
+// is read from it, never parsed again); null when the scan holds none (no parser for the file, or its facts came
+// from the cache).
+using TreeHook = std::function<void(std::size_t index, const treesitter::Parse* parse)>;
 
 // Never fails: every problem of the scanned code is recorded in the returned report. `hook`, when set, is shown
 // every file.

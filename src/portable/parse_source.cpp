@@ -8,8 +8,8 @@ namespace varkle::portable {
 
 namespace {
 
-Parsed failed(std::string message, const std::string& path, std::uint64_t line = 1, std::uint64_t column = 1) {
-    return Parsed{std::nullopt, SourceError{std::move(message), report::Location{path, line, column}}};
+SourceError error_at(std::string message, const std::string& path, std::uint64_t line = 1, std::uint64_t column = 1) {
+    return SourceError{std::move(message), report::Location{path, line, column}};
 }
 
 }  // namespace
@@ -44,24 +44,23 @@ std::optional<TSNode> first_syntax_error(TSNode node) {
 Parsed parse_source(const std::string& path, std::string_view text, const policy::Registry& registry,
                     ParserPool& pool) {
     Result<treesitter::Parser*> parser = pool.parser(path, registry);
-    if (!parser.ok()) return failed(parser.error(), path);
+    if (!parser.ok()) return Parsed{std::nullopt, error_at(parser.error(), path)};
 
-    std::optional<treesitter::Tree> tree;
-    if (policy::language_row(registry.language).tree_kinds->syntax == policy::TreeSyntax::TypeScript) {
-        Result<treesitter::Tree> parsed = typescript_compat::parse(**parser, text, path);
-        if (!parsed.ok()) return failed(parsed.error(), path);
-        tree.emplace(std::move(*parsed));
-    } else {
-        tree = (*parser)->parse(text);
-        if (!tree) return failed("parser cancelled for " + path, path);
+    Parsed parsed;
+    parsed.parse = policy::language_row(registry.language).tree_kinds->syntax == policy::TreeSyntax::TypeScript
+                       ? typescript_compat::parse(**parser, text)
+                       : (*parser)->parse(text);
+    const std::optional<treesitter::Tree>& tree = parsed.parse->tree;
+    if (parsed.parse->out_of_work) {
+        // No tree says where: the error is the file's.
+        parsed.error = error_at("parse error in " + path, path);
+    } else if (!tree) {
+        parsed.error = error_at("parser cancelled for " + path, path);
+    } else if (ts_node_has_error(tree->root())) {
+        const TSPoint at = ts_node_start_point(first_syntax_error(tree->root()).value_or(tree->root()));
+        parsed.error = error_at("parse error in " + path, path, std::uint64_t{at.row} + 1, std::uint64_t{at.column} + 1);
     }
-
-    const TSNode root = tree->root();
-    if (ts_node_has_error(root)) {
-        const TSPoint at = ts_node_start_point(first_syntax_error(root).value_or(root));
-        return failed("parse error in " + path, path, std::uint64_t{at.row} + 1, std::uint64_t{at.column} + 1);
-    }
-    return Parsed{std::move(tree), std::nullopt};
+    return parsed;
 }
 
 }  // namespace varkle::portable

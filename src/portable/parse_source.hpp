@@ -14,12 +14,14 @@
 namespace varkle::portable {
 
 struct Parsed {
-    std::optional<treesitter::Tree> tree;  // set exactly when there is no error
+    std::optional<treesitter::Parse> parse;  // what the parser gave, when there was one; its tree is free of errors
+                                             // exactly when there is no error
     std::optional<SourceError> error;
 };
 
 // A tree free of error and missing nodes, or the file's one error: the pool's message or "parser cancelled for
-// {path}" at 1:1, or "parse error in {path}" at the first error or missing node.
+// {path}" at 1:1, "parse error in {path}" at the first error or missing node, or at 1:1 for a parse abandoned for
+// its work (which leaves no tree to locate an error in).
 Parsed parse_source(const std::string& path, std::string_view text, const policy::Registry& registry,
                     ParserPool& pool);
 

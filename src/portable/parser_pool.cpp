@@ -18,11 +18,12 @@ std::size_t slot_of(treesitter::Grammar grammar) {
 
 }  // namespace
 
-Result<treesitter::Parser> configured_parser(const std::string& path, const policy::Registry& registry) {
+Result<treesitter::Parser> configured_parser(const std::string& path, const policy::Registry& registry,
+                                             treesitter::WorkBudget budget) {
     Result<treesitter::Grammar> grammar = language(path, registry);
     if (!grammar.ok()) return fail(grammar.error());
     const TSLanguage* grammar_language = treesitter::language(*grammar);
-    treesitter::Parser parser;
+    treesitter::Parser parser(budget);
     if (!parser.set_language(grammar_language)) {
         // The runtime gives no text of its own: it refuses grammars built for an ABI it does not support.
         return fail("cannot load grammar for " + path + ": incompatible language version " +
@@ -36,7 +37,7 @@ Result<treesitter::Parser*> ParserPool::parser(const std::string& path, const po
     if (!grammar.ok()) return fail(grammar.error());
     std::optional<treesitter::Parser>& slot = slots_[slot_of(*grammar)];
     if (!slot) {
-        Result<treesitter::Parser> created = configured_parser(path, registry);
+        Result<treesitter::Parser> created = configured_parser(path, registry, budget_);
         if (!created.ok()) return fail(created.error());
         slot.emplace(std::move(*created));
     }

@@ -19,7 +19,7 @@ std::optional<treesitter::Tree> parse_tree(treesitter::Grammar grammar, std::str
     if (!parser.set_language(treesitter::language(grammar))) {
         internal_error("embedded suppression grammar must load");
     }
-    return parser.parse(text);
+    return std::move(parser.parse(text).tree);
 }
 
 std::set<std::uint64_t> rust_comment_lines(std::string_view text) {

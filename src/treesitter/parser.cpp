@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sys/failure_exit.hpp"
+#include "sys/internal_error.hpp"
 
 namespace varkle::treesitter {
 
@@ -24,21 +25,33 @@ Tree& Tree::operator=(Tree&& other) noexcept {
 
 namespace {
 
+// The bytes allocated by the parse running on this thread, or null outside a parse. Parses run on many threads at
+// once and the allocation functions are the whole process's, so each thread counts for its own parse only.
+thread_local std::uint64_t* allocation_meter = nullptr;
+
+void count(std::size_t bytes) {
+    if (allocation_meter != nullptr) *allocation_meter += bytes;
+}
+
 // The runtime's own allocation functions abort the process when memory runs out; these end it with the program's
-// message and status instead. Nothing can be thrown through the runtime's C code, so they do not return.
+// message and status instead. Nothing can be thrown through the runtime's C code, so they do not return. Each
+// request counts whole, a growing realloc included: the count measures work, not memory held.
 void* checked_malloc(std::size_t size) {
+    count(size);
     void* memory = std::malloc(size);
     if (memory == nullptr && size != 0) sys::fail_out_of_memory();
     return memory;
 }
 
-void* checked_calloc(std::size_t count, std::size_t size) {
-    void* memory = std::calloc(count, size);
-    if (memory == nullptr && count != 0 && size != 0) sys::fail_out_of_memory();
+void* checked_calloc(std::size_t count_of, std::size_t size) {
+    count(count_of * size);
+    void* memory = std::calloc(count_of, size);
+    if (memory == nullptr && count_of != 0 && size != 0) sys::fail_out_of_memory();
     return memory;
 }
 
 void* checked_realloc(void* old, std::size_t size) {
+    count(size);
     void* memory = std::realloc(old, size);
     if (memory == nullptr && size != 0) sys::fail_out_of_memory();
     return memory;
@@ -53,23 +66,48 @@ TSParser* new_parser() {
     return ts_parser_new();
 }
 
+// Counts the allocations of this thread into `meter` while it lives.
+class MeteredScope {
+public:
+    explicit MeteredScope(std::uint64_t& meter) : outer_(std::exchange(allocation_meter, &meter)) {}
+    ~MeteredScope() { allocation_meter = outer_; }
+    MeteredScope(const MeteredScope&) = delete;
+    MeteredScope& operator=(const MeteredScope&) = delete;
+
+private:
+    std::uint64_t* outer_;
+};
+
 }  // namespace
 
-Parser::Parser() : parser_(new_parser()) {}
+Parser::Parser(WorkBudget budget) : parser_(new_parser()), budget_(budget) {}
 
 Parser::~Parser() {
     if (parser_ != nullptr) ts_parser_delete(parser_);
 }
 
+Parser::Parser(Parser&& other) noexcept
+    : parser_(std::exchange(other.parser_, nullptr)),
+      language_(other.language_),
+      used_(other.used_),
+      budget_(other.budget_) {}
+
 Parser& Parser::operator=(Parser&& other) noexcept {
     if (this != &other) {
         if (parser_ != nullptr) ts_parser_delete(parser_);
         parser_ = std::exchange(other.parser_, nullptr);
+        language_ = other.language_;
+        used_ = other.used_;
+        budget_ = other.budget_;
     }
     return *this;
 }
 
-bool Parser::set_language(const TSLanguage* language) { return ts_parser_set_language(parser_, language); }
+bool Parser::set_language(const TSLanguage* language) {
+    if (!ts_parser_set_language(parser_, language)) return false;
+    language_ = language;
+    return true;
+}
 
 namespace {
 
@@ -81,6 +119,9 @@ constexpr std::uint64_t PROGRESS_REPORTS_PER_BYTE = 1;
 struct Source {
     std::string_view text;
     std::uint64_t reports_left;
+    std::uint64_t allocation_limit;
+    std::uint64_t allocated = 0;
+    bool out_of_work = false;
 };
 
 const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_t* bytes_read) {
@@ -96,6 +137,10 @@ const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_
 // Returning true cancels the parse.
 bool over_budget(TSParseState* state) {
     auto* source = static_cast<Source*>(state->payload);
+    if (source->allocated > source->allocation_limit) {
+        source->out_of_work = true;
+        return true;
+    }
     if (source->reports_left == 0) return true;
     --source->reports_left;
     return false;
@@ -103,18 +148,32 @@ bool over_budget(TSParseState* state) {
 
 }  // namespace
 
-std::optional<Tree> Parser::parse(std::string_view text) {
+Parse Parser::parse(std::string_view text) {
     // The runtime addresses text with 32-bit offsets.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    Source source{text, BASE_PROGRESS_REPORTS + PROGRESS_REPORTS_PER_BYTE * text.size()};
-    TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
-    TSTree* tree = ts_parser_parse_with_options(parser_, nullptr, input, TSParseOptions{&source, over_budget});
-    if (tree == nullptr) {
-        // A cancelled parse would otherwise resume on the next call.
-        ts_parser_reset(parser_);
-        return std::nullopt;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+    // A fresh runtime parser for each parse; a cancelled parse would otherwise also resume on the next call.
+    if (std::exchange(used_, true)) {
+        TSParser* fresh = new_parser();
+        if (language_ != nullptr && !ts_parser_set_language(fresh, language_))
+            internal_error("a grammar the runtime took once loads again");
+        ts_parser_delete(std::exchange(parser_, fresh));
     }
-    return Tree(tree);
+    Source source{text, BASE_PROGRESS_REPORTS + PROGRESS_REPORTS_PER_BYTE * text.size(),
+                  budget_.for_text(text.size())};
+    TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
+    TSTree* tree = nullptr;
+    {
+        MeteredScope metered(source.allocated);
+        tree = ts_parser_parse_with_options(parser_, nullptr, input, TSParseOptions{&source, over_budget});
+    }
+    Parse parsed;
+    parsed.allocated_bytes = source.allocated;
+    if (tree == nullptr) {
+        parsed.out_of_work = source.out_of_work;
+        return parsed;
+    }
+    parsed.tree.emplace(tree);
+    return parsed;
 }
 
 }  // namespace varkle::treesitter

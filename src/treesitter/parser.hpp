@@ -4,6 +4,8 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -24,26 +26,55 @@ private:
     TSTree* tree_;
 };
 
+// How much work one parse may do, in bytes the runtime allocates: `base` plus `per_byte` for each byte of the
+// text. The runtime's error recovery rebuilds its error node at each step, so on some malformed text (an
+// unclosed bracket at the top of a long file, say) its work grows with the square of the text's size while its
+// steps stay in proportion; the bytes it allocates grow with its work. Real code allocates at most about 110
+// bytes per byte of text, and deeply nested valid expressions about 460: every file of Django, the Python
+// standard library and rxjs stays under a sixth of the default budget, while the quadratic recoveries exceed it
+// within a few times the cost of parsing real code of their size.
+struct WorkBudget {
+    std::uint64_t base = std::uint64_t{32} << 20;
+    std::uint64_t per_byte = 384;
+
+    std::uint64_t for_text(std::size_t bytes) const { return base + per_byte * std::uint64_t{bytes}; }
+};
+
+// What a parse gives.
+struct Parse {
+    // Syntax errors do not prevent a tree: they appear as ERROR and MISSING nodes in it. Empty when no language
+    // is set, when the parse exceeds its step budget (the runtime's error recovery can cycle without end on some
+    // malformed input, so a parse may take a fixed number of steps plus a number proportional to the text's size,
+    // far above what real code needs), or when it exceeds its work budget.
+    std::optional<Tree> tree;
+    // The parse was abandoned for doing more work than its budget allows: the text is no code the parser can
+    // read in reasonable time, which its callers report as a syntax error.
+    bool out_of_work = false;
+    // The bytes the runtime allocated during the parse (until it was abandoned).
+    std::uint64_t allocated_bytes = 0;
+};
+
 class Parser {
 public:
-    Parser();
+    explicit Parser(WorkBudget budget = {});
     ~Parser();
-    Parser(Parser&& other) noexcept : parser_(other.parser_) { other.parser_ = nullptr; }
+    Parser(Parser&& other) noexcept;
     Parser& operator=(Parser&& other) noexcept;
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
     // False when the grammar's ABI does not fit the runtime.
     bool set_language(const TSLanguage* language);
-    // Parses UTF-8 text without a previous tree. Syntax errors do not prevent a tree: they appear as ERROR and
-    // MISSING nodes in it. Empty when no language is set, or when the parse exceeds its step budget: the
-    // runtime's error recovery can cycle without end on some malformed input, so a parse may take a fixed
-    // number of steps plus a number proportional to the text's size (far above what real code needs) and is
-    // abandoned beyond that. The budget counts steps, not time, so the outcome is the same on every run.
-    std::optional<Tree> parse(std::string_view text);
+    // Parses UTF-8 text without a previous tree. Both budgets count work, not time, and every parse starts from a
+    // runtime parser of its own (one reused would keep its pools and buffers, and allocate less the more it had
+    // parsed), so the outcome depends on the text alone: the same on every run, on any thread, after any files.
+    Parse parse(std::string_view text);
 
 private:
     TSParser* parser_;
+    const TSLanguage* language_ = nullptr;
+    bool used_ = false;  // parser_ has parsed, and is replaced before the next parse
+    WorkBudget budget_;
 };
 
 }  // namespace varkle::treesitter

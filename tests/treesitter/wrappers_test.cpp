@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "treesitter/columns.hpp"
@@ -14,9 +15,9 @@ namespace {
 Tree parse(Grammar grammar, const std::string& text) {
     Parser parser;
     EXPECT_TRUE(parser.set_language(language(grammar)));
-    auto tree = parser.parse(text);
-    EXPECT_TRUE(tree.has_value());
-    return std::move(*tree);
+    auto parsed = parser.parse(text);
+    EXPECT_TRUE(parsed.tree.has_value());
+    return std::move(*parsed.tree);
 }
 
 std::vector<std::string> kinds(TSNode root, Children children, const std::string& stop_at = "") {
@@ -69,7 +70,7 @@ TEST(TreeSitterParser, GrammarsAndOwnership) {
     EXPECT_EQ(std::string(ts_node_type(moved.root())), "module");
     // Without a language the parser gives no tree.
     Parser bare;
-    EXPECT_FALSE(bare.parse("x\n").has_value());
+    EXPECT_FALSE(bare.parse("x\n").tree.has_value());
 }
 
 TEST(TreeSitterParser, AbandonsACyclingRecovery) {
@@ -77,14 +78,96 @@ TEST(TreeSitterParser, AbandonsACyclingRecovery) {
     const std::string cycling = "[*/ass\n\xc2\x85//:a.b]--r";
     Parser tsx;
     ASSERT_TRUE(tsx.set_language(language(Grammar::Tsx)));
-    EXPECT_FALSE(tsx.parse(cycling).has_value());
+    const Parse cancelled = tsx.parse(cycling);
+    EXPECT_FALSE(cancelled.tree.has_value());
+    EXPECT_FALSE(cancelled.out_of_work);
     // The parser starts afresh afterwards.
     auto next = tsx.parse("let a = 1;\n");
-    ASSERT_TRUE(next.has_value());
-    EXPECT_FALSE(ts_node_has_error(next->root()));
+    ASSERT_TRUE(next.tree.has_value());
+    EXPECT_FALSE(ts_node_has_error(next.tree->root()));
     // The TypeScript grammar recovers from the same text.
     Tree recovered = parse(Grammar::TypeScript, cycling);
     EXPECT_TRUE(ts_node_has_error(recovered.root()));
+}
+
+// Ordinary functions, and the same after an unclosed bracket (whose recovery grows with the square of the size).
+std::string typescript_functions(int count, const std::string& head = "") {
+    std::string text = head;
+    for (int i = 0; i < count; ++i)
+        text += "export function f" + std::to_string(i) + "(x: number): number { const y = x + " + std::to_string(i) +
+                "; return y * 2; }\n";
+    return text;
+}
+
+std::string repeated(const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
+
+Parse parse_with(Grammar grammar, const std::string& text, WorkBudget budget = {}) {
+    Parser parser(budget);
+    EXPECT_TRUE(parser.set_language(language(grammar)));
+    return parser.parse(text);
+}
+
+TEST(TreeSitterParser, AbandonsAParseOverItsWorkBudget) {
+    // An escaped quote inside an f-string's braces: each line costs more than the one before.
+    const std::string escaped = repeated("x = f\"{\\\"a\\\"}\"\n", 160);
+    const std::string ordinary = repeated("x = f\"{a}\" + \"b\"\n", 160);
+    const WorkBudget rate_only{0, 400};
+    const Parse cut = parse_with(Grammar::Python, escaped, rate_only);
+    EXPECT_TRUE(cut.out_of_work);
+    EXPECT_FALSE(cut.tree.has_value());
+    EXPECT_GT(cut.allocated_bytes, 400 * escaped.size());
+    const Parse kept = parse_with(Grammar::Python, ordinary, rate_only);
+    EXPECT_FALSE(kept.out_of_work);
+    ASSERT_TRUE(kept.tree.has_value());
+    EXPECT_FALSE(ts_node_has_error(kept.tree->root()));
+    // The default budget leaves the small file its tree, errors and all.
+    const Parse whole = parse_with(Grammar::Python, escaped);
+    ASSERT_TRUE(whole.tree.has_value());
+    EXPECT_TRUE(ts_node_has_error(whole.tree->root()));
+    EXPECT_GT(whole.allocated_bytes, cut.allocated_bytes);
+}
+
+// The bytes a parse allocates depend on its text alone: not on the files the parser read before (the runtime would
+// reuse its pools and buffers), nor on the parses running on other threads at the same time.
+TEST(TreeSitterParser, WorkIsTheTextsAlone) {
+    const std::string broken = typescript_functions(40, "const x = (\n");
+    const std::string other = typescript_functions(300);
+    const Parse alone = parse_with(Grammar::TypeScript, broken);
+    ASSERT_TRUE(alone.tree.has_value());
+
+    Parser reused;
+    ASSERT_TRUE(reused.set_language(language(Grammar::TypeScript)));
+    (void)reused.parse(other);
+    EXPECT_EQ(reused.parse(broken).allocated_bytes, alone.allocated_bytes);
+    EXPECT_EQ(reused.parse(broken).allocated_bytes, alone.allocated_bytes);
+
+    // A budget just under the work is exceeded at the same point every time.
+    const WorkBudget tight{alone.allocated_bytes / 2, 0};
+    const Parse first_cut = parse_with(Grammar::TypeScript, broken, tight);
+    ASSERT_TRUE(first_cut.out_of_work);
+
+    std::vector<std::uint64_t> counted(8);
+    std::vector<int> cut(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        threads.emplace_back([&, i] {
+            Parser parser(i % 2 == 0 ? WorkBudget{} : tight);
+            if (!parser.set_language(language(Grammar::TypeScript))) return;
+            for (int round = 0; round < 3; ++round) (void)parser.parse(other);
+            const Parse parsed = parser.parse(broken);
+            counted[i] = parsed.allocated_bytes;
+            cut[i] = parsed.out_of_work;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        EXPECT_EQ(counted[i], i % 2 == 0 ? alone.allocated_bytes : first_cut.allocated_bytes) << i;
+        EXPECT_EQ(cut[i], i % 2 == 0 ? 0 : 1) << i;
+    }
 }
 
 TEST(TreeSitterColumns, CountsCharactersOfTheLine) {

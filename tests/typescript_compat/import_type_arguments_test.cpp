@@ -61,11 +61,11 @@ TEST(ImportTypeArguments, InvalidUtf8FindsNothing) {
 bool parses_clean(const std::string& text) {
     treesitter::Parser parser;
     EXPECT_TRUE(parser.set_language(treesitter::language(treesitter::Grammar::TypeScript)));
-    auto tree = typescript_compat::parse(parser, text, "a.ts");
-    EXPECT_TRUE(tree.ok());
-    if (!tree.ok()) return false;
-    EXPECT_EQ(ts_node_end_byte(tree->root()), text.size());
-    return !ts_node_has_error(tree->root());
+    auto parsed = typescript_compat::parse(parser, text);
+    EXPECT_TRUE(parsed.tree);
+    if (!parsed.tree) return false;
+    EXPECT_EQ(ts_node_end_byte(parsed.tree->root()), text.size());
+    return !ts_node_has_error(parsed.tree->root());
 }
 
 TEST(TypeScriptCompatParse, RetriesOnlyForTheImportTypeArgument) {
@@ -76,11 +76,11 @@ TEST(TypeScriptCompatParse, RetriesOnlyForTheImportTypeArgument) {
     EXPECT_FALSE(parses_clean("function broken( {"));
 }
 
-TEST(TypeScriptCompatParse, CancelledParseIsAMessage) {
+TEST(TypeScriptCompatParse, NoGrammarGivesNoTree) {
     treesitter::Parser parser;  // no grammar: the runtime gives no tree
-    auto tree = typescript_compat::parse(parser, "let a = 1;", "src/a.ts");
-    ASSERT_FALSE(tree.ok());
-    EXPECT_EQ(tree.error(), "parser cancelled for src/a.ts");
+    const treesitter::Parse parsed = typescript_compat::parse(parser, "let a = 1;");
+    EXPECT_FALSE(parsed.tree);
+    EXPECT_FALSE(parsed.out_of_work);
 }
 
 }  // namespace

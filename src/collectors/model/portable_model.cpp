@@ -177,6 +177,15 @@ Result<PortableFileModel> file_model_from_tree(const policy::TreeKinds& language
     return file;
 }
 
+// The file's share from `parse`, a parse of it done elsewhere.
+Result<PortableFileModel> file_model_from_parse(std::string_view language_name, const std::string& path,
+                                                std::string_view source, const treesitter::Parse& parse) {
+    auto grammar = parser_language(language_name, path);
+    if (!grammar.ok()) return fail(grammar.error());
+    if (auto failure = syntax::collector_parse_failure(*grammar, path, parse)) return fail(std::move(*failure));
+    return file_model_from_tree(*portable_language(language_name), path, source, parse.tree->root());
+}
+
 // The file's share from a parse of its own.
 Result<PortableFileModel> parsed_file_model(std::string_view language_name, const std::string& path,
                                             std::string_view source, Parsers& parsers) {
@@ -222,12 +231,11 @@ Result<SourceModel> merge_file_models(const input::Input& input, FileShares& sha
 PortableFileModels::PortableFileModels(std::string_view language, const input::Input& input)
     : language_(language), input_(input), files_(common::file_entries(input.files)), shares_(input.files.size()) {}
 
-void PortableFileModels::add(std::size_t index, const treesitter::Tree* tree) {
+void PortableFileModels::add(std::size_t index, const treesitter::Parse* parse) {
     if (index >= shares_.size() || shares_[index]) internal_error("one portable file model per captured file");
     const common::FileEntry& file = *files_[index];
-    const policy::TreeKinds* language = portable_language(language_);
-    if (tree != nullptr && language != nullptr) {
-        shares_[index].emplace(file_model_from_tree(*language, file.first, file.second, tree->root()));
+    if (parse != nullptr && portable_language(language_) != nullptr) {
+        shares_[index].emplace(file_model_from_parse(language_, file.first, file.second, *parse));
     } else {
         Parsers parsers;
         shares_[index].emplace(parsed_file_model(language_, file.first, file.second, parsers));

@@ -1,6 +1,6 @@
 #pragma once
 // The Python and TypeScript share of the collectors' source model, one file at a time: a file's share is made
-// from its tree (the scan's, on the worker that parsed the file, while the tree is alive, or one parsed for the
+// from its parse (the scan's, on the worker that parsed the file, while the tree is alive, or one parsed for the
 // model), and the shares are merged in path order.
 
 #include <cstddef>
@@ -29,10 +29,10 @@ public:
     // Empty slots for the model of `language`, as portable_source_model takes it; `input` must outlive the object.
     PortableFileModels(std::string_view language, const input::Input& input);
 
-    // The share of the file at `index` in Input::files, made from `tree`, a parse of the file free of syntax errors
-    // (any collector parse of the file would give the same tree); when null, from a collector parse of its own,
-    // whose failure is the share's. Each index once, from any thread.
-    void add(std::size_t index, const treesitter::Tree* tree);
+    // The share of the file at `index` in Input::files, made from `parse`, a parse of the file as a collector parse
+    // would make it (the same grammar and compatibility retry, so the same tree or the same failure, whose message
+    // is the share's); when null, from a collector parse of its own. Each index once, from any thread.
+    void add(std::size_t index, const treesitter::Parse* parse);
 
     // Whether every file has its share.
     bool complete() const;

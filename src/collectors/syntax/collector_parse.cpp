@@ -1,7 +1,5 @@
 #include "collectors/syntax/collector_parse.hpp"
 
-#include <string>
-
 #include "typescript_compat/parse.hpp"
 
 namespace varkle::collectors::syntax {
@@ -15,19 +13,23 @@ Result<treesitter::Parser> collector_parser(treesitter::Grammar grammar, std::st
     return parser;
 }
 
+std::optional<std::string> collector_parse_failure(treesitter::Grammar grammar, std::string_view path,
+                                                   const treesitter::Parse& parse) {
+    if (parse.out_of_work) return "collector parse error in " + std::string(path);
+    if (!parse.tree) {
+        const std::string_view parser = grammar == treesitter::Grammar::Python ? "collector parser" : "parser";
+        return std::string(parser) + " cancelled for " + std::string(path);
+    }
+    if (ts_node_has_error(parse.tree->root())) return "collector parse error in " + std::string(path);
+    return std::nullopt;
+}
+
 Result<treesitter::Tree> parse_collector_tree(treesitter::Parser& parser, treesitter::Grammar grammar,
                                               std::string_view path, std::string_view text) {
-    std::optional<treesitter::Tree> tree;
-    if (grammar == treesitter::Grammar::Python) {
-        tree = parser.parse(text);
-        if (!tree) return fail("collector parser cancelled for " + std::string(path));
-    } else {
-        auto parsed = typescript_compat::parse(parser, text, std::string(path));
-        if (!parsed.ok()) return fail(parsed.error());
-        tree = std::move(*parsed);
-    }
-    if (ts_node_has_error(tree->root())) return fail("collector parse error in " + std::string(path));
-    return std::move(*tree);
+    treesitter::Parse parse =
+        grammar == treesitter::Grammar::Python ? parser.parse(text) : typescript_compat::parse(parser, text);
+    if (auto failure = collector_parse_failure(grammar, path, parse)) return fail(std::move(*failure));
+    return std::move(*parse.tree);
 }
 
 Result<treesitter::Tree> parse_collector_tree(treesitter::Grammar grammar, std::string_view path,

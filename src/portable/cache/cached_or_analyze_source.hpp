@@ -1,7 +1,7 @@
 #pragma once
 // The per-file step of the scan: a verified stored analysis when there is one, else a fresh one that is then
 // stored. The report is the same either way; the metrics counters tell hits from misses. `seen`, when set, is
-// shown the tree of a fresh analysis, or null for a stored one (analyze_source).
+// shown the parse of a fresh analysis, or null for a stored one (analyze_source).
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "collectors/model/portable_model.hpp"
 #include "collectors/model/source_model.hpp"
@@ -332,13 +333,48 @@ TEST(PortableModel, FromTheScansTreesAsBuiltAlone) {
 
         PortableFileModels from_scan(c.language, input);
         (void)portable::check(input, corpus.captured().registry,
-                              [&](std::size_t index, const treesitter::Tree* tree) { from_scan.add(index, tree); });
+                              [&](std::size_t index, const treesitter::Parse* parse) { from_scan.add(index, parse); });
         ASSERT_TRUE(from_scan.complete());
         EXPECT_EQ(dump_with_texts(from_scan.merge()), dump_with_texts(alone)) << c.files.begin()->second;
 
         PortableFileModels without_trees(c.language, input);
         for (std::size_t index = input.files.size(); index-- > 0;) without_trees.add(index, nullptr);
         EXPECT_EQ(dump_with_texts(without_trees.merge()), dump_with_texts(alone)) << c.files.begin()->second;
+    }
+}
+
+// A parse abandoned for its work is the scan's parse error at the file's start and the collectors' parse error,
+// which they read from the scan's parse: a parse of their own, under the default budget, would succeed.
+TEST(PortableModel, AParseOutOfWorkIsAParseErrorForBoth) {
+    std::string functions;
+    for (int i = 0; i < 20; ++i) functions += "function f" + std::to_string(i) + "(a: number) { return a + 1; }\n";
+    std::string assignments;
+    for (int i = 0; i < 20; ++i) assignments += "x" + std::to_string(i) + " = f(a, [1, 2], {'k': 3})\n";
+    for (const auto& [language, path, text] : {std::tuple<std::string, std::string, std::string>{
+                                                   "typescript", "src/a.ts", functions},
+                                               {"python", "src/a.py", assignments}}) {
+        portable_test::Corpus corpus(language, {{path, text}});
+        const input::Input& input = corpus.captured().input;
+        PortableFileModels shares(language, input);
+        portable::ParserPool tight(treesitter::WorkBudget{0, 1});
+        std::vector<std::string> lines;
+        for (int run = 0; run < 2; ++run) {
+            const portable::SourceAnalysis analysis =
+                portable::analyze_source(path, text, portable_test::registry(language), portable_test::all_needs(),
+                                         tight, [&](const treesitter::Parse* parse) {
+                                             ASSERT_NE(parse, nullptr);
+                                             EXPECT_TRUE(parse->out_of_work);
+                                             if (run == 0) shares.add(0, parse);
+                                         });
+            ASSERT_EQ(analysis.errors.size(), 1u);
+            lines.push_back(analysis.errors[0].message + " @ " + portable_test::where(analysis.errors[0].location));
+            EXPECT_TRUE(analysis.facts.functions.empty());
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>(2, "parse error in " + path + " @ " + path + ":1:1")));
+        const Result<SourceModel> model = shares.merge();
+        ASSERT_FALSE(model.ok());
+        EXPECT_EQ(model.error(), "collector parse error in " + path);
+        EXPECT_TRUE(portable_source_model(language, input).ok());
     }
 }
 
