@@ -1,5 +1,8 @@
 #include "main/distinct_files.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -61,16 +64,49 @@ std::vector<InputFile> read_inputs(const CheckOptions& options, const input::Cap
     return inputs;
 }
 
-// The inputs of a staged capture: the work tree's copies of what it read from the index, where they are.
+// An output that would replace a file that is there.
+struct ReplacedOutput {
+    const char* name;
+    std::string path;
+    sys::FileIdentity identity;
+    bool one_name;  // no other hard link leads to the file
+};
+
+std::vector<std::string> runtime_manifests(const input::CapturedInput& captured) {
+    std::vector<std::string> manifests;
+    for (const input::Implementation& implementation : captured.input.implementations)
+        manifests.insert(manifests.end(), implementation.runtime_manifests.begin(),
+                         implementation.runtime_manifests.end());
+    return manifests;
+}
+
+// The inputs of a staged capture: the work tree's copies of what it read from the index, where they are. A file
+// with one name is such a copy only at the staged file's own path, so the outputs are looked up by theirs rather
+// than the work tree looked at file by file (a hook's report is there at every commit).
 std::vector<InputFile> work_tree_inputs(const CheckOptions& options, const input::CapturedInput& captured,
-                                        const std::string& work_tree) {
+                                        const std::string& work_tree, const std::vector<ReplacedOutput>& replaced) {
     std::vector<InputFile> inputs;
     add_named_inputs(inputs, options, work_tree);
-    for (const auto& [path, text] : captured.input.files)
-        add_input(inputs, file_words(path, false), below(work_tree, path));
-    for (const input::Implementation& implementation : captured.input.implementations)
-        for (const std::string& manifest : implementation.runtime_manifests)
-            add_input(inputs, file_words(manifest, true), below(work_tree, manifest));
+    const std::vector<std::string> manifests = runtime_manifests(captured);
+    const auto add_file = [&](const std::string& path, bool manifest) {
+        add_input(inputs, file_words(path, manifest), below(work_tree, path));
+    };
+    const bool one_name = std::all_of(replaced.begin(), replaced.end(),
+                                      [](const ReplacedOutput& output) { return output.one_name; });
+    const std::optional<std::string> top = sys::canonical_path(work_tree);
+    if (one_name && top) {
+        const std::string prefix = below(*top, "");
+        for (const ReplacedOutput& output : replaced) {
+            const std::optional<std::string> at = sys::canonical_path(output.path);
+            if (!at || !at->starts_with(prefix)) continue;
+            const std::string relative = at->substr(prefix.size());
+            if (captured.input.files.contains(relative)) add_file(relative, false);
+            if (std::find(manifests.begin(), manifests.end(), relative) != manifests.end()) add_file(relative, true);
+        }
+        return inputs;
+    }
+    for (const auto& [path, text] : captured.input.files) add_file(path, false);
+    for (const std::string& manifest : manifests) add_file(manifest, true);
     return inputs;
 }
 
@@ -95,18 +131,18 @@ Result<void> distinct_outputs(const CheckOptions& options) {
 Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
                                   const std::optional<std::string>& work_tree) {
     // Only a file that is there can be an input; a stream, a pipe or a device is written through, never replaced.
-    std::vector<std::pair<const char*, sys::FileIdentity>> replaced;
+    std::vector<ReplacedOutput> replaced;
     for (const Output& output : outputs(options)) {
-        if (!output.path || !sys::written_by_name(*output.path)) continue;
-        if (const std::optional<sys::FileIdentity> identity = sys::file_identity(*output.path))
-            replaced.emplace_back(output.name, *identity);
+        struct stat info {};
+        if (!output.path || !sys::written_by_name(*output.path) || ::stat(output.path->c_str(), &info) != 0) continue;
+        replaced.push_back(ReplacedOutput{output.name, *output.path, sys::identity_of(info), info.st_nlink == 1});
     }
     if (replaced.empty()) return {};
     const std::vector<InputFile> inputs =
-        work_tree ? work_tree_inputs(options, captured, *work_tree) : read_inputs(options, captured);
-    for (const auto& [name, identity] : replaced)
+        work_tree ? work_tree_inputs(options, captured, *work_tree, replaced) : read_inputs(options, captured);
+    for (const ReplacedOutput& output : replaced)
         for (const InputFile& input : inputs)
-            if (input.identity == identity) return different_files(name, input.words);
+            if (input.identity == output.identity) return different_files(output.name, input.words);
     return {};
 }
 
