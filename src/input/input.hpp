@@ -9,6 +9,7 @@
 
 #include "policy/policy.hpp"
 #include "policy/registry.hpp"
+#include "sys/file_identity.hpp"
 
 namespace varkle::input {
 
@@ -51,9 +52,19 @@ struct Input {
     std::string mode;
 };
 
+// A file on disk that a directory capture read, as its walk found it.
+struct ReadFile {
+    std::string path;  // relative to the root, as captured
+    bool manifest = false;
+    sys::FileIdentity identity;
+};
+
 struct CapturedInput {
     Input input;
     policy::Registry registry;
+    // Every source file and runtime manifest a directory capture read, in the walk's order, so that no output is
+    // written over one; empty for a staged capture, which reads the index.
+    std::vector<ReadFile> read_files;
 };
 
 }  // namespace varkle::input

@@ -146,6 +146,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
     History history = captured_history(root, files);
 
     StagedCapture result;
+    result.work_tree = *root;
     if (evidence_path) {
         auto evidence = staged_evidence(root, *entries, *evidence_path);
         if (!evidence) return fail(evidence.error());

@@ -13,6 +13,7 @@ namespace varkle::input {
 struct StagedCapture {
     CapturedInput captured;
     std::optional<std::string> evidence;  // the staged evidence bytes, unchecked; absent without an evidence path
+    std::string work_tree;                // the top of the work tree, below which the index names its files
 };
 
 // policy_path and evidence_path name index paths relative to the repository's top-level directory. The

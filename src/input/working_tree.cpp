@@ -274,8 +274,9 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     std::future<HistoryAnswer> asked = ask_history_early(resolved_root.get());
     FileMap files;
     FileMap manifests;
-    auto walked = walk(resolved_root.get(), *policy, files, manifests);
-    if (!walked) return fail(walked.error());
+    WalkedTree walked = find_files(resolved_root.get(), *policy);
+    if (auto read = read_found_files(resolved_root.get(), walked, *policy, files, manifests); !read)
+        return fail(read.error());
     if (files.empty())
         return fail("source corpus contains no " + std::string(policy::language_name(policy->registry.language)) +
                     " files");
@@ -290,6 +291,11 @@ Result<CapturedInput> working_tree(const std::string& root, const std::string& p
     captured.input.policy = std::move(policy->policy);
     captured.input.mode = WORKING_TREE_MODE;
     captured.registry = std::move(policy->registry);
+    // The walk's own status of each file: it costs nothing more.
+    captured.read_files.reserve(walked.found.size());
+    for (FoundFile& found : walked.found)
+        captured.read_files.push_back(
+            ReadFile{std::move(found.relative), found.manifest, sys::identity_of(found.info)});
     return captured;
 }
 

@@ -1,7 +1,6 @@
 #include "main/check_run.hpp"
 
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +18,7 @@
 #include "input/staged.hpp"
 #include "input/working_tree.hpp"
 #include "main/counting_writer.hpp"
+#include "main/distinct_files.hpp"
 #include "main/kept_until_exit.hpp"
 #include "main/released_on_thread.hpp"
 #include "main/scanners.hpp"
@@ -35,8 +35,6 @@
 #include "suppressions/parse.hpp"
 #include "sys/files.hpp"
 #include "sys/output.hpp"
-#include "sys/paths.hpp"
-#include "sys/replaced_file.hpp"
 
 namespace varkle::cli {
 namespace {
@@ -44,6 +42,7 @@ namespace {
 struct Captured {
     input::CapturedInput captured;
     std::optional<std::string> evidence;
+    std::optional<std::string> work_tree;  // a staged capture's
 };
 
 Result<Captured> capture(const CheckOptions& options) {
@@ -56,12 +55,12 @@ Result<Captured> capture(const CheckOptions& options) {
             if (!bytes.ok()) return fail("cannot read provider evidence: " + bytes.error());
             evidence = std::move(*bytes);
         }
-        return Captured{std::move(*captured), std::move(evidence)};
+        return Captured{std::move(*captured), std::move(evidence), std::nullopt};
     }
     if (options.staged) {
         auto staged = input::staged(options.policy_path, options.evidence_path, options.selection);
         if (!staged.ok()) return fail(staged.error());
-        return Captured{std::move(staged->captured), std::move(staged->evidence)};
+        return Captured{std::move(staged->captured), std::move(staged->evidence), std::move(staged->work_tree)};
     }
     return fail("select exactly one of --staged and --path");
 }
@@ -230,27 +229,6 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
-// One file cannot hold two outputs: the later would replace the earlier (the log the report that the hook summary
-// names, the snapshot either). A stream, a pipe or a device takes them one after the other.
-Result<void> distinct_outputs(const CheckOptions& options) {
-    struct Output {
-        const std::optional<std::string>& path;
-        const char* name;
-    };
-    const Output outputs[] = {
-        {options.report_path, "--report"}, {options.log_path, "--log"}, {metrics::file(), "VARKLE_METRICS_FILE"}};
-    for (std::size_t first = 0; first < std::size(outputs); ++first) {
-        for (std::size_t second = first + 1; second < std::size(outputs); ++second) {
-            const Output& one = outputs[first];
-            const Output& other = outputs[second];
-            if (!one.path || !other.path || !sys::same_file(*one.path, *other.path)) continue;
-            if (sys::written_by_name(*one.path) || sys::written_by_name(*other.path))
-                return fail(std::string(one.name) + " and " + other.name + " must name different files");
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<int> check(const CheckOptions& options) {
@@ -258,6 +236,8 @@ Result<int> check(const CheckOptions& options) {
     metrics::reset();
     auto captured = capture(options);
     if (!captured.ok()) return fail(captured.error());
+    if (auto spared = outputs_spare_inputs(options, captured->captured, captured->work_tree); !spared.ok())
+        return fail(spared.error());
     std::uint64_t source_bytes = 0;
     for (const auto& [path, text] : captured->captured.input.files) source_bytes += text.size();
     const parallel::SerialForSmallInput serial(

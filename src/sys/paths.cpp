@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sys/file_identity.hpp"
 #include "sys/os_error.hpp"
 #include "sys/path_destination.hpp"
 
@@ -79,14 +80,9 @@ std::string created_at(const std::string& path) {
 }  // namespace
 
 bool same_file(const std::string& first, const std::string& second) {
-    struct stat first_info {};
-    struct stat second_info {};
-    const bool first_exists = ::stat(first.c_str(), &first_info) == 0;
-    const bool second_exists = ::stat(second.c_str(), &second_info) == 0;
-    if (first_exists || second_exists) {
-        return first_exists && second_exists && first_info.st_dev == second_info.st_dev &&
-               first_info.st_ino == second_info.st_ino;
-    }
+    const std::optional<FileIdentity> first_identity = file_identity(first);
+    const std::optional<FileIdentity> second_identity = file_identity(second);
+    if (first_identity || second_identity) return first_identity == second_identity;
     return created_at(first) == created_at(second);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -59,6 +60,19 @@ OutputWay output_way(const std::string& path) {
     return {OutputWay::Kind::replaced, -1, destination->through_link ? destination->name : path};
 }
 
+// A name of its own in the output's folder, short whatever the output's name: the process's number and a count.
+std::string temporary_name() {
+    static std::atomic<unsigned> made{0};
+    return ".varkle." + std::to_string(::getpid()) + "." + std::to_string(made++) + ".tmp";
+}
+
+// Whether the folder is marked to only grow (`chattr +a`): a name made in it can be neither renamed nor removed.
+bool folder_only_appends(int folder) {
+    struct statx status {};
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &status) != 0) return false;
+    return (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+}
+
 }  // namespace
 
 ReplacedFile::~ReplacedFile() {
@@ -82,16 +96,19 @@ Result<void> ReplacedFile::open(const std::string& path) {
         return {};
     }
     const FolderAndName parts = folder_and_name(way.name);
+    folder_ = Descriptor(::open(parts.folder.empty() ? "." : parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.valid()) return fail(last_os_error());
     struct stat existing {};
-    const bool replacing = ::stat(way.name.c_str(), &existing) == 0;
-    int error = 0;
-    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+    const bool replacing = ::fstatat(folder_.get(), parts.name.c_str(), &existing, 0) == 0;
+    // A folder that only grows could neither rename a temporary nor remove it: none is made there.
+    const bool only_appends = folder_only_appends(folder_.get());
+    int error = EPERM;
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS && !only_appends; ++attempt) {
         // Held before the file exists, so that no moment passes in which a signal would leave it behind.
-        temporary_.emplace(parts.folder + "." + parts.name + "." + std::to_string(::getpid()) + "." +
-                           std::to_string(attempt) + ".tmp");
-        fd_ = ::open(temporary_->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary_.emplace(folder_.get(), temporary_name());
+        fd_ = ::openat(folder_.get(), temporary_->name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
-            target_ = way.name;
+            target_ = parts.name;
             // The replacement keeps the permissions of the file it replaces.
             if (replacing) (void)::fchmod(fd_, existing.st_mode & 07777);
             return {};
@@ -102,13 +119,14 @@ Result<void> ReplacedFile::open(const std::string& path) {
         temporary_.reset();
         if (error != EEXIST) break;
     }
-    // A folder that takes no new file (its permissions, a name too long for the temporary's suffix) can still hold a
-    // file the user may write: it is written in place, as a device is. A link put at the name meanwhile is not
-    // followed, as the rename would not have followed it. A full disk is no such case: truncating the file there
-    // would lose what it held for a write that is about to fail.
-    const bool folder_refuses = error == EACCES || error == EPERM || error == ENAMETOOLONG;
-    if (!replacing || !folder_refuses) return fail(os_error(error));
-    fd_ = ::open(way.name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    // A folder that takes no temporary (its permissions, or it only grows) can still hold a file the user may write:
+    // it is written in place, as a device is. A link put at the name meanwhile is not followed, as the rename would
+    // not have followed it. A full disk is no such case: truncating the file there would lose what it held for a
+    // write that is about to fail.
+    const bool folder_refuses = error == EACCES || error == EPERM;
+    if (!folder_refuses || (!replacing && !only_appends)) return fail(os_error(error));
+    fd_ = ::openat(folder_.get(), parts.name.c_str(),
+                   O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | (only_appends ? O_CREAT : 0), 0666);
     if (fd_ >= 0) return {};
     const std::string in_place_error = last_os_error();
     return fail("cannot make a temporary file beside it: " + os_error(error) +
@@ -126,7 +144,8 @@ Result<void> ReplacedFile::close() {
 Result<void> ReplacedFile::commit() {
     if (auto closed = close(); !closed.ok()) return closed;
     if (!temporary_) return {};
-    if (::rename(temporary_->path().c_str(), target_.c_str()) != 0) return fail(last_os_error());
+    if (::renameat(folder_.get(), temporary_->name().c_str(), folder_.get(), target_.c_str()) != 0)
+        return fail(last_os_error());
     temporary_->release();
     temporary_.reset();
     return {};

@@ -1,9 +1,11 @@
 #pragma once
-// An output file that replaces its name only once it is complete: it is written under a temporary name in the
-// same folder and renamed over the final name by commit(). A write that fails (a full disk) thus leaves an earlier
-// file at that name as it was, and no partial file; the temporary goes when the owner does, unless committed, and
-// when a signal ends the process (sys::PendingTemporary). A folder that refuses the temporary while the file at the
-// name may be written (a read-only folder) gets that file written in place instead, which a failed write leaves cut.
+// An output file that replaces its name only once it is complete: it is written under a short temporary name of
+// its own in the same folder (whatever the length of the final name) and renamed over the final name by commit(). A
+// write that fails (a full disk) thus leaves an earlier file at that name as it was, and no partial file; the
+// temporary goes when the owner does, unless committed, and when a signal ends the process (sys::PendingTemporary).
+// A folder that refuses the temporary (a read-only folder, or one marked to only grow, which could not remove it)
+// while the file at the name may be written gets that file written in place instead, which a failed write or a
+// signal leaves cut.
 //
 // A name that leads to one of the process's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "sys/descriptor.hpp"
 #include "sys/pending_temporaries.hpp"
 #include "sys/result.hpp"
 
@@ -39,8 +42,9 @@ public:
 private:
     int fd_ = -1;
     bool owned_ = false;                         // false for a descriptor the process held before
+    Descriptor folder_;                          // the folder of a file written by its name
     std::optional<PendingTemporary> temporary_;  // none when the file is written in place or was committed
-    std::string target_;
+    std::string target_;                         // the final name in that folder
 };
 
 // Whether an output at the path takes a file by its name: creates it, or replaces a regular file. Otherwise it goes

@@ -213,18 +213,30 @@ TEST(OutputFiles, WriteThatFailsAtAnyByteEndsWithThatOutputsMessage) {
     }
 }
 
-// A folder that refuses the temporary while the file at the name may be written gets that file written in place. Here
-// the name leaves no room for the temporary's suffix, which binds every user.
-TEST(OutputFiles, NameWithoutRoomForATemporaryIsWrittenInPlace) {
+// The longest name a folder takes still gets a temporary of its own (a short name beside it): a new file is made,
+// and a write that fails keeps an earlier file as it was.
+TEST(OutputFiles, LongestNameIsReplacedWhole) {
     Folder folder;
     ASSERT_EQ(folder.run({"--report", "whole.json"}).status, 0);
     const std::string whole = testing::read_text(folder.dir.path() + "/whole.json");
     const std::string name = std::string(250, 'r') + ".json";
+    const testing::CliRun created = folder.run({"--report", name});
+    EXPECT_EQ(created.status, 0);
+    EXPECT_EQ(created.err, "");
+    EXPECT_EQ(testing::read_text(folder.dir.path() + "/" + name), whole);
+
     const std::string report = folder.dir.write(name, "earlier\n");
-    const testing::CliRun run = folder.run({"--report", name});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(testing::read_text(report), whole);
+    testing::CliRun cut;
+    {
+        const FileSizeLimit small(whole.size() / 2);
+        cut = folder.run({"--report", name});
+    }
+    EXPECT_EQ(cut.status, 2);
+    const std::string error = " report " + name + ": File too large (os error 27)\n";
+    EXPECT_EQ((std::set<std::string>{"varkle: cannot write" + error, "varkle: cannot flush" + error}.count(cut.err)),
+              1u)
+        << cut.err;
+    EXPECT_EQ(testing::read_text(report), "earlier\n");
     EXPECT_EQ(folder.temporaries("."), std::set<std::string>{});
 }
 
@@ -274,25 +286,27 @@ private:
 };
 
 // A signal that ends the check while the report waits under its temporary name removes it, and the process still
-// ends by that signal. The log is a pipe nobody reads, so the check waits there with the report written whole; a
-// file-size limit stops it inside the report's write.
+// ends by that signal: every signal whose default ends the process, a fault too (sent here, not met). The log is a
+// pipe nobody reads, so the check waits there with the report written whole; a file-size limit stops it inside the
+// report's write. An ignored signal stays ignored: the check goes on to the signal after it.
 TEST(OutputFiles, EndingSignalLeavesNoTemporary) {
     Folder folder;
     const std::string report = folder.dir.write("out/report.json", "earlier\n");
     ASSERT_EQ(::mkfifo((folder.dir.path() + "/out/log.fifo").c_str(), 0600), 0);
-    const std::string check = "exec \"$0\" \"$@\" --report out/report.json";
+    // No core file is left by the signals that would write one.
+    const std::string check = "ulimit -c 0 && exec \"$0\" \"$@\" --report out/report.json";
     // Waits (boundedly) for the temporary, then signals the shell's process, which has become varkle.
-    const auto signalled = [&](const std::string& name) {
-        return "(i=0; while [ $i -lt 3000 ] && ! ls -a out | grep -q '[.]tmp$'; do sleep 0.01; i=$((i+1)); done; "
-               "kill -s " +
-               name + " $$) & " + check + " --log out/log.fifo";
+    const auto signalled = [&](const std::string& signals) {
+        return "(i=0; while [ $i -lt 3000 ] && ! ls -a out | grep -q '[.]tmp$'; do sleep 0.01; i=$((i+1)); done; " +
+               signals + ") & " + check + " --log out/log.fifo";
     };
-    const std::vector<std::pair<int, std::string>> cases = {
-        {SIGHUP, signalled("HUP")},
-        {SIGINT, signalled("INT")},
-        {SIGTERM, signalled("TERM")},
-        {SIGXFSZ, "ulimit -f 1 && " + check},
-    };
+    const auto kill = [](int signal_number) { return "kill -" + std::to_string(signal_number) + " $$"; };
+    std::vector<std::pair<int, std::string>> cases = {{SIGXFSZ, "ulimit -f 1 && " + check}};
+    for (const int signal_number :
+         {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+          SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,  SIGRTMIN + 2})
+        cases.emplace_back(signal_number, signalled(kill(signal_number)));
+    cases.emplace_back(SIGTERM, "trap '' USR1; " + signalled(kill(SIGUSR1) + "; " + kill(SIGTERM)));
     for (const auto& [signal_number, script] : cases) {
         const DefaultDisposition fallback(signal_number);
         const testing::CliRun run = folder.run_in_shell(script);
@@ -302,6 +316,25 @@ TEST(OutputFiles, EndingSignalLeavesNoTemporary) {
             << script;
         EXPECT_EQ(testing::read_text(report), "earlier\n");
     }
+}
+
+// A folder marked to only grow (`chattr +a`) could neither rename a temporary nor remove it: each output is written
+// in place there, the existing report and the new log alike, and nothing else is left in it.
+TEST(OutputFiles, FolderThatOnlyGrowsIsWrittenInPlace) {
+    Folder folder;
+    ASSERT_EQ(folder.run({"--report", "whole.json", "--log", "whole.log"}).status, 0);
+    const std::string report = folder.dir.write("grows/report.json", "earlier\n");
+    const std::string grows = folder.dir.path() + "/grows";
+    const testing::CliRun marked = folder.run_in_shell("chattr +a grows");
+    if (marked.status != 0) GTEST_SKIP() << "chattr +a is refused here: " << marked.err;
+    const testing::CliRun run = folder.run({"--report", "grows/report.json", "--log", "grows/new.log"});
+    const std::set<std::string> left = testing::folder_names(grows);
+    ASSERT_EQ(folder.run_in_shell("chattr -a grows").status, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(testing::read_text(report), testing::read_text(folder.dir.path() + "/whole.json"));
+    EXPECT_EQ(testing::read_text(grows + "/new.log"), testing::read_text(folder.dir.path() + "/whole.log"));
+    EXPECT_EQ(left, (std::set<std::string>{"new.log", "report.json"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "support/cli.hpp"
@@ -38,6 +39,33 @@ TEST(ReplacedFile, EarlierFileStaysUntilCommitAndAfterAnAbandonedWrite) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The temporary's name is short and its own, whatever the output's: the longest name a folder takes is replaced
+// whole, and two outputs open at once in one folder never share a temporary.
+TEST(ReplacedFile, TemporaryNameFitsBesideTheLongestName) {
+    testing::TempDir dir;
+    const std::string longest = dir.path() + "/" + std::string(255, 'r');
+    const std::string earlier = dir.write(std::string(255, 'e'), "earlier");
+    ReplacedFile created;
+    ReplacedFile replaced;
+    ASSERT_TRUE(created.open(longest).ok());
+    ASSERT_TRUE(replaced.open(earlier).ok());
+    const std::set<std::string> names = testing::folder_names(dir.path());
+    ASSERT_EQ(names.size(), 3u);  // the earlier file and two temporaries
+    for (const std::string& name : names) {
+        if (name != std::string(255, 'e')) {
+            EXPECT_LT(name.size(), 40u) << name;
+        }
+    }
+    ASSERT_TRUE(write_all(created.descriptor(), "new").ok());
+    ASSERT_TRUE(write_all(replaced.descriptor(), "later").ok());
+    EXPECT_EQ(testing::read_text(earlier), "earlier");
+    ASSERT_TRUE(created.commit().ok());
+    ASSERT_TRUE(replaced.commit().ok());
+    EXPECT_EQ(testing::read_text(longest), "new");
+    EXPECT_EQ(testing::read_text(earlier), "later");
+    EXPECT_EQ(testing::folder_names(dir.path()), (std::set<std::string>{std::string(255, 'e'), std::string(255, 'r')}));
 }
 
 TEST(ReplacedFile, LinkAtTheNameStaysAndItsFileIsReplaced) {
@@ -88,7 +116,7 @@ TEST(ReplacedFile, LinkThatLeadsNowhereGetsItsFileWhole) {
     ASSERT_TRUE(write_all(file.descriptor(), "later").ok());
     const std::set<std::string> pending = testing::folder_names(dir.path() + "/out");
     ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending.begin()->substr(0, 14), ".created.json.");
+    EXPECT_EQ(pending.begin()->substr(0, 8), ".varkle.");  // beside the file the link leads to
     ASSERT_TRUE(file.commit().ok());
     EXPECT_EQ(testing::read_text(link), "later");
     EXPECT_EQ(testing::folder_names(dir.path() + "/out"), std::set<std::string>{"created.json"});

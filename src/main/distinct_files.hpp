@@ -1,0 +1,23 @@
+#pragma once
+// A check's outputs never take one another's file, nor an input's: each would replace what the other holds. The
+// outputs are compared before the run, the inputs once the capture has found them, before anything is written.
+
+#include <optional>
+#include <string>
+
+#include "input/input.hpp"
+#include "main/command_line.hpp"
+#include "sys/result.hpp"
+
+namespace varkle::cli {
+
+// "--report and --log must name different files" when two outputs lead to one file by its name.
+Result<void> distinct_outputs(const CheckOptions& options);
+
+// "--report and --policy must name different files" (or --evidence, "the source file PATH", "the runtime manifest
+// PATH") when an output would be written over an input of the capture. `work_tree` is the top of a staged
+// capture's work tree, whose files stand for the staged ones: the user's copies, which an output must spare too.
+Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
+                                  const std::optional<std::string>& work_tree);
+
+}  // namespace varkle::cli
