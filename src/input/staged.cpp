@@ -146,7 +146,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
     History history = captured_history(root, files);
 
     StagedCapture result;
-    result.work_tree = *root;
+    result.work_tree = root.path;
     if (evidence_path) {
         auto evidence = staged_evidence(root, *entries, *evidence_path);
         if (!evidence) return fail(evidence.error());
