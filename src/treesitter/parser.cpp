@@ -25,8 +25,9 @@ Tree& Tree::operator=(Tree&& other) noexcept {
 
 namespace {
 
-// The bytes allocated by the parse running on this thread, or null outside a parse. Parses run on many threads at
-// once and the allocation functions are the whole process's, so each thread counts for its own parse only.
+// The work of the parse running on this thread (bytes allocated, characters scanned), or null outside a parse.
+// Parses run on many threads at once and the allocation functions are the whole process's, so each thread counts
+// for its own parse only.
 thread_local std::uint64_t* allocation_meter = nullptr;
 
 void count(std::size_t bytes) {
@@ -66,7 +67,7 @@ TSParser* new_parser() {
     return ts_parser_new();
 }
 
-// Counts the allocations of this thread into `meter` while it lives.
+// Counts the work of this thread's parse into `meter` while it lives.
 class MeteredScope {
 public:
     explicit MeteredScope(std::uint64_t& meter) : outer_(std::exchange(allocation_meter, &meter)) {}
@@ -79,6 +80,12 @@ private:
 };
 
 }  // namespace
+
+// A character the Python grammar's scanner moves over (see its patch): work of the running parse, like an
+// allocation, so that a scan that reads the same text again and again is cut too. A step weighs as much as the
+// bytes whose allocation takes about as long; real code takes at most about one step per byte of its text.
+constexpr std::size_t SCANNER_STEP_WEIGHT = 16;
+extern "C" void varkle_scanner_step() { count(SCANNER_STEP_WEIGHT); }
 
 Parser::Parser(WorkBudget budget) : parser_(new_parser()), budget_(budget) {}
 
@@ -120,7 +127,7 @@ struct Source {
     std::string_view text;
     std::uint64_t reports_left;
     std::uint64_t allocation_limit;
-    std::uint64_t allocated = 0;
+    std::uint64_t allocated = 0;  // bytes allocated and characters scanned
     bool out_of_work = false;
 };
 
@@ -167,7 +174,7 @@ Parse Parser::parse(std::string_view text) {
         tree = ts_parser_parse_with_options(parser_, nullptr, input, TSParseOptions{&source, over_budget});
     }
     Parse parsed;
-    parsed.allocated_bytes = source.allocated;
+    parsed.work = source.allocated;
     if (tree == nullptr) {
         parsed.out_of_work = source.out_of_work;
         return parsed;

@@ -26,8 +26,8 @@ private:
     TSTree* tree_;
 };
 
-// How much work one parse may do, in bytes the runtime allocates: `base` plus `per_byte` for each byte of the
-// text. The runtime's error recovery rebuilds its error node at each step, so on some malformed text (an
+// How much work one parse may do, in bytes the runtime allocates and characters the Python grammar's scanner moves
+// over: `base` plus `per_byte` for each byte of the text. The runtime's error recovery rebuilds its error node at each step, so on some malformed text (an
 // unclosed bracket at the top of a long file, say) its work grows with the square of the text's size while its
 // steps stay in proportion; the bytes it allocates grow with its work. Real code allocates at most about 110
 // bytes per byte of text, and deeply nested valid expressions about 460: every file of Django, the Python
@@ -50,8 +50,9 @@ struct Parse {
     // The parse was abandoned for doing more work than its budget allows: the text is no code the parser can
     // read in reasonable time, which its callers report as a syntax error.
     bool out_of_work = false;
-    // The bytes the runtime allocated during the parse (until it was abandoned).
-    std::uint64_t allocated_bytes = 0;
+    // The work of the parse (until it was abandoned): the bytes the runtime allocated and the characters the
+    // Python grammar's scanner moved over.
+    std::uint64_t work = 0;
 };
 
 class Parser {

@@ -119,7 +119,7 @@ TEST(TreeSitterParser, AbandonsAParseOverItsWorkBudget) {
     const Parse cut = parse_with(Grammar::Python, escaped, rate_only);
     EXPECT_TRUE(cut.out_of_work);
     EXPECT_FALSE(cut.tree.has_value());
-    EXPECT_GT(cut.allocated_bytes, 400 * escaped.size());
+    EXPECT_GT(cut.work, 400 * escaped.size());
     const Parse kept = parse_with(Grammar::Python, ordinary, rate_only);
     EXPECT_FALSE(kept.out_of_work);
     ASSERT_TRUE(kept.tree.has_value());
@@ -128,7 +128,23 @@ TEST(TreeSitterParser, AbandonsAParseOverItsWorkBudget) {
     const Parse whole = parse_with(Grammar::Python, escaped);
     ASSERT_TRUE(whole.tree.has_value());
     EXPECT_TRUE(ts_node_has_error(whole.tree->root()));
-    EXPECT_GT(whole.allocated_bytes, cut.allocated_bytes);
+    EXPECT_GT(whole.work, cut.work);
+}
+
+// Lines of a lone backslash: the Python grammar's scanner reads ahead through the rest of the run at each of them,
+// allocating nothing; the characters it moves over are work all the same.
+TEST(TreeSitterParser, ScannerLookAheadCountsAsWork) {
+    const std::string backslashes = "def f(a):\n    q = a\n" + repeated("\\\n", 3000) + "    return q\n";
+    const std::string ordinary =
+        "def f(a):\n    q = a\n" + repeated("    q = q\n", backslashes.size() / 10) + "    return q\n";
+    const WorkBudget rate_only{0, 400};
+    const Parse cut = parse_with(Grammar::Python, backslashes, rate_only);
+    EXPECT_TRUE(cut.out_of_work);
+    EXPECT_FALSE(cut.tree.has_value());
+    const Parse kept = parse_with(Grammar::Python, ordinary, rate_only);
+    EXPECT_FALSE(kept.out_of_work);
+    ASSERT_TRUE(kept.tree.has_value());
+    EXPECT_FALSE(ts_node_has_error(kept.tree->root()));
 }
 
 // The bytes a parse allocates depend on its text alone: not on the files the parser read before (the runtime would
@@ -142,11 +158,11 @@ TEST(TreeSitterParser, WorkIsTheTextsAlone) {
     Parser reused;
     ASSERT_TRUE(reused.set_language(language(Grammar::TypeScript)));
     (void)reused.parse(other);
-    EXPECT_EQ(reused.parse(broken).allocated_bytes, alone.allocated_bytes);
-    EXPECT_EQ(reused.parse(broken).allocated_bytes, alone.allocated_bytes);
+    EXPECT_EQ(reused.parse(broken).work, alone.work);
+    EXPECT_EQ(reused.parse(broken).work, alone.work);
 
     // A budget just under the work is exceeded at the same point every time.
-    const WorkBudget tight{alone.allocated_bytes / 2, 0};
+    const WorkBudget tight{alone.work / 2, 0};
     const Parse first_cut = parse_with(Grammar::TypeScript, broken, tight);
     ASSERT_TRUE(first_cut.out_of_work);
 
@@ -159,13 +175,13 @@ TEST(TreeSitterParser, WorkIsTheTextsAlone) {
             if (!parser.set_language(language(Grammar::TypeScript))) return;
             for (int round = 0; round < 3; ++round) (void)parser.parse(other);
             const Parse parsed = parser.parse(broken);
-            counted[i] = parsed.allocated_bytes;
+            counted[i] = parsed.work;
             cut[i] = parsed.out_of_work;
         });
     }
     for (std::thread& thread : threads) thread.join();
     for (std::size_t i = 0; i < counted.size(); ++i) {
-        EXPECT_EQ(counted[i], i % 2 == 0 ? alone.allocated_bytes : first_cut.allocated_bytes) << i;
+        EXPECT_EQ(counted[i], i % 2 == 0 ? alone.work : first_cut.work) << i;
         EXPECT_EQ(cut[i], i % 2 == 0 ? 0 : 1) << i;
     }
 }
