@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/cli.hpp"
+#include "sys/sanitizers.hpp"
 
 namespace varkle {
 namespace {
@@ -302,10 +303,17 @@ TEST(OutputFiles, EndingSignalLeavesNoTemporary) {
     };
     const auto kill = [](int signal_number) { return "kill -" + std::to_string(signal_number) + " $$"; };
     std::vector<std::pair<int, std::string>> cases = {{SIGXFSZ, "ulimit -f 1 && " + check}};
-    for (const int signal_number :
-         {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-          SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,  SIGRTMIN + 2})
-        cases.emplace_back(signal_number, signalled(kill(signal_number)));
+    std::vector<int> ending = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,     SIGBUS,    SIGFPE,
+                               SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,     SIGSTKFLT, SIGXCPU,
+                               SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,  SIGRTMIN + 2};
+#if defined(VARKLE_ADDRESS_SANITIZER)
+    // AddressSanitizer handles these faults itself (it reports them and aborts), and a handler set by other code is
+    // left alone.
+    std::erase_if(ending, [](int signal_number) {
+        return signal_number == SIGBUS || signal_number == SIGFPE || signal_number == SIGSEGV;
+    });
+#endif
+    for (const int signal_number : ending) cases.emplace_back(signal_number, signalled(kill(signal_number)));
     cases.emplace_back(SIGTERM, "trap '' USR1; " + signalled(kill(SIGUSR1) + "; " + kill(SIGTERM)));
     for (const auto& [signal_number, script] : cases) {
         const DefaultDisposition fallback(signal_number);
