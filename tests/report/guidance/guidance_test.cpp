@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -169,6 +170,35 @@ TEST(ReviewerGuidance, StoredPacksAreCrlfArraysWithKeysInFieldOrder) {
     }
 }
 
+// A text the reader gets: signal, why it matters and remediation one sentence of 60 to 180 characters each; the
+// review its two research sentences and one more, 320 to 430 characters in all. The TypeScript entries are the
+// Python ones renamed.
+TEST(ReviewerGuidance, EveryTextIsOneSentenceOfItsLength) {
+    // Ends with a full stop and holds no other end of a sentence (a stop, a space and a capital letter).
+    const auto one_sentence = [](std::string_view text) {
+        for (std::size_t at = 0; at + 2 < text.size(); ++at) {
+            if (std::string_view(".!?").find(text[at]) != std::string_view::npos && text[at + 1] == ' ' &&
+                std::isupper(static_cast<unsigned char>(text[at + 2])))
+                return false;
+        }
+        return text.ends_with('.');
+    };
+    for (std::string_view pack : {"rust-v1", "python-v1"}) {
+        for (const auto& [rule_id, entry] : guidance(load(pack))) {
+            SCOPED_TRACE(rule_id);
+            for (const std::string* text : {&entry.signal, &entry.why_it_matters, &entry.remediation}) {
+                EXPECT_TRUE(one_sentence(*text)) << *text;
+                EXPECT_GE(text->size(), 60u) << *text;
+                EXPECT_LE(text->size(), 180u) << *text;
+            }
+            ASSERT_TRUE(entry.review.starts_with(RESEARCH_SENTENCES));
+            EXPECT_TRUE(one_sentence(std::string_view(entry.review).substr(RESEARCH_SENTENCES.size()))) << entry.review;
+            EXPECT_GE(entry.review.size(), 320u);
+            EXPECT_LE(entry.review.size(), 430u);
+        }
+    }
+}
+
 TEST(ReviewerGuidance, ResearchGatedReviewFillsTheAddressAndWidensTheResearchPhrase) {
     const std::string url = "https://refactoring.guru/smells/long-method";
     EXPECT_EQ(research_gated_review(url, std::string(RESEARCH_SENTENCES) + "Look at {reference_url} again."),
@@ -221,9 +251,7 @@ TEST(ReviewerGuidance, DamagedGuidanceIsReportedWithItsCheck) {
         {"review without the placeholder", rust, edit_entry(r, fl, "{reference_url}", "the reference page"), p,
          bad_entry},
         {"empty remediation", rust,
-         edit_entry(r, fl, "\"Extract cohesive steps into well-named private functions while keeping the public "
-                           "signature and results unchanged.\"", "\"\""),
-         p, bad_entry},
+         edit_entry(r, fl, "\"" + guidance(rust).at("rust.function_lines").remediation + "\"", "\"\""), p, bad_entry},
         {"address outside the catalog", rust, edit_entry(r, fl, "\"https://refactoring.guru/smells/", "\"http://x/"), p,
          bad_entry},
         {"address of another smell", rust, edit_entry(r, fl, "smells/long-method\"", "smells/large-class\""), p,
