@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/cli.hpp"
+#include "sys/file_identity.hpp"
 #include "sys/path_destination.hpp"
 
 namespace varkle::sys {
@@ -40,6 +42,7 @@ TEST(PathDestination, LinksFollowedToTheNameOrDescriptor) {
         {d + "/dangle", d + "/sub/missing", {}, true},
         {d + "/to-dangle", d + "/sub/missing", {}, true},
         {d + "/to-sub/../sub/x", d + "/sub/x", {}, true},  // ".." after a link leaves the folder it leads to
+        {d + "/sub/..", d + "/.", {}, false},              // a folder: no name in it
         {"/dev/stdout", {}, 1, false},
         {"/dev/fd/0", {}, 0, false},
         {"/proc/self/fd/12", {}, 12, false},
@@ -60,8 +63,16 @@ TEST(PathDestination, LinksFollowedToTheNameOrDescriptor) {
         }
         ASSERT_TRUE(destination) << c.path;
         EXPECT_EQ(destination->descriptor, c.descriptor) << c.path;
-        EXPECT_EQ(destination->name, c.name.value_or("")) << c.path;
         EXPECT_EQ(destination->through_link, c.through_link) << c.path;
+        if (!c.name) continue;
+        // The folder the walk holds is the one the expected name lies in.
+        const std::size_t slash = c.name->rfind('/');
+        EXPECT_EQ(destination->name, c.name->substr(slash + 1)) << c.path;
+        struct stat held {};
+        struct stat expected {};
+        ASSERT_EQ(::fstat(destination->folder.get(), &held), 0) << c.path;
+        ASSERT_EQ(::stat(c.name->substr(0, slash).c_str(), &expected), 0) << c.path;
+        EXPECT_EQ(identity_of(held), identity_of(expected)) << c.path;
     }
 }
 
