@@ -40,6 +40,10 @@ void report_failure(const std::exception_ptr& failure) {
     } catch (const std::bad_alloc&) {
         varkle::sys::write_stderr(varkle::sys::OUT_OF_MEMORY_MESSAGE);
     } catch (const std::exception& error) {  // varkle::InternalError and what libraries throw
+        if (varkle::sys::thread_start_failed(error)) {
+            varkle::sys::write_stderr(varkle::sys::OUT_OF_MEMORY_MESSAGE);
+            return;
+        }
         varkle::sys::write_stderr("varkle: internal error: ");
         varkle::sys::write_stderr(error.what());
         varkle::sys::write_stderr("\n");
