@@ -129,7 +129,6 @@ std::optional<PathDestination> path_destination(const std::string& path) {
             if (++links > MAX_LINKS_FOLLOWED) return std::nullopt;
             const std::optional<std::string> target = link_text(folder.get(), name.c_str());
             if (!target) return std::nullopt;
-            destination.through_link = true;
             if (!target->empty() && target->front() == '/') {
                 folder = open_folder(AT_FDCWD, "/");
                 if (!folder.valid()) return std::nullopt;

@@ -16,7 +16,6 @@ struct PathDestination {
     std::optional<int> descriptor;  // the path names this process's descriptor of that number
     Descriptor folder;              // otherwise the folder, reached through no link, that holds the file
     std::string name;               // and the file's name in it, not a link ("." when the path ends at a folder)
-    bool through_link = false;      // a link was followed on the way
 };
 
 // None when the way cannot be followed to its end: a folder on it is missing, not a folder or not searchable, or
