@@ -1,6 +1,7 @@
 #include "input/staged.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "input/corpus_paths.hpp"
@@ -36,6 +37,13 @@ Result<GitRepository> repository_root() {
     auto git_directory = git(*here, {"rev-parse", "--absolute-git-dir"});
     if (!git_directory) return fail(git_directory.error());
     return GitRepository{output_line(std::move(*git_directory)), std::move(*root)};
+}
+
+// The index file that Git reads: the one GIT_INDEX_FILE names (a path relative to the top of the work tree, where
+// every Git command of the capture runs), else the git directory's own.
+std::string index_file(const GitRepository& repository) {
+    if (const char* named = std::getenv("GIT_INDEX_FILE")) return named;
+    return repository.git_directory + "/index";
 }
 
 Result<std::string> read_blob(const GitDirectory& root, const IndexEntry& entry) {
@@ -146,7 +154,7 @@ Result<StagedCapture> staged(const std::string& policy_path, const std::optional
     History history = captured_history(root, files);
 
     StagedCapture result;
-    result.work_tree = root.path;
+    result.work_tree = StagedWorkTree{root.path, index_file(*root.repository)};
     if (evidence_path) {
         auto evidence = staged_evidence(root, *entries, *evidence_path);
         if (!evidence) return fail(evidence.error());

@@ -10,10 +10,17 @@
 
 namespace varkle::input {
 
+// Where a staged capture's repository lies on disk: the user's copies of the staged files, and the index that Git
+// read them from.
+struct StagedWorkTree {
+    std::string top;    // the top of the work tree, below which the index names its files
+    std::string index;  // the index file, absolute or relative to the top (empty: GIT_INDEX_FILE names none)
+};
+
 struct StagedCapture {
     CapturedInput captured;
     std::optional<std::string> evidence;  // the staged evidence bytes, unchecked; absent without an evidence path
-    std::string work_tree;                // the top of the work tree, below which the index names its files
+    StagedWorkTree work_tree;
 };
 
 // policy_path and evidence_path name index paths relative to the repository's top-level directory. The

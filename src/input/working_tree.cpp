@@ -249,8 +249,10 @@ Result<void> walk(int root, const CapturePolicy& policy, FileMap& files, FileMap
 Result<sys::Descriptor> open_root(const std::string& root) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(root.c_str(), nullptr), &std::free);
     if (!resolved) return fail("cannot open source root: " + sys::last_os_error());
+    // The resolved path can be longer than the system takes (a current folder deeper than that): it cannot be opened.
     struct stat info {};
-    if (::stat(resolved.get(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("--path must be a source directory");
+    if (::stat(resolved.get(), &info) != 0) return fail("cannot open source root: " + sys::last_os_error());
+    if (!S_ISDIR(info.st_mode)) return fail("--path must be a source directory");
     // The resolved path holds no link: one met now was swapped in since, and is not followed.
     int error = 0;
     sys::Descriptor opened = sys::open_directory_path(sys::path_components(resolved.get()), error);

@@ -42,7 +42,7 @@ namespace {
 struct Captured {
     input::CapturedInput captured;
     std::optional<std::string> evidence;
-    std::optional<std::string> work_tree;  // a staged capture's
+    std::optional<input::StagedWorkTree> work_tree;  // a staged capture's
 };
 
 Result<Captured> capture(const CheckOptions& options) {

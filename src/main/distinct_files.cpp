@@ -1,5 +1,6 @@
 #include "main/distinct_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "metrics/metrics.hpp"
 #include "sys/file_identity.hpp"
+#include "sys/descriptor.hpp"
 #include "sys/paths.hpp"
 #include "sys/replaced_file.hpp"
 
@@ -40,15 +42,17 @@ std::string below(const std::string& folder, const std::string& path) {
     return folder + "/" + path;
 }
 
-void add_input(std::vector<InputFile>& inputs, std::string words, const std::string& path) {
-    if (const std::optional<sys::FileIdentity> identity = sys::file_identity(path))
-        inputs.push_back(InputFile{std::move(words), *identity});
+// The input at `path`, relative to `folder` (AT_FDCWD: the current folder), when it is there.
+void add_input(std::vector<InputFile>& inputs, std::string words, int folder, const std::string& path) {
+    struct stat info {};
+    if (!path.empty() && ::fstatat(folder, path.c_str(), &info, 0) == 0)
+        inputs.push_back(InputFile{std::move(words), sys::identity_of(info)});
 }
 
 // The policy and evidence files by their names on disk (a staged capture's below the top of the work tree).
-void add_named_inputs(std::vector<InputFile>& inputs, const CheckOptions& options, const std::string& folder) {
-    add_input(inputs, "--policy", below(folder, options.policy_path));
-    if (options.evidence_path) add_input(inputs, "--evidence", below(folder, *options.evidence_path));
+void add_named_inputs(std::vector<InputFile>& inputs, const CheckOptions& options, int folder) {
+    add_input(inputs, "--policy", folder, options.policy_path);
+    if (options.evidence_path) add_input(inputs, "--evidence", folder, *options.evidence_path);
 }
 
 std::string file_words(const std::string& path, bool manifest) {
@@ -58,7 +62,7 @@ std::string file_words(const std::string& path, bool manifest) {
 // The inputs of a directory capture: its sources and manifests as its walk found them.
 std::vector<InputFile> read_inputs(const CheckOptions& options, const input::CapturedInput& captured) {
     std::vector<InputFile> inputs;
-    add_named_inputs(inputs, options, "");
+    add_named_inputs(inputs, options, AT_FDCWD);
     for (const input::ReadFile& read : captured.read_files)
         inputs.push_back(InputFile{file_words(below(*options.source, read.path), read.manifest), read.identity});
     return inputs;
@@ -67,9 +71,8 @@ std::vector<InputFile> read_inputs(const CheckOptions& options, const input::Cap
 // An output that would replace a file that is there.
 struct ReplacedOutput {
     const char* name;
-    std::string path;
     sys::FileIdentity identity;
-    bool one_name;  // no other hard link leads to the file
+    std::optional<std::string> only_name;  // the file's name in its folder, when no other hard link leads to it
 };
 
 std::vector<std::string> runtime_manifests(const input::CapturedInput& captured) {
@@ -80,33 +83,30 @@ std::vector<std::string> runtime_manifests(const input::CapturedInput& captured)
     return manifests;
 }
 
-// The inputs of a staged capture: the work tree's copies of what it read from the index, where they are. A file
-// with one name is such a copy only at the staged file's own path, so the outputs are looked up by theirs rather
-// than the work tree looked at file by file (a hook's report is there at every commit).
+std::string_view last_name(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// The inputs of a staged capture: the work tree's copies of what it read from the index, where they are, and the
+// index itself. A file with one name is such a copy only if the staged file's name is that name, so a work tree's
+// files by other names are left unexamined (a hook's report is beside them at every commit). Each copy is looked at
+// through the top folder, by device and inode: an output may reach it by any path, through a mount of a folder too.
 std::vector<InputFile> work_tree_inputs(const CheckOptions& options, const input::CapturedInput& captured,
-                                        const std::string& work_tree, const std::vector<ReplacedOutput>& replaced) {
+                                        const input::StagedWorkTree& work_tree,
+                                        const std::vector<ReplacedOutput>& replaced) {
     std::vector<InputFile> inputs;
-    add_named_inputs(inputs, options, work_tree);
-    const std::vector<std::string> manifests = runtime_manifests(captured);
-    const auto add_file = [&](const std::string& path, bool manifest) {
-        add_input(inputs, file_words(path, manifest), below(work_tree, path));
+    const sys::Descriptor top(::open(work_tree.top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top.valid()) return inputs;
+    add_named_inputs(inputs, options, top.get());
+    add_input(inputs, "the Git index", top.get(), work_tree.index);
+    const auto may_be_output = [&](const std::string& path) {
+        return std::any_of(replaced.begin(), replaced.end(), [&](const ReplacedOutput& output) {
+            return !output.only_name || *output.only_name == last_name(path);
+        });
     };
-    const bool one_name = std::all_of(replaced.begin(), replaced.end(),
-                                      [](const ReplacedOutput& output) { return output.one_name; });
-    const std::optional<std::string> top = sys::canonical_path(work_tree);
-    if (one_name && top) {
-        const std::string prefix = below(*top, "");
-        for (const ReplacedOutput& output : replaced) {
-            const std::optional<std::string> at = sys::canonical_path(output.path);
-            if (!at || !at->starts_with(prefix)) continue;
-            const std::string relative = at->substr(prefix.size());
-            if (captured.input.files.contains(relative)) add_file(relative, false);
-            if (std::find(manifests.begin(), manifests.end(), relative) != manifests.end()) add_file(relative, true);
-        }
-        return inputs;
-    }
+    const auto add_file = [&](const std::string& path, bool manifest) {
+        if (may_be_output(path)) add_input(inputs, file_words(path, manifest), top.get(), path);
+    };
     for (const auto& [path, text] : captured.input.files) add_file(path, false);
-    for (const std::string& manifest : manifests) add_file(manifest, true);
+    for (const std::string& manifest : runtime_manifests(captured)) add_file(manifest, true);
     return inputs;
 }
 
@@ -129,13 +129,15 @@ Result<void> distinct_outputs(const CheckOptions& options) {
 }
 
 Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
-                                  const std::optional<std::string>& work_tree) {
+                                  const std::optional<input::StagedWorkTree>& work_tree) {
     // Only a file that is there can be an input; a stream, a pipe or a device is written through, never replaced.
     std::vector<ReplacedOutput> replaced;
     for (const Output& output : outputs(options)) {
-        struct stat info {};
-        if (!output.path || !sys::written_by_name(*output.path) || ::stat(output.path->c_str(), &info) != 0) continue;
-        replaced.push_back(ReplacedOutput{output.name, *output.path, sys::identity_of(info), info.st_nlink == 1});
+        if (!output.path) continue;
+        const std::optional<sys::ReplacedName> file = sys::replaced_name(*output.path);
+        if (!file) continue;
+        replaced.push_back(ReplacedOutput{output.name, sys::identity_of(file->file),
+                                          file->file.st_nlink == 1 ? std::optional(file->name) : std::nullopt});
     }
     if (replaced.empty()) return {};
     const std::vector<InputFile> inputs =

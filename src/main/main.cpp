@@ -8,6 +8,7 @@
 #include "sys/failure_exit.hpp"
 #include "sys/open_file_limit.hpp"
 #include "sys/output.hpp"
+#include "sys/standard_descriptors.hpp"
 #include "text/quote.hpp"
 
 namespace {
@@ -39,6 +40,10 @@ void report_failure(const std::exception_ptr& failure) {
     } catch (const std::bad_alloc&) {
         varkle::sys::write_stderr(varkle::sys::OUT_OF_MEMORY_MESSAGE);
     } catch (const std::exception& error) {  // varkle::InternalError and what libraries throw
+        if (varkle::sys::thread_start_failed(error)) {
+            varkle::sys::write_stderr(varkle::sys::OUT_OF_MEMORY_MESSAGE);
+            return;
+        }
         varkle::sys::write_stderr("varkle: internal error: ");
         varkle::sys::write_stderr(error.what());
         varkle::sys::write_stderr("\n");
@@ -60,6 +65,7 @@ void report_failure(const std::exception_ptr& failure) {
 // What a user causes comes back as a message; what reaches the handlers here is exhaustion or a defect of
 // the program itself. Either way the command has failed: a message on standard error and status 2.
 int main(int argc, char** argv) {
+    varkle::sys::hold_standard_descriptors();
     std::set_terminate(on_terminate);
     // Capture takes a share of the soft limit on open files for the files it reads at once: the hard limit lets that
     // share be its largest.

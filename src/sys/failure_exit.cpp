@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string_view>
+#include <system_error>
 
 #include "sys/output.hpp"
 #include "sys/pending_temporaries.hpp"
@@ -17,6 +19,12 @@ void fail_process(void (*report)()) noexcept {
         _exit(2);
     }
     for (;;) pause();
+}
+
+bool thread_start_failed(const std::exception& error) noexcept {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return system->code() == std::errc::resource_unavailable_try_again;
+    return std::string_view(error.what()).starts_with("pthread_create has failed");
 }
 
 void fail_out_of_memory() noexcept {

@@ -1,5 +1,6 @@
 #include "sys/path_destination.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +18,11 @@ namespace {
 // As many links as Linux follows in one lookup before it gives up with ELOOP.
 constexpr int MAX_LINKS_FOLLOWED = 40;
 
-std::optional<std::string> link_text(const std::string& path) {
+// The text of the link `name` in the folder.
+std::optional<std::string> link_text(int folder, const char* name) {
     std::string text(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        const ssize_t length = ::readlinkat(folder, name, text.data(), text.size());
         if (length < 0) return std::nullopt;
         if (static_cast<std::size_t>(length) < text.size()) {
             text.resize(static_cast<std::size_t>(length));
@@ -43,7 +45,7 @@ std::optional<int> descriptor_number(std::string_view text) {
 // when /proc belongs to another PID namespace).
 bool is_this_process(std::string_view name) {
     static const std::string own_number = std::to_string(::getpid());
-    static const std::optional<std::string> own_link = link_text("/proc/self");
+    static const std::optional<std::string> own_link = link_text(AT_FDCWD, "/proc/self");
     return name == "self" || name == "thread-self" || name == own_number || (own_link && name == *own_link);
 }
 
@@ -69,54 +71,79 @@ std::optional<int> named_descriptor(const std::vector<std::string>& folder, cons
     return descriptor_number(path.back());
 }
 
+Descriptor open_folder(int folder, const char* name) {
+    return Descriptor(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The absolute names of the folder the walk is in, while they are known: a relative path starts from the current
+// folder's, which the system may fail to give.
+using KnownFolder = std::optional<std::vector<std::string>>;
+
+KnownFolder current_folder_names() {
+    auto current = current_directory();
+    if (!current.ok()) return std::nullopt;
+    return path_components(*current);
+}
+
 }  // namespace
 
 std::optional<PathDestination> path_destination(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    std::vector<std::string> resolved;
-    if (path.front() != '/') {
-        auto current = current_directory();
-        if (!current.ok()) return std::nullopt;
-        resolved = path_components(*current);
-    }
-    const std::vector<std::string> names = path_components(path);
-    std::deque<std::string> pending(names.begin(), names.end());
+    const bool absolute = path.front() == '/';
+    Descriptor folder = open_folder(AT_FDCWD, absolute ? "/" : ".");
+    if (!folder.valid()) return std::nullopt;
+    KnownFolder names = absolute ? KnownFolder(std::in_place) : current_folder_names();
+    const std::vector<std::string> parts = path_components(path);
+    std::deque<std::string> pending(parts.begin(), parts.end());
     PathDestination destination;
     int links = 0;
+    const auto arrive = [&](std::string name) {
+        destination.folder = std::move(folder);
+        destination.name = std::move(name);
+        return std::move(destination);
+    };
     for (;;) {
         // A descriptor's entry in /proc reads as a link to its file's name, but opening it reaches the open file
         // itself, a pipe or a deleted file included: it is taken as the descriptor, never followed.
-        if (auto descriptor = named_descriptor(resolved, pending)) {
-            destination.descriptor = descriptor;
-            return destination;
+        if (names) {
+            if (auto descriptor = named_descriptor(*names, pending)) {
+                destination.descriptor = descriptor;
+                return destination;
+            }
         }
         if (pending.empty()) break;
         std::string name = std::move(pending.front());
         pending.pop_front();
         if (name == "..") {
-            if (!resolved.empty()) resolved.pop_back();
+            folder = open_folder(folder.get(), "..");
+            if (!folder.valid()) return std::nullopt;
+            if (names && !names->empty()) names->pop_back();
             continue;
         }
-        resolved.push_back(std::move(name));
-        const std::string current = absolute_path(resolved);
         struct stat entry {};
-        if (::lstat(current.c_str(), &entry) != 0) {
+        if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !pending.empty()) return std::nullopt;
-            destination.name = current;
-            return destination;
+            return arrive(std::move(name));
         }
-        if (!S_ISLNK(entry.st_mode)) continue;
-        if (++links > MAX_LINKS_FOLLOWED) return std::nullopt;
-        const std::optional<std::string> target = link_text(current);
-        if (!target) return std::nullopt;
-        destination.through_link = true;
-        resolved.pop_back();
-        if (!target->empty() && target->front() == '/') resolved.clear();
-        const std::vector<std::string> parts = path_components(*target);
-        pending.insert(pending.begin(), parts.begin(), parts.end());
+        if (S_ISLNK(entry.st_mode)) {
+            if (++links > MAX_LINKS_FOLLOWED) return std::nullopt;
+            const std::optional<std::string> target = link_text(folder.get(), name.c_str());
+            if (!target) return std::nullopt;
+            if (!target->empty() && target->front() == '/') {
+                folder = open_folder(AT_FDCWD, "/");
+                if (!folder.valid()) return std::nullopt;
+                names.emplace();
+            }
+            const std::vector<std::string> inside = path_components(*target);
+            pending.insert(pending.begin(), inside.begin(), inside.end());
+            continue;
+        }
+        if (pending.empty()) return arrive(std::move(name));
+        folder = open_folder(folder.get(), name.c_str());
+        if (!folder.valid()) return std::nullopt;
+        if (names) names->push_back(std::move(name));
     }
-    destination.name = absolute_path(resolved);
-    return destination;
+    return arrive(".");
 }
 
 }  // namespace varkle::sys

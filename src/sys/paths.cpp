@@ -59,31 +59,40 @@ std::optional<std::string> canonical_path(const std::string& path) {
     return std::string(resolved.get());
 }
 
-FolderAndName folder_and_name(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {std::string(), path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 namespace {
 
-// What a path that names no existing file would create: the name its links lead to, or the descriptor it names;
-// the path as written when the way cannot be followed (a folder that is not there).
-std::string created_at(const std::string& path) {
+// What a path names for writing: the file there, if any, and what creating it would make: a name in a folder known by
+// its device and inode, or a descriptor (a key no name has), or the path as written when the way cannot be followed
+// (a folder that is not there).
+struct Named {
+    std::optional<FileIdentity> file;
+    std::optional<FileIdentity> folder;
+    std::string name;
+};
+
+Named named(const std::string& path) {
     const std::optional<PathDestination> destination = path_destination(path);
-    if (!destination) return path;
-    // No path holds a NUL: the key of a descriptor is never a name's.
-    if (destination->descriptor) return std::string(1, '\0') + std::to_string(*destination->descriptor);
-    return destination->name;
+    if (!destination) return {file_identity(path), std::nullopt, path};
+    struct stat info {};
+    if (destination->descriptor) {
+        const bool open = ::fstat(*destination->descriptor, &info) == 0;
+        // No path holds a NUL.
+        return {open ? std::optional(identity_of(info)) : std::nullopt, std::nullopt,
+                std::string(1, '\0') + std::to_string(*destination->descriptor)};
+    }
+    Named result{std::nullopt, std::nullopt, destination->name};
+    if (::fstatat(destination->folder.get(), destination->name.c_str(), &info, 0) == 0) result.file = identity_of(info);
+    if (::fstat(destination->folder.get(), &info) == 0) result.folder = identity_of(info);
+    return result;
 }
 
 }  // namespace
 
 bool same_file(const std::string& first, const std::string& second) {
-    const std::optional<FileIdentity> first_identity = file_identity(first);
-    const std::optional<FileIdentity> second_identity = file_identity(second);
-    if (first_identity || second_identity) return first_identity == second_identity;
-    return created_at(first) == created_at(second);
+    const Named one = named(first);
+    const Named other = named(second);
+    if (one.file || other.file) return one.file == other.file;
+    return one.folder == other.folder && one.name == other.name;
 }
 
 }  // namespace varkle::sys

@@ -33,16 +33,10 @@ bool create_directories(const std::string& path, mode_t mode);
 // The absolute path with every link, "." and ".." resolved; none when it cannot be resolved.
 std::optional<std::string> canonical_path(const std::string& path);
 
-// A path cut after its last "/": the folder part ("" without a "/", "/" for a name at the root) and the name.
-struct FolderAndName {
-    std::string folder;
-    std::string name;
-};
-FolderAndName folder_and_name(const std::string& path);
-
 // Whether two paths name one file: the same existing file, by whatever spelling or link (by device and inode), or,
-// when neither exists yet, the same name that creating them would make ("x", "./x" and "/work/x" run in /work, or
-// a link that leads nowhere and the name it leads to), or the same descriptor.
+// when neither exists yet, the same name in the same folder (by the folder's device and inode) that creating them
+// would make ("x", "./x" and "/work/x" run in /work, a link that leads nowhere and the name it leads to, or one
+// folder reached through two mounts of it), or the same descriptor.
 bool same_file(const std::string& first, const std::string& second);
 
 }  // namespace varkle::sys

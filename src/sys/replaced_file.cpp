@@ -11,7 +11,6 @@
 #include "sys/os_error.hpp"
 #include "sys/output.hpp"
 #include "sys/path_destination.hpp"
-#include "sys/paths.hpp"
 
 namespace varkle::sys {
 namespace {
@@ -24,7 +23,9 @@ struct OutputWay {
     enum class Kind { descriptor, in_place, replaced };
     Kind kind = Kind::in_place;
     int descriptor = -1;
-    std::string name;  // in place: the path to open; replaced: the name to rename the temporary to
+    Descriptor folder;                    // replaced: the folder that takes the file
+    std::string name;                     // and the name in it to rename the temporary to
+    std::optional<struct stat> existing;  // replaced: the file now at that name
 };
 
 bool open_for_writing(int fd) {
@@ -44,20 +45,31 @@ std::optional<int> standard_stream_on(const struct stat& file) {
 }
 
 OutputWay output_way(const std::string& path) {
-    const OutputWay in_place{OutputWay::Kind::in_place, -1, path};
+    OutputWay way;  // in place: the path opened as given
     // Paths the walk cannot follow are opened as given, so that the error is the system's own.
-    if (path.empty() || path.back() == '/') return in_place;
-    const std::optional<PathDestination> destination = path_destination(path);
-    if (!destination) return in_place;
-    if (destination->descriptor) return {OutputWay::Kind::descriptor, *destination->descriptor, {}};
-    struct stat existing {};
-    if (::stat(destination->name.c_str(), &existing) == 0) {
-        if (const std::optional<int> stream = standard_stream_on(existing))
-            return {OutputWay::Kind::descriptor, *stream, {}};
-        if (!S_ISREG(existing.st_mode)) return in_place;
+    if (path.empty() || path.back() == '/') return way;
+    std::optional<PathDestination> destination = path_destination(path);
+    if (!destination) return way;
+    if (destination->descriptor) {
+        way.kind = OutputWay::Kind::descriptor;
+        way.descriptor = *destination->descriptor;
+        return way;
     }
-    // Without a link on the way the name stays as written: a relative name keeps clear of the length limit.
-    return {OutputWay::Kind::replaced, -1, destination->through_link ? destination->name : path};
+    struct stat existing {};
+    if (::fstatat(destination->folder.get(), destination->name.c_str(), &existing, 0) == 0) {
+        if (const std::optional<int> stream = standard_stream_on(existing)) {
+            way.kind = OutputWay::Kind::descriptor;
+            way.descriptor = *stream;
+            return way;
+        }
+        if (!S_ISREG(existing.st_mode)) return way;
+        way.existing = existing;
+    }
+    // The folder as the walk reached it: the name is looked up in it alone, however deep it lies.
+    way.kind = OutputWay::Kind::replaced;
+    way.folder = std::move(destination->folder);
+    way.name = std::move(destination->name);
+    return way;
 }
 
 // A name of its own in the output's folder, short whatever the output's name: the process's number and a count.
@@ -80,7 +92,7 @@ ReplacedFile::~ReplacedFile() {
 }
 
 Result<void> ReplacedFile::open(const std::string& path) {
-    const OutputWay way = output_way(path);
+    OutputWay way = output_way(path);
     if (way.kind == OutputWay::Kind::descriptor) {
         if (!open_for_writing(way.descriptor)) return fail(os_error(EBADF));
         // What the program printed before comes first.
@@ -91,15 +103,12 @@ Result<void> ReplacedFile::open(const std::string& path) {
     }
     owned_ = true;
     if (way.kind == OutputWay::Kind::in_place) {
-        fd_ = ::open(way.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return fail(last_os_error());
         return {};
     }
-    const FolderAndName parts = folder_and_name(way.name);
-    folder_ = Descriptor(::open(parts.folder.empty() ? "." : parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_.valid()) return fail(last_os_error());
-    struct stat existing {};
-    const bool replacing = ::fstatat(folder_.get(), parts.name.c_str(), &existing, 0) == 0;
+    folder_ = std::move(way.folder);
+    const bool replacing = way.existing.has_value();
     // A folder that only grows could neither rename a temporary nor remove it: none is made there.
     const bool only_appends = folder_only_appends(folder_.get());
     int error = EPERM;
@@ -108,9 +117,9 @@ Result<void> ReplacedFile::open(const std::string& path) {
         temporary_.emplace(folder_.get(), temporary_name());
         fd_ = ::openat(folder_.get(), temporary_->name().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
-            target_ = parts.name;
+            target_ = way.name;
             // The replacement keeps the permissions of the file it replaces.
-            if (replacing) (void)::fchmod(fd_, existing.st_mode & 07777);
+            if (replacing) (void)::fchmod(fd_, way.existing->st_mode & 07777);
             return {};
         }
         error = errno;
@@ -125,7 +134,7 @@ Result<void> ReplacedFile::open(const std::string& path) {
     // write that is about to fail.
     const bool folder_refuses = error == EACCES || error == EPERM;
     if (!folder_refuses || (!replacing && !only_appends)) return fail(os_error(error));
-    fd_ = ::openat(folder_.get(), parts.name.c_str(),
+    fd_ = ::openat(folder_.get(), way.name.c_str(),
                    O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | (only_appends ? O_CREAT : 0), 0666);
     if (fd_ >= 0) return {};
     const std::string in_place_error = last_os_error();
@@ -134,6 +143,12 @@ Result<void> ReplacedFile::open(const std::string& path) {
 }
 
 bool written_by_name(const std::string& path) { return output_way(path).kind == OutputWay::Kind::replaced; }
+
+std::optional<ReplacedName> replaced_name(const std::string& path) {
+    const OutputWay way = output_way(path);
+    if (way.kind != OutputWay::Kind::replaced || !way.existing) return std::nullopt;
+    return ReplacedName{*way.existing, way.name};
+}
 
 Result<void> ReplacedFile::close() {
     const int fd = std::exchange(fd_, -1);

@@ -11,6 +11,8 @@
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
 // replacing the file behind `>> ci.log` would lose what it held and what the program prints there.
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -50,5 +52,13 @@ private:
 // Whether an output at the path takes a file by its name: creates it, or replaces a regular file. Otherwise it goes
 // through a descriptor the process holds or into a device or a pipe, where outputs follow one another.
 bool written_by_name(const std::string& path);
+
+// The file that an output at the path would replace by its name: its status, and its name in its folder, free of
+// links. None when the output is not written by name or nothing is at the name yet.
+struct ReplacedName {
+    struct stat file;
+    std::string name;
+};
+std::optional<ReplacedName> replaced_name(const std::string& path);
 
 }  // namespace varkle::sys

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <set>
 #include <string>
 
 #include "support/cli.hpp"
@@ -11,6 +14,16 @@
 
 namespace varkle {
 namespace {
+
+// Runs the request and expects the message alone, with status 2.
+void expect_out_of_memory(sys::ProcessRequest request) {
+    request.unset_environment.push_back("VARKLE_METRICS_FILE");
+    auto run = sys::run_process(request);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->err, "varkle: out of memory\n");
+    EXPECT_EQ(run->out, "");
+    EXPECT_EQ(run->status, 2);
+}
 
 TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
 #if defined(VARKLE_ADDRESS_SANITIZER)
@@ -24,12 +37,7 @@ TEST(OutOfMemory, FailedAllocationIsAMessageAndStatusTwo) {
     request.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", VARKLE_BINARY, "check", "--path",
                          tree.path(), "--policy", testing::source_path("policies/rust-v1.json"), "--evidence",
                          "/dev/zero"};
-    request.unset_environment.push_back("VARKLE_METRICS_FILE");
-    auto run = sys::run_process(request);
-    ASSERT_TRUE(run.ok()) << run.error();
-    EXPECT_EQ(run->err, "varkle: out of memory\n");
-    EXPECT_EQ(run->out, "");
-    EXPECT_EQ(run->status, 2);
+    expect_out_of_memory(request);
 #endif
 }
 
@@ -64,9 +72,36 @@ TEST(OutOfMemory, UnlimitedPairBudgetEndsWithTheMessage) {
 #endif
 }
 
+// A thread that cannot start (its stack's memory, or the number of threads allowed, ran out) is the same exhaustion:
+// the message and status 2, not an internal error. Every thread start fails here, the thread library's workers' and
+// the program's own; a check of this size (80 KB, well above the size that runs on one thread) needs workers.
+TEST(OutOfMemory, ThreadThatCannotStartIsOutOfMemory) {
+#if defined(VARKLE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer's runtime must be loaded before any other library";
+#else
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+        GTEST_SKIP() << "on one core the check starts no worker";
+    testing::TempDir tree;
+    for (int index = 0; index < 1000; ++index) {
+        const std::string n = std::to_string(index);
+        tree.write("src/m" + n + ".py", "def f" + n + "(a):\n    b = a + " + n +
+                                            "\n    if b > 3:\n        return b * 2\n    return b - 1\n");
+    }
+    sys::ProcessRequest request;
+    request.program = VARKLE_BINARY;
+    request.arguments = {"check", "--path", tree.path(), "--policy", testing::source_path("policies/python-v1.json"),
+                         "--report", tree.path() + "/report.json"};
+    request.environment["LD_PRELOAD"] = VARKLE_REFUSE_THREADS;
+    expect_out_of_memory(request);
+    EXPECT_EQ(testing::folder_names(tree.path()), std::set<std::string>{"src"});
+#endif
+}
+
 // Under a cap that lets the program start, a thread of the thread library can be the one that fails (a worker that
 // cannot start a further worker, or whose allocation fails): that ends the command with a message and status 2
-// too, never an abort. Which thread fails first depends on the cap and the core count, so a range of caps is tried.
+// too, never an abort nor an internal error. Which thread fails first depends on the cap and the core count, so a
+// range of caps is tried.
 TEST(OutOfMemory, ExhaustionOnAnyThreadIsAMessageAndStatusTwo) {
 #if defined(VARKLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the caps allow";
@@ -113,6 +148,8 @@ TEST(OutOfMemory, ExhaustionOnAnyThreadIsAMessageAndStatusTwo) {
             ASSERT_TRUE(run.ok()) << run.error();
             EXPECT_LE(run->status, 2) << language.policy << ", " << mebibytes << " MiB: " << run->err;
             EXPECT_EQ(run->err.find("terminate called"), std::string::npos)
+                << language.policy << ", " << mebibytes << " MiB: " << run->err;
+            EXPECT_EQ(run->err.find("internal error"), std::string::npos)
                 << language.policy << ", " << mebibytes << " MiB: " << run->err;
         }
     }

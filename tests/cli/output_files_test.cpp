@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -323,6 +324,26 @@ TEST(OutputFiles, EndingSignalLeavesNoTemporary) {
         EXPECT_EQ(testing::folder_names(folder.dir.path() + "/out"), (std::set<std::string>{"log.fifo", "report.json"}))
             << script;
         EXPECT_EQ(testing::read_text(report), "earlier\n");
+    }
+}
+
+// A standard stream the caller closed leaves its number free for the next file the program opens: the capture's root
+// folder, which a Git child's streams set up on those numbers would then replace, leaving the check without history.
+// The check reads its tree and history as ever; output to a closed stream is lost, and said so.
+TEST(OutputFiles, ClosedStandardStreams) {
+    Folder folder;
+    ASSERT_EQ(folder.run({"--report", "open.json"}).status, 0);
+    const std::string report = testing::read_text(folder.dir.path() + "/open.json");
+    const std::string lost = "varkle: cannot write to standard output: Bad file descriptor (os error 9)\n";
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"<&-", 0, ""},   {"2>&-", 0, ""},      {"<&- 2>&-", 0, ""},
+        {">&-", 2, lost}, {"<&- >&-", 2, lost}, {"<&- >&- 2>&-", 2, ""},
+    };
+    for (const auto& [closed, status, err] : cases) {
+        const testing::CliRun run = folder.run_in_shell("exec \"$0\" \"$@\" --report closed.json " + closed);
+        EXPECT_EQ(run.status, status) << closed;
+        EXPECT_EQ(run.err, err) << closed;
+        EXPECT_TRUE(testing::read_text(folder.dir.path() + "/closed.json") == report) << closed;
     }
 }
 

@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "input/git_fixture.hpp"
 #include "support/cli.hpp"
+#include "sys/descriptor.hpp"
 
 namespace varkle {
 namespace {
@@ -138,6 +144,142 @@ TEST(OutputsSpareInputs, StagedCaptureRefusesOutputsOverTheWorkTreesFiles) {
             }
         }
     }
+}
+
+// Folders below `top`, each name 100 bytes long, so many that their path is longer than the system takes (4,096
+// bytes): made, entered and read one level at a time, through the descriptor of the one above.
+class DeepFolder {
+public:
+    explicit DeepFolder(const std::string& top) : top_(top), deepest_(::open(top.c_str(), O_PATH | O_DIRECTORY)) {
+        for (int level = 0; level < 45; ++level) {
+            const std::string name = std::string(99, 'd') + std::to_string(level % 10);
+            EXPECT_EQ(::mkdirat(deepest_.get(), name.c_str(), 0755), 0) << name;
+            deepest_ = sys::Descriptor(::openat(deepest_.get(), name.c_str(), O_PATH | O_DIRECTORY));
+            enter_ += " && cd -P " + name;  // physical: a logical path would go past the limit
+        }
+        EXPECT_TRUE(deepest_.valid());
+    }
+    // Shell commands that make the deepest folder the current one.
+    std::string enter() const { return "cd " + top_ + enter_; }
+    void write(const std::string& name, const std::string& bytes) const {
+        const sys::Descriptor file(::openat(deepest_.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+        ASSERT_TRUE(file.valid()) << name;
+        ASSERT_EQ(::write(file.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << name;
+    }
+    void link(const std::string& target, const std::string& name) const {
+        ASSERT_EQ(::symlinkat(target.c_str(), deepest_.get(), name.c_str()), 0) << name;
+    }
+    std::string read(const std::string& name) const {
+        const sys::Descriptor file(::openat(deepest_.get(), name.c_str(), O_RDONLY));
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t got = 0; file.valid() && (got = ::read(file.get(), buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        return bytes;
+    }
+
+private:
+    std::string top_;
+    sys::Descriptor deepest_;
+    std::string enter_;
+};
+
+// Every way an output reaches an input, or another output, by a path other than the input's: from a current folder
+// too deep for a whole path to name it, through a second mount of a folder, and over the index a staged check reads.
+// Each case runs in the shell after its `setup` and is refused before anything is written.
+class EveryPath : public ::testing::Test {
+protected:
+    struct Case {
+        std::string setup;
+        std::vector<std::string> args;
+        std::string error;
+    };
+
+    testing::GitRepo repo;
+    const std::string& top = repo.path();
+    const std::string policy = testing::read_text(testing::source_path("policies/python-v1.json"));
+    const std::map<std::string, std::string> files = {
+        {"config/policy.json", policy}, {"app/pkg/a.py", SOURCE}, {"app/pyproject.toml", MANIFEST}};
+    std::optional<DeepFolder> deep;
+    std::string index;
+    const std::string in_top = "cd " + top;
+    const std::vector<std::string> path_check = {"check", "--path", top + "/app", "--policy"};
+    const std::vector<std::string> staged = {"check", "--staged", "--policy", "config/policy.json"};
+
+    void SetUp() override {
+        repo.init();
+        for (const auto& [path, bytes] : files) repo.write(path, bytes);
+        repo.git({"add", "-A"});
+        ASSERT_EQ(::mkdir((top + "/mnt").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((top + "/deep").c_str(), 0755), 0);
+        deep.emplace(top + "/deep");
+        deep->write("policy.json", policy);
+        deep->link(top, "repo");
+        index = testing::read_text(top + "/.git/index");
+        repo.write(".git/other-index", index);
+    }
+
+    static std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    // `wrap` turns the shell commands that end in the check into the script that runs them.
+    void expect_refused(const std::vector<Case>& cases, const std::function<std::string(std::string)>& wrap) const {
+        for (const Case& c : cases) {
+            const std::string what =
+                c.setup.substr(c.setup.size() - std::min<std::size_t>(c.setup.size(), 60)) + ": " + c.args.back();
+            const testing::CliRun run = testing::run_varkle_in_shell(wrap(c.setup + " && exec \"$0\" \"$@\""), c.args);
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_EQ(run.out, "") << what;
+            EXPECT_EQ(run.err, "varkle: " + c.error + "\n") << what;
+            for (const auto& [file, bytes] : files) EXPECT_EQ(testing::read_text(top + "/" + file), bytes) << what;
+            EXPECT_EQ(testing::read_text(top + "/.git/index"), index) << what;
+            EXPECT_EQ(testing::read_text(top + "/.git/other-index"), index) << what;
+            EXPECT_EQ(deep->read("policy.json"), policy) << what;
+            EXPECT_EQ(testing::folder_names(top + "/mnt"), std::set<std::string>{}) << what;
+        }
+    }
+};
+
+TEST_F(EveryPath, FromADeepFolderAndOverTheIndex) {
+    expect_refused(
+        {
+            {deep->enter() + " && export VARKLE_METRICS_FILE=policy.json", with(path_check, {"policy.json"}),
+             "VARKLE_METRICS_FILE and --policy must name different files"},
+            {deep->enter(), with(path_check, {"policy.json", "--report", "repo/app/pkg/a.py"}),
+             "--report and the source file " + top + "/app/pkg/a.py must name different files"},
+            {deep->enter(), with(path_check, {"policy.json", "--report", "r.json", "--log", "r.json"}),
+             "--report and --log must name different files"},
+            {deep->enter(),
+             {"check", "--path", ".", "--policy", "policy.json"},
+             "cannot open source root: File name too long (os error 36)"},
+            {in_top, with(staged, {"--report", ".git/index"}), "--report and the Git index must name different files"},
+            // Git reads a relative GIT_INDEX_FILE from the top of the work tree, wherever the check runs.
+            {in_top + "/app && export GIT_INDEX_FILE=.git/other-index VARKLE_METRICS_FILE=../.git/other-index", staged,
+             "VARKLE_METRICS_FILE and the Git index must name different files"},
+        },
+        [](std::string script) { return script; });
+}
+
+// The app folder mounted again at mnt (`mount --bind`), in a mount namespace of the check's own.
+TEST_F(EveryPath, ThroughASecondMountOfAFolder) {
+    const std::string mount = "mount --bind " + top + "/app " + top + "/mnt";
+    const testing::CliRun probe = testing::run_varkle_in_shell("unshare -m sh -c '" + mount + "'", {});
+    if (probe.status != 0) GTEST_SKIP() << "a mount namespace or mount --bind is refused here: " << probe.err;
+    expect_refused(
+        {
+            {in_top, with(path_check, {"config/policy.json", "--report", "mnt/pkg/a.py"}),
+             "--report and the source file " + top + "/app/pkg/a.py must name different files"},
+            {in_top, with(staged, {"--log", "mnt/pkg/a.py"}),
+             "--log and the source file app/pkg/a.py must name different files"},
+            // Neither is there yet: the same name in the same folder.
+            {in_top, with(path_check, {"config/policy.json", "--report", "app/new.json", "--log", "mnt/new.json"}),
+             "--report and --log must name different files"},
+        },
+        [&](const std::string& script) {
+            return "exec unshare -m sh -c '" + mount + " && " + script + "' \"$0\" \"$@\"";
+        });
 }
 
 // Outputs beside the inputs, and to a stream, are written as ever.

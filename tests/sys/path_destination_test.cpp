@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/cli.hpp"
+#include "sys/file_identity.hpp"
 #include "sys/path_destination.hpp"
 
 namespace varkle::sys {
@@ -31,26 +33,26 @@ TEST(PathDestination, LinksFollowedToTheNameOrDescriptor) {
         std::string path;
         std::optional<std::string> name;  // none: a descriptor, or no destination
         std::optional<int> descriptor;
-        bool through_link;
     };
     const std::vector<Case> cases = {
-        {d + "/sub/x", d + "/sub/x", {}, false},
-        {d + "/sub/new", d + "/sub/new", {}, false},
-        {d + "/to-x", d + "/sub/x", {}, true},
-        {d + "/dangle", d + "/sub/missing", {}, true},
-        {d + "/to-dangle", d + "/sub/missing", {}, true},
-        {d + "/to-sub/../sub/x", d + "/sub/x", {}, true},  // ".." after a link leaves the folder it leads to
-        {"/dev/stdout", {}, 1, false},
-        {"/dev/fd/0", {}, 0, false},
-        {"/proc/self/fd/12", {}, 12, false},
-        {"/proc/" + pid + "/fd/2", {}, 2, false},
-        {"/proc/thread-self/fd/2", {}, 2, false},
-        {d + "/to-stderr", {}, 2, true},
-        {d + "/fds/5", {}, 5, true},
-        {"/proc/self/../self/fd/1", {}, 1, true},  // /proc/self read as the link it is
-        {d + "/loop", {}, {}, false},
-        {d + "/missing/new", {}, {}, false},
-        {d + "/sub/x/new", {}, {}, false},  // a file is no folder
+        {d + "/sub/x", d + "/sub/x", {}},
+        {d + "/sub/new", d + "/sub/new", {}},
+        {d + "/to-x", d + "/sub/x", {}},
+        {d + "/dangle", d + "/sub/missing", {}},
+        {d + "/to-dangle", d + "/sub/missing", {}},
+        {d + "/to-sub/../sub/x", d + "/sub/x", {}},  // ".." after a link leaves the folder it leads to
+        {d + "/sub/..", d + "/.", {}},               // a folder: no name in it
+        {"/dev/stdout", {}, 1},
+        {"/dev/fd/0", {}, 0},
+        {"/proc/self/fd/12", {}, 12},
+        {"/proc/" + pid + "/fd/2", {}, 2},
+        {"/proc/thread-self/fd/2", {}, 2},
+        {d + "/to-stderr", {}, 2},
+        {d + "/fds/5", {}, 5},
+        {"/proc/self/../self/fd/1", {}, 1},  // /proc/self read as the link it is
+        {d + "/loop", {}, {}},
+        {d + "/missing/new", {}, {}},
+        {d + "/sub/x/new", {}, {}},  // a file is no folder
     };
     for (const Case& c : cases) {
         const std::optional<PathDestination> destination = path_destination(c.path);
@@ -60,8 +62,15 @@ TEST(PathDestination, LinksFollowedToTheNameOrDescriptor) {
         }
         ASSERT_TRUE(destination) << c.path;
         EXPECT_EQ(destination->descriptor, c.descriptor) << c.path;
-        EXPECT_EQ(destination->name, c.name.value_or("")) << c.path;
-        EXPECT_EQ(destination->through_link, c.through_link) << c.path;
+        if (!c.name) continue;
+        // The folder the walk holds is the one the expected name lies in.
+        const std::size_t slash = c.name->rfind('/');
+        EXPECT_EQ(destination->name, c.name->substr(slash + 1)) << c.path;
+        struct stat held {};
+        struct stat expected {};
+        ASSERT_EQ(::fstat(destination->folder.get(), &held), 0) << c.path;
+        ASSERT_EQ(::stat(c.name->substr(0, slash).c_str(), &expected), 0) << c.path;
+        EXPECT_EQ(identity_of(held), identity_of(expected)) << c.path;
     }
 }
 
