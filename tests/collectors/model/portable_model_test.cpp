@@ -216,6 +216,33 @@ abstract class Base<K, V> { abstract make(): K; }
     });
 }
 
+// A Python header ends at the colon before the body, so a comment after it names no port and makes nothing
+// private; one inside the header still counts. A TypeScript header ends at the body's brace.
+TEST(PortableModel, HeaderEndsBeforeTheBody) {
+    expect_cases({
+        {"python",
+         {{"a.py",
+           "class Impl(Thing):  # not a Protocol\n"
+           "    def run(self):  # private helper\n"
+           "        pass\n"
+           "class Spread(  # ABC\n"
+           "    Base,\n"
+           "):  # Protocol\n"
+           "    handler = (lambda x:  # private \n"
+           "        x)\n"}},
+         "fn a.py::Impl.run 2:5\n"
+         "fn a.py::anonymous@7 7:16\n"
+         "class a.py::Impl 1:1 bases=Thing\n"
+         "  method a.py::Impl.run\n"
+         "class a.py::Spread 4:1 bases=Base interface\n"},
+        {"typescript",
+         {{"a.ts", "class Impl implements Thing { // Protocol, private \n  run() {} // private \n}\n"}},
+         "fn a.ts::Impl.run 2:3\n"
+         "class a.ts::Impl 1:1 bases=Thing\n"
+         "  method a.ts::Impl.run\n"},
+    });
+}
+
 // Trees far deeper than a recursive walk could follow. The deep expression shows the walk; functions and classes
 // nested as deeply as the limit allows show the owners, and one more is refused, since every class keeps its
 // own text and nested ones cost their depth squared.
