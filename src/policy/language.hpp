@@ -41,6 +41,7 @@ struct TreeKinds {
     // The token that closes a class or function header before its body, so that what follows it (a comment) is
     // no part of the header; empty where the header runs to the body.
     std::string_view header_end;
+    std::string_view constructor;  // the name of a class's constructor method
 };
 
 // Whether `kind` is one of `kinds`.

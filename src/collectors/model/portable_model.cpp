@@ -143,6 +143,7 @@ FunctionFact portable_function(TSNode node, std::string_view source, const Share
     if (!ts_node_is_null(body)) fact.body_range = range_in_code(*code, text_of(body, *code));
     fact.is_private = fact.name.starts_with('_') ||
                       header_before_body(node, source, language).find("private ") != std::string_view::npos;
+    fact.entry_point = owner != nullptr && fact.name == language.constructor;
     return fact;
 }
 

@@ -33,6 +33,7 @@ std::string dump(const SourceModel& model) {
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
         if (!f.body()) out += " nobody";
         if (f.is_private) out += " private";
+        if (f.entry_point) out += " entry";
         out += "\n";
     }
     for (const ClassFact& c : model.classes) {
@@ -100,7 +101,7 @@ TEST(PortableModel, Python) {
 
 handler = lambda x: x
 )"}},
-         "fn a.py::Shape.__init__ 10:5 private\n"
+         "fn a.py::Shape.__init__ 10:5 private entry\n"
          "fn a.py::Shape.area 16:5\n"
          "fn a.py::helper 17:9\n"
          "fn a.py::Shape.__secret 21:5 private\n"
@@ -167,7 +168,7 @@ const literal = { run() { return 1; } };
 abstract class Base<K, V> { abstract make(): K; }
 )"}},
          "fn s.ts::anonymous@5 5:13\n"
-         "fn s.ts::Store.constructor 6:3 private\n"  // "private " in its parameters
+         "fn s.ts::Store.constructor 6:3 private entry\n"  // "private " in its parameters
          "fn s.ts::Store.value 11:3\n"
          "fn s.ts::Store.helper 12:3 <U> private\n"
          "fn s.ts::anonymous@12 12:46\n"
