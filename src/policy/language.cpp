@@ -43,6 +43,8 @@ constexpr TreeKinds PYTHON_TREE_KINDS = {
     .accessor_assignment = "assignment",
     .receiver_field = "attribute",
     .receivers = PYTHON_RECEIVERS,
+    .header_end = ":",
+    .constructor = "__init__",
 };
 
 constexpr std::array<std::string_view, 3> TYPESCRIPT_CLASSES = {"class", "class_declaration",
@@ -67,6 +69,8 @@ constexpr TreeKinds TYPESCRIPT_TREE_KINDS = {
     .accessor_assignment = "assignment_expression",
     .receiver_field = "member_expression",
     .receivers = TYPESCRIPT_RECEIVERS,
+    .header_end = {},
+    .constructor = "constructor",
 };
 
 constexpr std::string_view AUTHORED_FILES = "source_root_local_authored_files";

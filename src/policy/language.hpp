@@ -38,6 +38,10 @@ struct TreeKinds {
     std::string_view accessor_assignment;                // the assignment a setter's statement holds
     std::string_view receiver_field;                     // an attribute or member access
     std::span<const std::string_view> receivers;         // the object texts that make it a receiver field
+    // The token that closes a class or function header before its body, so that what follows it (a comment) is
+    // no part of the header; empty where the header runs to the body.
+    std::string_view header_end;
+    std::string_view constructor;  // the name of a class's constructor method
 };
 
 // Whether `kind` is one of `kinds`.

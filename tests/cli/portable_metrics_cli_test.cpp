@@ -162,6 +162,20 @@ TEST(PortableMetricsCli, PythonFieldsAcrossStatementForms) {
     }));
 }
 
+TEST(PortableMetricsCli, PythonStringsWithEscapesCountEveryRow) {
+    const Scan scan = check_fixture("python_escaped_strings", "python");
+    EXPECT_EQ(scan.errors, std::vector<std::string>{});
+    EXPECT_EQ(scan.measurements, (std::vector<std::string>{
+        "python.function_arguments g doc.py:1:1 1",
+        "python.function_lines g doc.py:1:1 6",
+        "python.function_arguments render doc.py:11:5 1",
+        "python.function_lines render doc.py:11:5 3",
+        "python.class_fields Report doc.py:10:1 0",
+        "python.class_methods Report doc.py:10:1 1",
+        "python.class_method_lines Report doc.py:10:1 3",
+    }));
+}
+
 TEST(PortableMetricsCli, LambdaColumnCountsBytes) {
     const Scan scan = check_fixture("lambda_column", "python");
     EXPECT_EQ(scan.measurements, (std::vector<std::string>{

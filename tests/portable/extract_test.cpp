@@ -73,13 +73,22 @@ TEST(PortableExtract, NestedFunctionsFollowTheirEnclosingOneAndCountForIt) {
     EXPECT_EQ(analysis.stats.normalized_tokens, 11u);
 }
 
+// One function per source; `expected` is its function_lines entry.
+struct LinesCase {
+    const char* language;
+    const char* source;
+    const char* expected;
+};
+
+void expect_function_lines(const std::vector<LinesCase>& cases) {
+    for (const LinesCase& c : cases) {
+        EXPECT_EQ(function_lines(analyze(c.language, "a.py", c.source)), std::vector<std::string>{c.expected})
+            << c.source;
+    }
+}
+
 TEST(PortableExtract, CommentRowsSharedWithCodeAreNoCommentLines) {
-    struct Case {
-        const char* language;
-        const char* source;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LinesCase> cases = {
         // A comment row in the parameter list without code counts; a trailing one beside a parameter does not.
         {"python", "def f(\n    # why\n    a,\n):\n    return a\n", "f a.py:1:1 lines 1 comments 1"},
         {"python", "def f(a,  # first\n      b):\n    return a\n", "f a.py:1:1 lines 1 comments 0"},
@@ -89,10 +98,28 @@ TEST(PortableExtract, CommentRowsSharedWithCodeAreNoCommentLines) {
         // A leaf spanning rows touches each; one ending at column 0 does not touch its last row.
         {"typescript", "function f() {\n  return `a\nb\n`;\n}\n", "f a.py:1:1 lines 3 comments 0"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(function_lines(analyze(c.language, "a.py", c.source)), std::vector<std::string>{c.expected})
-            << c.source;
-    }
+    expect_function_lines(cases);
+}
+
+TEST(PortableExtract, EveryRowOfAStringCountsWhateverItsEscapes) {
+    // An escape makes the string's content a node whose only children are the escapes.
+    const std::vector<LinesCase> cases = {
+        {"python", "def g(data):\n    \"\"\"Doc string.\\tTabbed\n\n    two\n    lines\n    \"\"\"\n    return data\n",
+         "g a.py:1:1 lines 6 comments 0"},
+        {"python", "def g(data):\n    \"\"\"Doc string. Tabbed\n\n    two\n    lines\n    \"\"\"\n    return data\n",
+         "g a.py:1:1 lines 6 comments 0"},
+        {"python", "def f():\n    return f\"\"\"{{\n\n}}\"\"\"  # braces\n", "f a.py:1:1 lines 3 comments 0"},
+        {"python", "def f():\n    x = '''\\x41\n\nplain\n  b\\t'''\n    # done\n    return x\n",
+         "f a.py:1:1 lines 5 comments 1"},
+        {"typescript", "function f() {\n  return `\\t\n\nb\\n`;\n}\n", "f a.py:1:1 lines 3 comments 0"},
+    };
+    expect_function_lines(cases);
+    // A method's rows are its class's method lines; the string's tokens stay its leaves.
+    const auto analysis = analyze("python", "a.py", "class A:\n    def m(self):\n        return '''\\t\n\n'''\n");
+    ASSERT_EQ(analysis.facts.classes.size(), 1u);
+    EXPECT_EQ(analysis.facts.classes[0].method_lines, 3u);
+    EXPECT_EQ(joined(analysis.facts.tokens_of(analysis.facts.functions[0])),
+              "return string_start escape_sequence string_end");
 }
 
 TEST(PortableExtract, TokensKeepDelimitersAndNormaliseNamesAndLiterals) {

@@ -109,7 +109,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     fact.location = node_location(path, node);
     fact.type_parameters = portable_type_parameters(node, source, language);
     fact.code = std::string(text_of(node, code));
-    const std::string_view header = header_before_body(node, source);
+    const std::string_view header = header_before_body(node, source, language);
     fact.bases = class_bases(header, language, fact.name);
     fact.interface = policy::is_one_of(language.interfaces, ts_node_type(node)) ||
                      header.find("Protocol") != std::string_view::npos || header.find("ABC") != std::string_view::npos;
@@ -141,8 +141,9 @@ FunctionFact portable_function(TSNode node, std::string_view source, const Share
     fact.source_range = range_in_code(*code, text_of(node, *code));
     TSNode body = field(node, "body");
     if (!ts_node_is_null(body)) fact.body_range = range_in_code(*code, text_of(body, *code));
-    fact.is_private =
-        fact.name.starts_with('_') || header_before_body(node, source).find("private ") != std::string_view::npos;
+    fact.is_private = fact.name.starts_with('_') ||
+                      header_before_body(node, source, language).find("private ") != std::string_view::npos;
+    fact.entry_point = owner != nullptr && fact.name == language.constructor;
     return fact;
 }
 

@@ -6,6 +6,7 @@
 #include "text/utf8.hpp"
 #include "text/whitespace.hpp"
 #include "treesitter/columns.hpp"
+#include "treesitter/cursor.hpp"
 
 namespace varkle::collectors::model {
 namespace {
@@ -66,10 +67,20 @@ std::string node_name(TSNode node, std::string_view source) {
     return "anonymous@" + std::to_string(std::uint64_t{ts_node_start_point(node).row} + 1);
 }
 
-std::string_view header_before_body(TSNode node, std::string_view source) {
+std::string_view header_before_body(TSNode node, std::string_view source, const policy::TreeKinds& language) {
     TSNode body = field(node, "body");
     const std::size_t start = ts_node_start_byte(node);
-    const std::size_t end = ts_node_is_null(body) ? ts_node_end_byte(node) : ts_node_start_byte(body);
+    std::size_t end = ts_node_is_null(body) ? ts_node_end_byte(node) : ts_node_start_byte(body);
+    if (!language.header_end.empty()) {
+        const std::size_t body_start = end;
+        treesitter::Cursor cursor(node);
+        for (bool more = ts_tree_cursor_goto_first_child(cursor.get()); more;
+             more = ts_tree_cursor_goto_next_sibling(cursor.get())) {
+            const TSNode child = ts_tree_cursor_current_node(cursor.get());
+            if (ts_node_start_byte(child) >= body_start) break;
+            if (ts_node_type(child) == language.header_end) end = ts_node_end_byte(child);
+        }
+    }
     if (start > end || end > source.size()) return {};
     std::string_view header = source.substr(start, end - start);
     return text::valid_utf8(header) ? text::trim_unicode_whitespace(header) : std::string_view();

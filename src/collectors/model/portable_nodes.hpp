@@ -30,8 +30,9 @@ TSNode field(TSNode node, std::string_view name);
 report::Location node_location(std::string_view path, TSNode node);
 // The "name" field's text, else "anonymous@{row + 1}".
 std::string node_name(TSNode node, std::string_view source);
-// From the node's start to its body (or its end), trimmed.
-std::string_view header_before_body(TSNode node, std::string_view source);
+// From the node's start to its body (or its end), trimmed; where the language closes a header with a token, to
+// the last such token among the node's children before the body.
+std::string_view header_before_body(TSNode node, std::string_view source, const policy::TreeKinds& language);
 std::vector<std::string> portable_type_parameters(TSNode node, std::string_view source,
                                                   const policy::TreeKinds& language);
 std::vector<std::string> class_bases(std::string_view header, const policy::TreeKinds& language, std::string_view name);

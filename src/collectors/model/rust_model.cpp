@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,20 @@
 #include "rust/parser.hpp"
 #include "rust/printer.hpp"
 #include "rust/walk.hpp"
+#include "scan/graph/outline.hpp"
+#include "scan/references.hpp"
 #include "sys/internal_error.hpp"
 
 namespace varkle::collectors::model {
+
+// What makes a file's top-level `fn main` its crate's entry point: the file is a root, one that no `mod`
+// declaration of the corpus names, as the scan's module tree has it.
+struct FileModules {
+    FileModules(const std::string& path, const input::FileMap& files) : outline(path, files) {}
+    scan::OutlineReader outline;     // the file's `mod` declarations, read a part at a time
+    std::vector<std::size_t> mains;  // positions of its top-level `fn main`s among the model's functions
+};
+
 namespace {
 
 using rust::Child;
@@ -106,6 +118,20 @@ std::vector<std::string> rust_type_parameters(const rust::File& file, const Node
 
 bool has_visibility(const Node& item) { return item.child(Role::Vis) != nullptr; }
 
+// `#[test]`, `#[bench]`, or an attribute whose path ends in `test` (`#[tokio::test]`): the test harness calls the
+// function, never its name.
+bool harness_function(const rust::File& file, const Node& item) {
+    for (const Node* attribute : item.all(Role::Attr)) {
+        const Node* path = attribute->child(Role::Path);
+        if (path == nullptr) continue;  // a doc comment
+        const std::vector<const Node*> segments = path->all(Role::Segment);
+        if (segments.empty()) continue;
+        const std::string_view last = file.name_text(segments.back()->name);
+        if (last == "test" || (segments.size() == 1 && last == "bench")) return true;
+    }
+    return false;
+}
+
 // One function from its item: the signature, then the body when there is one.
 FunctionFact rust_function(CodeTexts& texts, const std::string& path, const std::optional<std::string>& owner,
                            const Node& item, bool is_private) {
@@ -118,6 +144,7 @@ FunctionFact rust_function(CodeTexts& texts, const std::string& path, const std:
     fact.type_parameters = rust_type_parameters(file, signature->child(Role::Generics));
     texts.function(signature, item.child(Role::Body), fact);
     fact.is_private = is_private;
+    fact.entry_point = harness_function(file, item);
     return fact;
 }
 
@@ -181,50 +208,65 @@ std::vector<const Node*> items_below(const Node& root, bool with_scoped) {
 // modules nor deeply nested functions grow the call stack.
 class RustModelVisitor {
 public:
+    // `mains` receives the positions in the model's functions of the top-level `fn main`s.
     RustModelVisitor(const std::string& path, const rust::File& file, SourceModel& model, ClassMap& classes,
-                     std::string function_texts = {})
-        : path_(path), file_(file), texts_(file, std::move(function_texts)), model_(model), classes_(classes) {}
+                     std::vector<std::size_t>& mains, std::string function_texts = {})
+        : path_(path),
+          file_(file),
+          texts_(file, std::move(function_texts)),
+          model_(model),
+          classes_(classes),
+          mains_(mains) {}
 
     // The top-level items of the file's root (of one part of a file read in parts); the functions' texts are
     // left to release_function_texts.
     void visit_items() {
-        push_items(file_.root().all(Role::Item), "");
+        push_items(file_.root().all(Role::Item), "", true);
         while (!pending_.empty()) {
-            auto [item, module] = std::move(pending_.back());
+            Pending next = std::move(pending_.back());
             pending_.pop_back();
-            visit_item(*item, module);
+            visit_item(*next.item, next.module, next.top_level);
         }
     }
     std::string release_function_texts() { return texts_.release_function_texts(); }
 
 private:
-    void push_items(const std::vector<const Node*>& items, const std::string& module) {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) pending_.emplace_back(*it, module);
+    struct Pending {
+        const Node* item;
+        std::string module;
+        bool top_level;  // an item of the file's root
+    };
+
+    void push_items(const std::vector<const Node*>& items, const std::string& module, bool top_level) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) pending_.push_back(Pending{*it, module, top_level});
     }
 
-    void visit_item(const Node& item, const std::string& module) {
+    void visit_item(const Node& item, const std::string& module, bool top_level) {
         switch (item.kind) {
             case Kind::ItemConst:
             case Kind::ItemStatic: return;
-            case Kind::ItemFn: return visit_function(item, module);
+            case Kind::ItemFn: return visit_function(item, module, top_level);
             case Kind::ItemStruct:
             case Kind::ItemEnum: return visit_struct_or_enum(item, module);
             case Kind::ItemTrait: return visit_trait(item, module);
             case Kind::ItemImpl: return visit_impl(item, module);
             case Kind::ItemMod:
                 if (item.has(rust::flag::Content))
-                    push_items(item.all(Role::Item), rust_owner(module, file_.name_text(item.name)));
+                    push_items(item.all(Role::Item), rust_owner(module, file_.name_text(item.name)), false);
                 return;
             default: return default_walk(item, module);
         }
     }
 
     // Other items record nothing themselves; items met inside their expressions are visited in place.
-    void default_walk(const Node& item, const std::string& module) { push_items(items_below(item, true), module); }
+    void default_walk(const Node& item, const std::string& module) {
+        push_items(items_below(item, true), module, false);
+    }
 
-    void visit_function(const Node& item, const std::string& module) {
+    void visit_function(const Node& item, const std::string& module, bool top_level) {
         FunctionFact fact = rust_function(texts_, path_, std::nullopt, item, !has_visibility(item));
         if (!module.empty()) fact.symbol = path_ + "::" + module + "::" + fact.name;
+        if (top_level && fact.name == "main") mains_.push_back(model_.functions.size());
         const std::string symbol = fact.symbol;
         model_.functions.push_back(std::move(fact));
         record_nested_functions(symbol, item);
@@ -332,7 +374,8 @@ private:
     CodeTexts texts_;
     SourceModel& model_;
     ClassMap& classes_;
-    std::vector<std::pair<const Node*, std::string>> pending_;
+    std::vector<std::size_t>& mains_;
+    std::vector<Pending> pending_;
 };
 
 std::string collector_parse_failure(const std::string& path, const rust::ParseError& error) {
@@ -341,11 +384,27 @@ std::string collector_parse_failure(const std::string& path, const rust::ParseEr
 
 // Reads one part of a file's tree into `model` and `classes`, its functions' texts after those of the parts before.
 void read_rust_part(const std::string& path, const rust::File& part, SourceModel& model, ClassMap& classes,
-                    std::string& function_texts, std::optional<syntax::RustCodeMasks>& masks) {
+                    std::string& function_texts, std::optional<syntax::RustCodeMasks>& masks, FileModules& modules) {
     if (!masks) masks = syntax::rust_code_masks(part);
-    RustModelVisitor visitor(path, part, model, classes, std::move(function_texts));
+    modules.outline.read(part);
+    modules.outline.release_items();
+    RustModelVisitor visitor(path, part, model, classes, modules.mains, std::move(function_texts));
     visitor.visit_items();
     function_texts = visitor.release_function_texts();
+}
+
+// The captured files that the file's `mod name;` declarations name, up to the first that names none.
+std::set<std::string> named_files(const FileModules& modules) {
+    std::set<std::string> named;
+    (void)scan::references(modules.outline.outline(), 0, named);
+    return named;
+}
+
+// The top-level `fn main`s of a file, at `mains` in `functions`, when no file of the corpus names it in a `mod`.
+void mark_crate_main(const std::set<std::string>& named, const std::string& path, const std::vector<std::size_t>& mains,
+                     std::vector<FunctionFact>& functions) {
+    if (named.contains(path)) return;
+    for (std::size_t position : mains) functions[position].entry_point = true;
 }
 
 // The functions from `first` on share the file's functions' text.
@@ -355,13 +414,14 @@ void share_function_texts(std::string function_texts, std::vector<FunctionFact>&
     for (std::size_t i = first; i < functions.size(); ++i) functions[i].text = text;
 }
 
-Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text) {
+Result<void> add_file(SourceModel& model, ClassMap& classes, const std::string& path, const std::string& text,
+                      FileModules& modules) {
     const std::size_t first = model.functions.size();
     std::string function_texts;
     std::optional<syntax::RustCodeMasks> masks;
     const std::optional<rust::ParseError> error = rust::parse_file_in_parts(
         text, rust::tree_memory_limit(),
-        [&](const rust::File& part) { read_rust_part(path, part, model, classes, function_texts, masks); });
+        [&](const rust::File& part) { read_rust_part(path, part, model, classes, function_texts, masks, modules); });
     if (error) return fail(collector_parse_failure(path, *error));
     model.code_by_path.emplace(path, shared_text(syntax::rust_code_only(text, *masks)));
     share_function_texts(std::move(function_texts), model.functions, first);
@@ -384,8 +444,17 @@ bool merge_file(SourceModel& model, ClassMap& classes, const common::FileEntry& 
 
 Result<SourceModel> file_by_file(const input::Input& input, ClassMap& classes) {
     SourceModel model;
-    for (const auto& [path, text] : input.files)
-        if (auto added = add_file(model, classes, path, text); !added.ok()) return fail(added.error());
+    std::set<std::string> named;
+    std::vector<std::vector<std::size_t>> mains;  // per file, in path order
+    for (const auto& [path, text] : input.files) {
+        FileModules modules(path, input.files);
+        if (auto added = add_file(model, classes, path, text, modules); !added.ok()) return fail(added.error());
+        named.merge(named_files(modules));
+        mains.push_back(std::move(modules.mains));
+    }
+    auto file = input.files.begin();
+    for (const std::vector<std::size_t>& positions : mains)
+        mark_crate_main(named, (file++)->first, positions, model.functions);
     return model;
 }
 
@@ -397,12 +466,15 @@ struct RustFileReading {
     ClassMap classes;
     std::string function_texts;
     std::optional<syntax::RustCodeMasks> masks;
+    std::optional<FileModules> modules;  // from the first part on
 };
 
 namespace {
 
-void read_rust_part(RustFileReading& reading, const std::string& path, const rust::File& part) {
-    read_rust_part(path, part, reading.part, reading.classes, reading.function_texts, reading.masks);
+void read_rust_part(RustFileReading& reading, const std::string& path, const input::FileMap& files,
+                    const rust::File& part) {
+    if (!reading.modules) reading.modules.emplace(path, files);
+    read_rust_part(path, part, reading.part, reading.classes, reading.function_texts, reading.masks, *reading.modules);
 }
 
 Result<RustFileModel> finish_rust_reading(RustFileReading& reading, const std::string& path,
@@ -417,7 +489,19 @@ Result<RustFileModel> finish_rust_reading(RustFileReading& reading, const std::s
     file.functions = std::move(reading.part.functions);
     file.functions.shrink_to_fit();  // shares may wait a whole scan for their merge
     file.classes = std::move(reading.classes);
+    if (reading.modules) {
+        file.named_files = named_files(*reading.modules);
+        file.mains = std::move(reading.modules->mains);
+    }
     return file;
+}
+
+// The shares, one per file of `input` in path order, all made.
+void mark_crate_mains(const input::Input& input, std::vector<Result<RustFileModel>>& files) {
+    std::set<std::string> named;
+    for (const auto& file : files) named.insert(file.value().named_files.begin(), file.value().named_files.end());
+    auto path = input.files.begin();
+    for (auto& file : files) mark_crate_main(named, (path++)->first, file.value().mains, file.value().functions);
 }
 
 }  // namespace
@@ -426,6 +510,7 @@ Result<SourceModel> merge_rust_file_models(const input::Input& input, std::vecto
     if (files.size() != input.files.size()) internal_error("a Rust file model for every captured file");
     for (const auto& file : files)
         if (!file.ok()) return fail(file.error());
+    mark_crate_mains(input, files);
     SourceModel model;
     std::size_t functions = 0;
     for (const auto& file : files) functions += file.value().functions.size();
@@ -461,15 +546,14 @@ RustFileModels::RustFileModels(RustFileModels&&) noexcept = default;
 void RustFileModels::add_part(std::size_t index, const rust::File& part) {
     if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
     if (!readings_[index]) readings_[index] = std::make_unique<RustFileReading>();
-    read_rust_part(*readings_[index], *paths_[index], part);
+    read_rust_part(*readings_[index], *paths_[index], input_.files, part);
 }
 
 void RustFileModels::end(std::size_t index, const std::optional<rust::ParseError>& error) {
     if (index >= files_.size() || files_[index]) internal_error("one Rust file model per captured file");
-    RustFileReading reading;
-    if (readings_[index]) reading = std::move(*readings_[index]);
-    readings_[index].reset();
-    files_[index].emplace(finish_rust_reading(reading, *paths_[index], error, FileCode::Later, {}));
+    std::unique_ptr<RustFileReading> reading = std::move(readings_[index]);
+    if (!reading) reading = std::make_unique<RustFileReading>();
+    files_[index].emplace(finish_rust_reading(*reading, *paths_[index], error, FileCode::Later, {}));
 }
 
 bool RustFileModels::complete() const {
@@ -492,11 +576,11 @@ Result<SourceModel> rust_source_model(const input::Input& input) {
     std::vector<std::optional<Result<RustFileModel>>> parts =
         parallel::ordered_map<std::optional<Result<RustFileModel>>>(
             entries, [] { return 0; },
-            [](int, const FileEntry* file) {
+            [&input](int, const FileEntry* file) {
                 RustFileReading reading;
                 const std::optional<rust::ParseError> error = rust::parse_file_in_parts(
                     file->second, rust::tree_memory_limit(),
-                    [&](const rust::File& part) { read_rust_part(reading, file->first, part); });
+                    [&](const rust::File& part) { read_rust_part(reading, file->first, input.files, part); });
                 return std::optional<Result<RustFileModel>>(
                     finish_rust_reading(reading, file->first, error, FileCode::FromTree, file->second));
             });

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct RustFileModel {
     syntax::RustCodeMasks masks;
     std::vector<FunctionFact> functions;
     ClassMap classes;
+    std::set<std::string> named_files;  // the captured files its `mod name;` declarations name
+    std::vector<std::size_t> mains;     // its top-level `fn main`s, as positions in `functions`
 };
 
 // When a share's code-only text is made: at once, or when the shares are merged (from the file and the ranges

@@ -63,6 +63,9 @@ struct FunctionFact {
     // The body's cyclomatic complexity (common::cyclomatic_complexity), when worked out as the model was made.
     std::optional<std::uint64_t> complexity;
     bool is_private = false;
+    // Called by the compiler, the test harness or `new`, never by its name: a Rust crate root's `fn main`, a Rust
+    // test or benchmark, a class's constructor.
+    bool entry_point = false;
 
     std::string_view source() const { return slice(source_range); }
     std::optional<std::string_view> body() const {

@@ -16,11 +16,16 @@ struct FileEntry {
     std::vector<std::string> symbols;
 };
 
-// Private declarations, except those named with two leading underscores: the ones whose name the corpus might
-// write only in the declaration itself.
+// Private declarations, except those named with two leading underscores and entry points (called, but never by
+// their names): the ones whose name the corpus might write only in the declaration itself.
 template <typename Fact>
-bool candidate(const Fact& declaration) {
+bool private_declaration(const Fact& declaration) {
     return declaration.is_private && !declaration.name.starts_with("__");
+}
+
+bool candidate(const model::ClassFact& declaration) { return private_declaration(declaration); }
+bool candidate(const model::FunctionFact& declaration) {
+    return private_declaration(declaration) && !declaration.entry_point;
 }
 
 class UnusedDeclarations {

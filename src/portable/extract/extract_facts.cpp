@@ -105,11 +105,13 @@ void extend_tokens(TokenRange& range, std::uint64_t token) {
     range.end = token + 1;
 }
 
-void record_body_leaf(TSNode leaf, ExtractionState& state) {
+// A leaf, or a node whose rows all count (SPANNED_TEXT); its rows are code unless it is a delimiter, and a leaf
+// is a token too.
+void record_code(TSNode node, bool leaf, ExtractionState& state) {
     const bool substantive = !state.is(0, DELIMITER);
-    const std::uint32_t start = ts_node_start_byte(leaf);
-    const std::uint32_t end = ts_node_end_byte(leaf);
-    const NodeRows rows = node_rows(leaf);
+    const std::uint32_t start = ts_node_start_byte(node);
+    const std::uint32_t end = ts_node_end_byte(node);
+    const NodeRows rows = node_rows(node);
     std::optional<std::uint64_t> token;  // the leaf's place in the file's token list, once a function takes it
     for (ActiveFunction& function : state.functions) {
         if (!function.body_range) continue;
@@ -117,10 +119,10 @@ void record_body_leaf(TSNode leaf, ExtractionState& state) {
         if (function.metric_needs.comments && substantive) metrics.callable_code_rows.add(rows.first, rows.last);
         if (start < function.body_range->start || end > function.body_range->end) continue;
         if (function.metric_needs.lines && substantive) metrics.body_code_rows.add(rows.first, rows.last);
-        if (function.metric_needs.tokens) {
+        if (leaf && function.metric_needs.tokens) {
             if (!token) {
                 token = state.tokens.size();
-                state.tokens.push_back(state.kinds.token(ts_node_symbol(leaf)));
+                state.tokens.push_back(state.kinds.token(ts_node_symbol(node)));
             }
             extend_tokens(metrics.tokens, *token);
         }
@@ -131,9 +133,11 @@ void update_metrics(TSNode node, ExtractionState& state) {
     if (state.functions.empty()) return;
     if (state.is(0, COMMENT)) {
         record_comment(node, state);
-    } else if (ts_node_child_count(node) == 0) {
-        record_body_leaf(node, state);
+        return;
     }
+    // Its rows first: the leaves inside come after it and add none of them again.
+    const bool leaf = ts_node_child_count(node) == 0;
+    if (leaf || state.is(0, SPANNED_TEXT)) record_code(node, leaf, state);
 }
 
 void enter_node(TSNode node, ExtractionState& state) {

@@ -16,7 +16,7 @@ struct KindRole {
 };
 
 // Kinds whose role is the same in every language; a grammar without the kind simply never shows it.
-constexpr std::array<KindRole, 25> SHARED_KINDS = {{
+constexpr std::array<KindRole, 26> SHARED_KINDS = {{
     {"{", DELIMITER},
     {"}", DELIMITER},
     {"(", DELIMITER},
@@ -42,6 +42,7 @@ constexpr std::array<KindRole, 25> SHARED_KINDS = {{
     {"dictionary_splat_pattern", NAME_NODE},
     {"subscript", BLOCKING},
     {"member_expression", BLOCKING},
+    {"string_content", SPANNED_TEXT},
 }};
 
 constexpr std::array<std::string_view, 9> LITERAL_KINDS = {"integer", "float", "string",    "template_string", "true",

@@ -39,6 +39,9 @@ enum Role : std::uint32_t {
     BLOCKING = 1U << 19,         // an ancestor that keeps a name from being a class-body field
     ATTRIBUTE = 1U << 20,
     IDENTIFIER = 1U << 21,
+    // Text whose every row is code although no leaf may cover some: a Python string's content, whose only
+    // children, once it holds an escape, are the escapes.
+    SPANNED_TEXT = 1U << 22,
 };
 
 struct Fields {

@@ -42,6 +42,18 @@ TEST(PortConformance, InterfaceDeclaredTwiceOrBaseClassGivesNoObservation) {
     EXPECT_EQ(related_lines(port_conformance(model)), std::vector<std::string>{});
 }
 
+TEST(PortConformance, PythonCommentAfterTheHeaderMakesNoPort) {
+    const auto model = model_of("python.port_conformance", {{"a.py",
+                                                             "class Port(Protocol):\n    def open(self): ...\n"
+                                                             "class Disk(Port):  # a Protocol adapter\n    pass\n"
+                                                             "class Impl(Thing):  # not a Protocol\n"
+                                                             "    def run(self): pass\n"
+                                                             "class User(Impl):\n    pass\n"}});
+    EXPECT_EQ(
+        related_lines(port_conformance(model)),
+        (std::vector<std::string>{line("a.py::Disk a.py:3:1 failures=1", R"("open")", "a.py::Port") + "@a.py:1:1"}));
+}
+
 TEST(PortConformance, RustTraitFunctionsWithDefaultsAndEveryImplBlockOfTheType) {
     const auto model =
         model_of("rust.port_conformance",

@@ -33,6 +33,7 @@ std::string dump(const SourceModel& model) {
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
         if (!f.body()) out += " nobody";
         if (f.is_private) out += " private";
+        if (f.entry_point) out += " entry";
         out += "\n";
     }
     for (const ClassFact& c : model.classes) {
@@ -100,7 +101,7 @@ TEST(PortableModel, Python) {
 
 handler = lambda x: x
 )"}},
-         "fn a.py::Shape.__init__ 10:5 private\n"
+         "fn a.py::Shape.__init__ 10:5 private entry\n"
          "fn a.py::Shape.area 16:5\n"
          "fn a.py::helper 17:9\n"
          "fn a.py::Shape.__secret 21:5 private\n"
@@ -167,7 +168,7 @@ const literal = { run() { return 1; } };
 abstract class Base<K, V> { abstract make(): K; }
 )"}},
          "fn s.ts::anonymous@5 5:13\n"
-         "fn s.ts::Store.constructor 6:3 private\n"  // "private " in its parameters
+         "fn s.ts::Store.constructor 6:3 private entry\n"  // "private " in its parameters
          "fn s.ts::Store.value 11:3\n"
          "fn s.ts::Store.helper 12:3 <U> private\n"
          "fn s.ts::anonymous@12 12:46\n"
@@ -213,6 +214,33 @@ abstract class Base<K, V> { abstract make(): K; }
          "fn t.ts::anonymous@2 2:37\n"
          "class t.ts::K 2:15\n"
          "  method t.ts::K.m\n"},
+    });
+}
+
+// A Python header ends at the colon before the body, so a comment after it names no port and makes nothing
+// private; one inside the header still counts. A TypeScript header ends at the body's brace.
+TEST(PortableModel, HeaderEndsBeforeTheBody) {
+    expect_cases({
+        {"python",
+         {{"a.py",
+           "class Impl(Thing):  # not a Protocol\n"
+           "    def run(self):  # private helper\n"
+           "        pass\n"
+           "class Spread(  # ABC\n"
+           "    Base,\n"
+           "):  # Protocol\n"
+           "    handler = (lambda x:  # private \n"
+           "        x)\n"}},
+         "fn a.py::Impl.run 2:5\n"
+         "fn a.py::anonymous@7 7:16\n"
+         "class a.py::Impl 1:1 bases=Thing\n"
+         "  method a.py::Impl.run\n"
+         "class a.py::Spread 4:1 bases=Base interface\n"},
+        {"typescript",
+         {{"a.ts", "class Impl implements Thing { // Protocol, private \n  run() {} // private \n}\n"}},
+         "fn a.ts::Impl.run 2:3\n"
+         "class a.ts::Impl 1:1 bases=Thing\n"
+         "  method a.ts::Impl.run\n"},
     });
 }
 

@@ -34,6 +34,7 @@ std::string dump(const SourceModel& model) {
         out += "fn " + f.symbol + " " + at(f.location);
         if (!f.type_parameters.empty()) out += " <" + joined(f.type_parameters) + ">";
         if (f.is_private) out += " private";
+        if (f.entry_point) out += " entry";
         if (!f.body()) out += " no-body";
         out += "\n";
     }
@@ -185,6 +186,18 @@ std::string texts_or_error(const Result<SourceModel>& built) {
     return built.ok() ? dump_with_texts(*built) : built.error();
 }
 
+// The model as the check makes it, from the scan's parses.
+Result<SourceModel> from_the_scans_parses(const input::Input& input) {
+    RustFileModels shares(input);
+    report::Report report;
+    scan::TreeHook hook;
+    hook.part = [&](std::size_t index, const rust::File& part) { shares.add_part(index, part); };
+    hook.end = [&](std::size_t index, const std::optional<rust::ParseError>& error) { shares.end(index, error); };
+    (void)scan::parse_sources(input, report, hook);
+    EXPECT_TRUE(shares.complete());
+    return shares.merge();
+}
+
 // The model made from the scan's parses, as the check makes it, is the model built on its own: where the scan
 // stops early too, and where the model falls back to file by file.
 TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
@@ -204,16 +217,9 @@ TEST(RustSourceModel, FromTheScansParsesAsBuiltAlone) {
     for (const Case& c : cases) {
         input::Input input;
         input.files = c.files;
-        RustFileModels shares(input);
-        report::Report report;
-        scan::TreeHook hook;
-        hook.part = [&](std::size_t index, const rust::File& part) { shares.add_part(index, part); };
-        hook.end = [&](std::size_t index, const std::optional<rust::ParseError>& error) { shares.end(index, error); };
-        (void)scan::parse_sources(input, report, hook);
-        ASSERT_TRUE(shares.complete());
         const Result<SourceModel> alone = rust_source_model(input);
         EXPECT_EQ(alone.ok(), c.builds) << (alone.ok() ? "" : alone.error());
-        EXPECT_EQ(texts_or_error(shares.merge()), texts_or_error(alone)) << c.files.begin()->second;
+        EXPECT_EQ(texts_or_error(from_the_scans_parses(input)), texts_or_error(alone)) << c.files.begin()->second;
     }
 }
 
@@ -227,6 +233,51 @@ TEST(RustSourceModel, ClassSharedAcrossFilesThroughAPath) {
     rust::set_part_tokens(1);
     EXPECT_EQ(outcome_with_threads(1, files), expected);
     rust::set_part_tokens(rust::kPartTokens);
+}
+
+// A root file's top-level `fn main` (no `mod` names the file) and the test harness's functions are entry points,
+// whether the model is built from each file whole, a top-level item at a time, from the scan's parses, or file by
+// file (a path holding "::").
+TEST(RustSourceModel, EntryPoints) {
+    input::FileMap files = {
+        {"src/main.rs",
+         "mod cli;\nmod inner { fn main() {} }\nfn main() {}\n"
+         "#[test] fn t() {}\n#[tokio::test] async fn a() {}\n#[bench] fn b() {}\n#[test_case::test] fn c() {}\n"
+         "#[cfg(test)] fn d() {}\n#[criterion::bench] fn e() {}\n/// test\n#[inline] fn f() {}\n"
+         "type A = [u8; { fn main() {} 3 }];\n"},
+        {"src/cli.rs", "fn main() {}\n"},
+        {"src/bin/tool.rs", "fn main() { #[test] fn nested() {} }\n"},
+    };
+    const std::string expected =
+        "fn src/bin/tool.rs::main src/bin/tool.rs:1:4 private entry\n"
+        "fn src/bin/tool.rs::main::nested@1:23 src/bin/tool.rs:1:24 private entry\n"
+        "fn src/cli.rs::main src/cli.rs:1:4 private\n"
+        "fn src/main.rs::inner::main src/main.rs:2:16 private\n"
+        "fn src/main.rs::main src/main.rs:3:4 private entry\n"
+        "fn src/main.rs::t src/main.rs:4:12 private entry\n"
+        "fn src/main.rs::a src/main.rs:5:25 private entry\n"
+        "fn src/main.rs::b src/main.rs:6:13 private entry\n"
+        "fn src/main.rs::c src/main.rs:7:23 private entry\n"
+        "fn src/main.rs::d src/main.rs:8:17 private\n"
+        "fn src/main.rs::e src/main.rs:9:24 private\n"
+        "fn src/main.rs::f src/main.rs:11:14 private\n"
+        "fn src/main.rs::main src/main.rs:12:20 private\n";
+    EXPECT_EQ(outcome(files), expected);
+    rust::set_part_tokens(1);
+    EXPECT_EQ(outcome(files), expected);
+    rust::set_part_tokens(rust::kPartTokens);
+
+    input::Input input;
+    input.files = files;
+    const Result<SourceModel> merged = from_the_scans_parses(input);
+    EXPECT_EQ(merged.ok() ? dump(*merged) : merged.error(), expected);
+
+    files["src/main.rs::S"] = "struct S;\n";
+    files["src/main.rs"] += "mod S { impl S { fn g() {} } }\n";
+    const std::string by_file = outcome(files);
+    EXPECT_NE(by_file.find("fn src/main.rs::main src/main.rs:3:4 private entry\n"), std::string::npos) << by_file;
+    EXPECT_NE(by_file.find("fn src/bin/tool.rs::main src/bin/tool.rs:1:4 private entry\n"), std::string::npos);
+    EXPECT_NE(by_file.find("fn src/cli.rs::main src/cli.rs:1:4 private\n"), std::string::npos);
 }
 
 TEST(RustSourceModel, TextsAreCodeOnlyTokenText) {

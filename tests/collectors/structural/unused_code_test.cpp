@@ -39,6 +39,23 @@ TEST(UnusedCode, OneObservationPerFileFunctionsThenClasses) {
                   line("e.py::unused-private-declarations e.py:1:1 findings=1", R"("e.py::_helper_2")")}));
 }
 
+// The compiler, the test harness and `new` call these, never their names.
+TEST(UnusedCode, EntryPointsAreNoCandidates) {
+    const auto rust = model_of("rust.unused_code", {{"src/main.rs",
+                                                     "fn main() {}\n#[test]\nfn checks() {}\n"
+                                                     "#[tokio::test]\nasync fn checks_async() {}\nfn lonely() {}\n"}});
+    EXPECT_EQ(observation_lines(unused_code(rust)),
+              (std::vector<std::string>{line("src/main.rs::unused-private-declarations src/main.rs:6:4 findings=1",
+                                             R"("src/main.rs::lonely")")}));
+    const auto typescript = model_of(
+        "typescript.unused_code",
+        {{"a.ts",
+          "export class Store {\n  constructor(private readonly path: string) {}\n  private lonely() {}\n}\n"}});
+    EXPECT_EQ(observation_lines(unused_code(typescript)),
+              (std::vector<std::string>{
+                  line("a.ts::unused-private-declarations a.ts:3:3 findings=1", R"("a.ts::Store.lonely")")}));
+}
+
 TEST(UnusedCode, TypeScriptPrivateClassLocatesTheFileWithoutFunctions) {
     const auto model = model_of("typescript.unused_code", {{"a.ts", "let x = 1;\nclass _Lone { }\n"}});
     EXPECT_EQ(
