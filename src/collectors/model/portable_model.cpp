@@ -110,7 +110,7 @@ Result<ClassFact> portable_class(TSNode node, std::string_view source, std::stri
     fact.type_parameters = portable_type_parameters(node, source, language);
     fact.code = std::string(text_of(node, code));
     const std::string_view header = header_before_body(node, source, language);
-    fact.bases = class_bases(header, language, fact.name);
+    fact.bases = class_bases(header_from_name(node, header, source), language, fact.name);
     fact.interface = policy::is_one_of(language.interfaces, ts_node_type(node)) ||
                      header.find("Protocol") != std::string_view::npos || header.find("ABC") != std::string_view::npos;
     fact.is_private = fact.name.starts_with('_');

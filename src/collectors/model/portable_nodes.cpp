@@ -86,6 +86,15 @@ std::string_view header_before_body(TSNode node, std::string_view source, const 
     return text::valid_utf8(header) ? text::trim_unicode_whitespace(header) : std::string_view();
 }
 
+std::string_view header_from_name(TSNode node, std::string_view header, std::string_view source) {
+    TSNode name = field(node, "name");
+    if (ts_node_is_null(name) || header.empty()) return header;
+    const auto header_start = static_cast<std::size_t>(header.data() - source.data());
+    const std::size_t name_start = ts_node_start_byte(name);
+    if (name_start < header_start || name_start >= header_start + header.size()) return header;
+    return header.substr(name_start - header_start);
+}
+
 std::vector<std::string> portable_type_parameters(TSNode node, std::string_view source,
                                                   const policy::TreeKinds& language) {
     std::vector<std::string> names;

@@ -36,5 +36,8 @@ std::string_view header_before_body(TSNode node, std::string_view source, const 
 std::vector<std::string> portable_type_parameters(TSNode node, std::string_view source,
                                                   const policy::TreeKinds& language);
 std::vector<std::string> class_bases(std::string_view header, const policy::TreeKinds& language, std::string_view name);
+// The header from the class's own name on, so that the bases are read after the name and not after the same
+// letters earlier in the header (`class s(Base)`); the whole header for a class without a name.
+std::string_view header_from_name(TSNode node, std::string_view header, std::string_view source);
 
 }  // namespace varkle::collectors::model

@@ -244,6 +244,16 @@ TEST(PortableModel, HeaderEndsBeforeTheBody) {
     });
 }
 
+// The bases follow the class's own name, wherever its letters stood before in the header.
+TEST(PortableModel, BasesFollowTheClassName) {
+    expect_cases({
+        {"python", {{"a.py", "class s(Base):\n    pass\n"}}, "class a.py::s 1:1 bases=Base\n"},
+        {"typescript",
+         {{"a.ts", "@Tag('s') class s extends Base {}\n"}},
+         "class a.ts::s 1:1 bases=Base\n"},
+    });
+}
+
 // Trees far deeper than a recursive walk could follow. The deep expression shows the walk; functions and classes
 // nested as deeply as the limit allows show the owners, and one more is refused, since every class keeps its
 // own text and nested ones cost their depth squared.
