@@ -1,5 +1,6 @@
 #include "treesitter/parser.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -82,9 +83,10 @@ private:
 }  // namespace
 
 // A character the Python grammar's scanner moves over (see its patch): work of the running parse, like an
-// allocation, so that a scan that reads the same text again and again is cut too. A step weighs as much as the
-// bytes whose allocation takes about as long; real code takes at most about one step per byte of its text.
-constexpr std::size_t SCANNER_STEP_WEIGHT = 16;
+// allocation, so that a scan that reads the same text again and again is cut too. A step weighs a 24th of the
+// default budget per byte of text, so the look-ahead through a run of lone-backslash lines, repeated at each of
+// them, is cut after a few dozen of its lines; real code takes at most two steps per byte (a run of blank lines).
+constexpr std::uint64_t SCANNER_STEP_WEIGHT = WorkBudget{}.per_byte / 24;
 extern "C" void varkle_scanner_step() { count(SCANNER_STEP_WEIGHT); }
 
 Parser::Parser(WorkBudget budget) : parser_(new_parser()), budget_(budget) {}
@@ -123,28 +125,34 @@ namespace {
 constexpr std::uint64_t BASE_PROGRESS_REPORTS = 2000;
 constexpr std::uint64_t PROGRESS_REPORTS_PER_BYTE = 1;
 
+// The text goes to the runtime in pieces of this size, so that the budget follows how much of it has been read.
+constexpr std::uint32_t READ_PIECE_BYTES = 4096;
+
 struct Source {
     std::string_view text;
+    WorkBudget budget;
     std::uint64_t reports_left;
-    std::uint64_t allocation_limit;
+    std::uint64_t read_end = 0;   // the end of the furthest piece handed out
     std::uint64_t allocated = 0;  // bytes allocated and characters scanned
     bool out_of_work = false;
 };
 
 const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_t* bytes_read) {
-    const auto* source = static_cast<const Source*>(payload);
+    auto* source = static_cast<Source*>(payload);
     if (byte >= source->text.size()) {
         *bytes_read = 0;
         return "";
     }
-    *bytes_read = static_cast<std::uint32_t>(source->text.size() - byte);
+    const std::size_t piece = std::min<std::size_t>(source->text.size() - byte, READ_PIECE_BYTES);
+    source->read_end = std::max<std::uint64_t>(source->read_end, std::uint64_t{byte} + piece);
+    *bytes_read = static_cast<std::uint32_t>(piece);
     return source->text.data() + byte;
 }
 
 // Returning true cancels the parse.
 bool over_budget(TSParseState* state) {
     auto* source = static_cast<Source*>(state->payload);
-    if (source->allocated > source->allocation_limit) {
+    if (source->allocated > source->budget.allowed_after(source->read_end)) {
         source->out_of_work = true;
         return true;
     }
@@ -165,8 +173,7 @@ Parse Parser::parse(std::string_view text) {
             internal_error("a grammar the runtime took once loads again");
         ts_parser_delete(std::exchange(parser_, fresh));
     }
-    Source source{text, BASE_PROGRESS_REPORTS + PROGRESS_REPORTS_PER_BYTE * text.size(),
-                  budget_.for_text(text.size())};
+    Source source{text, budget_, BASE_PROGRESS_REPORTS + PROGRESS_REPORTS_PER_BYTE * text.size()};
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
     TSTree* tree = nullptr;
     {

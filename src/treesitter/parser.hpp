@@ -27,17 +27,21 @@ private:
 };
 
 // How much work one parse may do, in bytes the runtime allocates and characters the Python grammar's scanner moves
-// over: `base` plus `per_byte` for each byte of the text. The runtime's error recovery rebuilds its error node at each step, so on some malformed text (an
-// unclosed bracket at the top of a long file, say) its work grows with the square of the text's size while its
-// steps stay in proportion; the bytes it allocates grow with its work. Real code allocates at most about 110
-// bytes per byte of text, and deeply nested valid expressions about 460: every file of Django, the Python
-// standard library and rxjs stays under a sixth of the default budget, while the quadratic recoveries exceed it
-// within a few times the cost of parsing real code of their size.
+// over: `base` plus `per_byte` for each byte of the text the runtime has read so far. The runtime's error recovery
+// rebuilds its error node at each step, so on some malformed text (an unclosed bracket at the top of a long file,
+// say) its work grows with the square of the text it has read while its steps stay in proportion; held to what it
+// has read, such a recovery is cut after the same work however long the file.
+// `per_byte` is set by the costliest valid code. Ordinary code costs at most about 200 per byte (every file of
+// Django, the Python standard library and rxjs); nesting of every kind measured, to any depth, under 950 (unary
+// chains about 430; nested tuples, lists of starred items in Python and `a<b,` chains in TypeScript the most).
+// TypeScript comparisons that also read as type arguments cost more, as the runtime follows each reading at once:
+// chains of `a<b>-` 2,200 per byte, of `a<b,c>-` 2,850, and more the longer each link (`a<b><c>...<z>-`), without
+// bound, so no allowance admits every valid text. 3,072 is 40% above the 2,200.
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
-    std::uint64_t per_byte = 384;
+    std::uint64_t per_byte = 3072;
 
-    std::uint64_t for_text(std::size_t bytes) const { return base + per_byte * std::uint64_t{bytes}; }
+    std::uint64_t allowed_after(std::uint64_t bytes_read) const { return base + per_byte * bytes_read; }
 };
 
 // What a parse gives.

@@ -147,6 +147,43 @@ TEST(TreeSitterParser, ScannerLookAheadCountsAsWork) {
     EXPECT_FALSE(ts_node_has_error(kept.tree->root()));
 }
 
+// The costliest valid code of each kind: unary chains, lists of starred items nested deep, and TypeScript
+// comparisons that also read as type arguments (the runtime follows both readings at once). Each costs several times
+// what ordinary code does (about a hundred bytes per byte), and the budget's rate alone admits it.
+TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
+    struct Case {
+        const char* name;
+        Grammar grammar;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"python unary", Grammar::Python, "x = " + std::string(2000, '-') + "1\n"},
+        {"python starred lists", Grammar::Python, "x = " + repeated("[*a,", 500) + "a" + std::string(500, ']') + "\n"},
+        {"typescript unary", Grammar::TypeScript, "x = " + std::string(500, '!') + "a;\n"},
+        {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 100) + "a;\n"},
+        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 100) + "a;\n"},
+    };
+    const WorkBudget rate_only{0, WorkBudget{}.per_byte};
+    for (const Case& row : cases) {
+        const std::string text = repeated(row.line, static_cast<int>(24000 / row.line.size()) + 1);
+        const Parse parsed = parse_with(row.grammar, text, rate_only);
+        EXPECT_FALSE(parsed.out_of_work) << row.name;
+        EXPECT_TRUE(parsed.tree.has_value() && !ts_node_has_error(parsed.tree->root())) << row.name;
+        EXPECT_GT(parsed.work, 300 * text.size()) << row.name;
+    }
+}
+
+// The budget grows with the text read so far: a recovery whose work grows with the square of what it has read is
+// cut at the same point however much text follows.
+TEST(TreeSitterParser, CutsARecoveryWhateverFollows) {
+    const WorkBudget rate_only{0, 400};
+    const Parse shorter = parse_with(Grammar::TypeScript, typescript_functions(2000, "const x = (\n"), rate_only);
+    const Parse longer = parse_with(Grammar::TypeScript, typescript_functions(8000, "const x = (\n"), rate_only);
+    ASSERT_TRUE(shorter.out_of_work);
+    ASSERT_TRUE(longer.out_of_work);
+    EXPECT_EQ(longer.work, shorter.work);
+}
+
 // The bytes a parse allocates depend on its text alone: not on the files the parser read before (the runtime would
 // reuse its pools and buffers), nor on the parses running on other threads at the same time.
 TEST(TreeSitterParser, WorkIsTheTextsAlone) {
