@@ -98,5 +98,27 @@ TEST(SourceCollectorsCli, RustTreePrivateFieldsAcrossClasses) {
         }));
 }
 
+TEST(SourceCollectorsCli, RustGetterCallsNamedLikeTheFieldAreNotAccesses) {
+    TempDir tree;
+    tree.write("Cargo.toml", "[package]\nname = \"spans\"\nversion = \"0.1.0\"\n");
+    tree.write("src/lib.rs",
+               "pub struct Span {\n    start: usize,\n}\n"
+               "impl Span {\n    pub fn start(&self) -> usize { self.start }\n}\n"
+               "pub fn f(span: &Span) -> usize {\n    span.start() + span.start ()\n}\n"
+               "pub fn g(span: &Span) -> usize {\n    span.start\n}\n");
+    std::vector<std::string> contract;
+    for (std::string& measurement : source_measurements(tree, "rust-v1.json"))
+        if (measurement.starts_with(R"({"rule_id":"rust.dependency_contract")"))
+            contract.push_back(std::move(measurement));
+    EXPECT_EQ(
+        contract,
+        (std::vector<std::string>{
+            R"j({"rule_id":"rust.dependency_contract","symbol":"src/lib.rs::foreign-private-field-accesses","location":{"path":"src/lib.rs","line":11,"column":5},)j"
+            R"j("related_symbols":[],"related_locations":[],"evaluation":{"observed":1,"matched":true},)j"
+            R"j("evidence":{"provider_evidence":{"collector":"rust_private_field_name_access_v1","private_owner_fields":[["span","start"]],)j"
+            R"j("scope":"dotted access whose receiver name matches the snake-case private-field owner"},"provider_ref":2}})j",
+        }));
+}
+
 }  // namespace
 }  // namespace varkle

@@ -20,6 +20,7 @@
 #include "json/writer.hpp"
 #include "text/regex.hpp"
 #include "text/utf8.hpp"
+#include "text/whitespace.hpp"
 
 namespace varkle::collectors::source {
 namespace {
@@ -62,6 +63,10 @@ bool whole_word(std::string_view name) {
     return found.ok() && found->has_value();
 }
 
+// A method call is not an access: a field name followed, after white space, by an argument list or a turbofish
+// (`span.start()`, `span.start ()`, `span.start::<T>()`) names a method, such as a getter named like its field.
+constexpr std::string_view NOT_CALLED = R"((?!\s*(?:\(|::)))";
+
 // One pair's pattern, compiled the first time a file might hold a match; files are searched on every core, so
 // the first of them compiles it and the others wait for it. A receiver or field made of word characters can only
 // match where it is a whole run of them (a dot or white space stands beside it), so a file without that run is
@@ -80,11 +85,10 @@ public:
 
     const text::Regex& pattern() const {
         std::call_once(compiled_->once, [this] {
-            compiled_->pattern = std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) +
-                                                                   "\\s*\\.\\s*" + text::escaped_literal(pair_.second) +
-                                                                   "\\b",
-                                                               "escaped Rust private-field expression", 0,
-                                                               text::Searches::few);
+            compiled_->pattern =
+                std::make_unique<text::Regex>("\\b" + text::escaped_literal(pair_.first) + "\\s*\\.\\s*" +
+                                                  text::escaped_literal(pair_.second) + "\\b" + std::string(NOT_CALLED),
+                                              "escaped Rust private-field expression", 0, text::Searches::few);
         });
         return *compiled_->pattern;
     }
@@ -102,7 +106,8 @@ private:
 
 // The pairs whose receiver and field are both made of ASCII word characters, by receiver and then field: in
 // ASCII text such a pair's pattern matches exactly where a run of word characters equal to the receiver is
-// followed by white space, one dot, white space and a run equal to the field.
+// followed by white space, one dot, white space and a run equal to the field, and the field by neither white space
+// and `(` nor white space and `::`.
 class AsciiPairs {
 public:
     explicit AsciiPairs(const std::set<Pair>& pairs) {
@@ -129,6 +134,7 @@ public:
             std::size_t matched = NONE;
             if (!previous.empty() && dotted_gap(code.substr(previous_end, start - previous_end)))
                 matched = pair_of(previous, run);
+            if (matched != NONE && called(code.substr(start + run.size()))) matched = NONE;
             if (matched != NONE && matched != last_pair) {
                 starts.push_back(static_cast<std::size_t>(previous.data() - code.data()));
                 last_pair = matched;
@@ -159,6 +165,12 @@ private:
             }
         }
         return dots == 1;
+    }
+
+    // White space, then an argument list or a turbofish: what follows a method's name in a call.
+    static bool called(std::string_view after) {
+        const std::string_view next = text::trim_leading_unicode_whitespace(after);
+        return next.starts_with('(') || next.starts_with("::");
     }
 
     std::size_t pair_of(std::string_view receiver, std::string_view field) const {

@@ -69,9 +69,9 @@ TEST(DependencyContract, RustPrivateFieldsThroughTheOwnersSnakeCaseName) {
 
 TEST(DependencyContract, RustReceiverWithNonAsciiLettersIsAWholeWord) {
     // größe counts; wgröße and größe_b do not, as their receivers only contain the owner's name.
-    EXPECT_EQ(contract("rust.dependency_contract",
-                       {{"src/lib.rs", "struct Größe { levels: u8 }\n"
-                                       "fn f() { wgröße.levels; größe_b.levels; x(größe.levels); }\n"}}),
+    EXPECT_EQ(contract("rust.dependency_contract", {{"src/lib.rs",
+                                                     "struct Größe { levels: u8 }\n"
+                                                     "fn f() { wgröße.levels; größe_b.levels; x(größe.levels); }\n"}}),
               std::vector<std::string>{rust("src/lib.rs", "2:43", 1, R"([["größe","levels"]])")});
 }
 
@@ -88,6 +88,71 @@ TEST(DependencyContract, RustPairsMatchOnTheirOwnAndNeverOverlapThemselves) {
         SCOPED_TRACE(extra);
         EXPECT_EQ(contract("rust.dependency_contract", {{"src/types.rs", types}, {"src/uses.rs", extra + uses}}),
                   std::vector<std::string>{rust("src/uses.rs", extra.empty() ? "2:5" : "3:5", 4, pairs)});
+    }
+}
+
+TEST(DependencyContract, RustMethodCallsNamedLikeAFieldAreNotAccesses) {
+    // A getter named like its field: the calls are left out, the access in g counts.
+    const std::string types =
+        "pub struct Span {\n    start: usize,\n}\n"
+        "impl Span {\n    pub fn start(&self) -> usize { self.start }\n}\n";
+    const std::string uses =
+        "fn f(span: &Span) -> usize {\n    span.start() + span.start ()\n}\n"
+        "fn g(span: &Span) -> usize {\n    span.start\n}\n";
+    EXPECT_EQ(contract("rust.dependency_contract", {{"src/types.rs", types}, {"src/uses.rs", uses}}),
+              std::vector<std::string>{rust("src/uses.rs", "5:5", 1, R"([["span","start"]])")});
+}
+
+TEST(DependencyContract, RustAccessesAndCallsAfterTheFieldName) {
+    // One statement each; "@" marks the access that counts and is removed. A name followed, after white space
+    // (line breaks, comments and literals are blanked to it), by "(" or "::" is a call; anything else after a
+    // whole field name is an access, a call of a method of the field's value included. ASCII code is searched
+    // without the expressions, so a twin holding other characters must agree.
+    const std::string types = "pub struct Span { start: usize }\npub struct Node { node: u8 }\n";
+    const std::vector<std::string> calls = {
+        "span.start();",
+        "span.start ();",
+        "span.start\n        ();",
+        "span.start::<u8>();",
+        "span.start :: <u8>();",
+        "span.start\n        ::<u8>();",
+        "span.start /* a getter */ ();",
+        "span.start // a getter\n        ();",
+        "m!(span.start \"s\" ());",
+        "span.start_longer;",
+        "span.start_longer();",
+        "node.node();",
+    };
+    const std::vector<std::string> accesses = {
+        "let _ = @span.start;",
+        "@span.start.end;",
+        "@span.start.min(1);",
+        "@span.start[0];",
+        "@span.start + 1;",
+        "(@span.start)();",
+        "@span.start?;",
+        "@span.start..end;",
+        "@span . start;",
+        "@span.start;\n    (1);",
+        "span.start() + @span.start;",
+        "span.start_longer + @span.start;",
+        "@node.node.node();",
+    };
+    const std::string pairs = R"([["node","node"],["span","start"]])";
+    for (const std::string& extra : {std::string(), std::string("fn ñ() {}\n")}) {
+        for (const std::vector<std::string>* cases : {&calls, &accesses}) {
+            for (std::string statement : *cases) {
+                SCOPED_TRACE(extra + statement);
+                const std::size_t at = statement.find('@');
+                if (at != std::string::npos) statement.erase(at, 1);
+                const std::string uses = extra + "fn f() {\n    " + statement + "\n}\n";
+                const std::string line = extra.empty() ? "2:" : "3:";
+                EXPECT_EQ(contract("rust.dependency_contract", {{"src/types.rs", types}, {"src/uses.rs", uses}}),
+                          at == std::string::npos
+                              ? std::vector<std::string>{}
+                              : std::vector<std::string>{rust("src/uses.rs", line + std::to_string(at + 5), 1, pairs)});
+            }
+        }
     }
 }
 
