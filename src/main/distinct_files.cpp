@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
@@ -68,12 +69,24 @@ std::vector<InputFile> read_inputs(const CheckOptions& options, const input::Cap
     return inputs;
 }
 
-// An output that would replace a file that is there.
-struct ReplacedOutput {
+// An output and the file, there already, that it would be written into.
+struct WrittenOutput {
     const char* name;
-    sys::FileIdentity identity;
-    std::optional<std::string> only_name;  // the file's name in its folder, when no other hard link leads to it
+    sys::WrittenFile file;
 };
+
+// Standard output takes the table, the hook summary or the JSON report; a file it is open on is written like the
+// others, after them.
+std::vector<WrittenOutput> written_outputs(const CheckOptions& options) {
+    std::vector<WrittenOutput> written;
+    for (const Output& output : outputs(options))
+        if (output.path)
+            if (std::optional<sys::WrittenFile> file = sys::written_file(*output.path))
+                written.push_back(WrittenOutput{output.name, std::move(*file)});
+    if (const std::optional<sys::FileIdentity> file = sys::regular_file_on(STDOUT_FILENO))
+        written.push_back(WrittenOutput{"standard output", sys::WrittenFile{*file, std::nullopt}});
+    return written;
+}
 
 std::vector<std::string> runtime_manifests(const input::CapturedInput& captured) {
     std::vector<std::string> manifests;
@@ -91,15 +104,15 @@ std::string_view last_name(std::string_view path) { return path.substr(path.rfin
 // through the top folder, by device and inode: an output may reach it by any path, through a mount of a folder too.
 std::vector<InputFile> work_tree_inputs(const CheckOptions& options, const input::CapturedInput& captured,
                                         const input::StagedWorkTree& work_tree,
-                                        const std::vector<ReplacedOutput>& replaced) {
+                                        const std::vector<WrittenOutput>& written) {
     std::vector<InputFile> inputs;
     const sys::Descriptor top(::open(work_tree.top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!top.valid()) return inputs;
     add_named_inputs(inputs, options, top.get());
     add_input(inputs, "the Git index", top.get(), work_tree.index);
     const auto may_be_output = [&](const std::string& path) {
-        return std::any_of(replaced.begin(), replaced.end(), [&](const ReplacedOutput& output) {
-            return !output.only_name || *output.only_name == last_name(path);
+        return std::any_of(written.begin(), written.end(), [&](const WrittenOutput& output) {
+            return !output.file.only_name || *output.file.only_name == last_name(path);
         });
     };
     const auto add_file = [&](const std::string& path, bool manifest) {
@@ -130,21 +143,14 @@ Result<void> distinct_outputs(const CheckOptions& options) {
 
 Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
                                   const std::optional<input::StagedWorkTree>& work_tree) {
-    // Only a file that is there can be an input; a stream, a pipe or a device is written through, never replaced.
-    std::vector<ReplacedOutput> replaced;
-    for (const Output& output : outputs(options)) {
-        if (!output.path) continue;
-        const std::optional<sys::ReplacedName> file = sys::replaced_name(*output.path);
-        if (!file) continue;
-        replaced.push_back(ReplacedOutput{output.name, sys::identity_of(file->file),
-                                          file->file.st_nlink == 1 ? std::optional(file->name) : std::nullopt});
-    }
-    if (replaced.empty()) return {};
+    // Only a file that is there can be an input; a device, a pipe or a socket is written through, never taken.
+    const std::vector<WrittenOutput> written = written_outputs(options);
+    if (written.empty()) return {};
     const std::vector<InputFile> inputs =
-        work_tree ? work_tree_inputs(options, captured, *work_tree, replaced) : read_inputs(options, captured);
-    for (const ReplacedOutput& output : replaced)
+        work_tree ? work_tree_inputs(options, captured, *work_tree, written) : read_inputs(options, captured);
+    for (const WrittenOutput& output : written)
         for (const InputFile& input : inputs)
-            if (input.identity == output.identity) return different_files(output.name, input.words);
+            if (input.identity == output.file.identity) return different_files(output.name, input.words);
     return {};
 }
 

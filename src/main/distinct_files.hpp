@@ -16,9 +16,10 @@ namespace varkle::cli {
 Result<void> distinct_outputs(const CheckOptions& options);
 
 // "--report and --policy must name different files" (or --evidence, "the source file PATH", "the runtime manifest
-// PATH", "the Git index") when an output would be written over an input of the capture. `work_tree` is where a
-// staged capture's repository lies: the work tree's files stand for the staged ones (the user's copies, which an
-// output must spare too), and the index is what they were read from.
+// PATH", "the Git index") when an output would be written over an input of the capture, by its name or through a
+// descriptor open on the input ("standard output and --policy ..." for what the check prints there). `work_tree` is
+// where a staged capture's repository lies: the work tree's files stand for the staged ones (the user's copies, which
+// an output must spare too), and the index is what they were read from.
 Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
                                   const std::optional<input::StagedWorkTree>& work_tree);
 

@@ -23,4 +23,11 @@ inline std::optional<FileIdentity> file_identity(const std::string& path) {
     return identity_of(info);
 }
 
+// The regular file open on a descriptor; none for a device, a pipe, a socket or a descriptor that is not open.
+inline std::optional<FileIdentity> regular_file_on(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return identity_of(info);
+}
+
 }  // namespace varkle::sys

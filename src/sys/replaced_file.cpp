@@ -144,10 +144,16 @@ Result<void> ReplacedFile::open(const std::string& path) {
 
 bool written_by_name(const std::string& path) { return output_way(path).kind == OutputWay::Kind::replaced; }
 
-std::optional<ReplacedName> replaced_name(const std::string& path) {
+std::optional<WrittenFile> written_file(const std::string& path) {
     const OutputWay way = output_way(path);
+    if (way.kind == OutputWay::Kind::descriptor) {
+        const std::optional<FileIdentity> file = regular_file_on(way.descriptor);
+        if (!file) return std::nullopt;
+        return WrittenFile{*file, std::nullopt};
+    }
     if (way.kind != OutputWay::Kind::replaced || !way.existing) return std::nullopt;
-    return ReplacedName{*way.existing, way.name};
+    return WrittenFile{identity_of(*way.existing),
+                       way.existing->st_nlink == 1 ? std::optional(way.name) : std::nullopt};
 }
 
 Result<void> ReplacedFile::close() {

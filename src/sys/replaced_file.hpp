@@ -11,12 +11,11 @@
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
 // replacing the file behind `>> ci.log` would lose what it held and what the program prints there.
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
 #include "sys/descriptor.hpp"
+#include "sys/file_identity.hpp"
 #include "sys/pending_temporaries.hpp"
 #include "sys/result.hpp"
 
@@ -53,12 +52,14 @@ private:
 // through a descriptor the process holds or into a device or a pipe, where outputs follow one another.
 bool written_by_name(const std::string& path);
 
-// The file that an output at the path would replace by its name: its status, and its name in its folder, free of
-// links. None when the output is not written by name or nothing is at the name yet.
-struct ReplacedName {
-    struct stat file;
-    std::string name;
+// The regular file, there already, that an output at the path would be written into: one it would replace by its
+// name, or one open on the descriptor it would be written through. None when the output would make a new file, or go
+// into a device, a pipe or a socket.
+struct WrittenFile {
+    FileIdentity identity;
+    // Its name in its folder, free of links, when it is replaced by that name and no other hard link leads to it.
+    std::optional<std::string> only_name;
 };
-std::optional<ReplacedName> replaced_name(const std::string& path);
+std::optional<WrittenFile> written_file(const std::string& path);
 
 }  // namespace varkle::sys

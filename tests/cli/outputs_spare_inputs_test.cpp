@@ -193,6 +193,7 @@ protected:
         std::string setup;
         std::vector<std::string> args;
         std::string error;
+        std::string redirections = "";  // of the check's descriptors
     };
 
     testing::GitRepo repo;
@@ -227,9 +228,10 @@ protected:
     // `wrap` turns the shell commands that end in the check into the script that runs them.
     void expect_refused(const std::vector<Case>& cases, const std::function<std::string(std::string)>& wrap) const {
         for (const Case& c : cases) {
-            const std::string what =
-                c.setup.substr(c.setup.size() - std::min<std::size_t>(c.setup.size(), 60)) + ": " + c.args.back();
-            const testing::CliRun run = testing::run_varkle_in_shell(wrap(c.setup + " && exec \"$0\" \"$@\""), c.args);
+            const std::string what = c.setup.substr(c.setup.size() - std::min<std::size_t>(c.setup.size(), 60)) + ": " +
+                                     c.args.back() + " " + c.redirections;
+            const testing::CliRun run =
+                testing::run_varkle_in_shell(wrap(c.setup + " && exec \"$0\" \"$@\" " + c.redirections), c.args);
             EXPECT_EQ(run.status, 2) << what;
             EXPECT_EQ(run.out, "") << what;
             EXPECT_EQ(run.err, "varkle: " + c.error + "\n") << what;
@@ -282,6 +284,35 @@ TEST_F(EveryPath, ThroughASecondMountOfAFolder) {
         });
 }
 
+// An output written through a descriptor the check was started with, open on an input: a /dev/fd, /dev/stdin or
+// /proc/self/fd path, a name of the file standard output is open on, or standard output itself.
+TEST_F(EveryPath, ThroughAnOpenDescriptor) {
+    const std::string over_policy = "--report and --policy must name different files";
+    const std::vector<std::string> policy_check = with(path_check, {"config/policy.json"});
+    expect_refused(
+        {
+            {in_top, with(policy_check, {"--report", "/dev/fd/3"}), over_policy, "3<>config/policy.json"},
+            {in_top, with(policy_check, {"--report", "/dev/stdin"}), over_policy, "0<>config/policy.json"},
+            {in_top, with(policy_check, {"--report", "/proc/self/fd/3"}), over_policy, "3<>config/policy.json"},
+            {in_top, with(policy_check, {"--report", "config/policy.json"}), over_policy, ">>config/policy.json"},
+            {in_top, with(policy_check, {"--log", "/dev/fd/3"}),
+             "--log and the source file " + top + "/app/pkg/a.py must name different files", "3<>app/pkg/a.py"},
+            {in_top + " && export VARKLE_METRICS_FILE=/dev/fd/4", policy_check,
+             "VARKLE_METRICS_FILE and the runtime manifest " + top + "/app/pyproject.toml must name different files",
+             "4<>app/pyproject.toml"},
+            {in_top, policy_check,
+             "standard output and the source file " + top + "/app/pkg/a.py must name different files",
+             ">>app/pkg/a.py"},
+            {in_top, with(staged, {"--report", "/dev/fd/3"}), "--report and the Git index must name different files",
+             "3<>.git/index"},
+            {in_top, with(staged, {"--log", "app/pkg/a.py"}),
+             "--log and the source file app/pkg/a.py must name different files", ">>app/pkg/a.py"},
+            {in_top, with(staged, {"--format", "json"}), "standard output and the Git index must name different files",
+             ">>.git/index"},
+        },
+        [](std::string script) { return script; });
+}
+
 // Outputs beside the inputs, and to a stream, are written as ever.
 TEST(OutputsSpareInputs, OutputsElsewhereAreWritten) {
     testing::TempDir dir;
@@ -295,6 +326,46 @@ TEST(OutputsSpareInputs, OutputsElsewhereAreWritten) {
     EXPECT_EQ(testing::read_text(dir.path() + "/tree/pkg/a.py"), SOURCE);
     EXPECT_FALSE(testing::read_text(dir.path() + "/tree/pkg/report.json").empty());
     EXPECT_FALSE(testing::read_text(dir.path() + "/tree/metrics.json").empty());
+}
+
+// A descriptor on no input takes its output as ever: a file beside the inputs or among the scanned files, a device,
+// a pipe.
+TEST(OutputsSpareInputs, DescriptorsOnOtherFilesAreWritten) {
+    testing::TempDir dir;
+    dir.write("p.json", testing::read_text(testing::source_path("policies/python-v1.json")));
+    dir.write("tree/pkg/a.py", SOURCE);
+    testing::init_git_work_tree(dir.path() + "/tree");
+    const std::vector<std::string> check = {"check", "--path", "tree", "--policy", "p.json"};
+    const testing::CliRun table = testing::run_varkle(check, {dir.path(), {}});
+    std::vector<std::string> json_check = check;
+    json_check.insert(json_check.end(), {"--format", "json"});
+    const std::string json = testing::run_varkle(json_check, {dir.path(), {}}).out;
+    ASSERT_EQ(table.status, 0) << table.err;
+    struct Case {
+        std::string redirections;
+        std::string file;  // "" for none
+        std::string holds;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"--report /dev/fd/3 3<>other.json", "other.json", json, table.out},
+        {"--report /dev/fd/3 3>tree/pkg/report.json", "tree/pkg/report.json", json, table.out},
+        {">>tree/pkg/notes.txt", "tree/pkg/notes.txt", table.out, ""},
+        {">/dev/null", "", "", ""},
+        {"--report /dev/fd/3 3>/dev/null", "", "", table.out},
+        {"--report /dev/fd/3 3>&1", "", "", json + table.out},
+    };
+    for (const Case& c : cases) {
+        const testing::CliRun run =
+            testing::run_varkle_in_shell("cd '" + dir.path() + "' && exec \"$0\" \"$@\" " + c.redirections, check);
+        EXPECT_EQ(run.status, 0) << c.redirections << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << c.redirections;
+        EXPECT_EQ(run.out, c.out) << c.redirections;
+        if (!c.file.empty()) {
+            EXPECT_EQ(testing::read_text(dir.path() + "/" + c.file), c.holds) << c.redirections;
+        }
+        EXPECT_EQ(testing::read_text(dir.path() + "/tree/pkg/a.py"), SOURCE) << c.redirections;
+    }
 }
 
 }  // namespace
