@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/git.hpp"
+#include "parallel/start_on_thread.hpp"
 #include "sys/descriptor.hpp"
 #include "text/utf8.hpp"
 
@@ -24,6 +25,24 @@ void keep_commit(History& history, HistoryCommit commit) {
     commit.files.erase(std::unique(commit.files.begin(), commit.files.end()), commit.files.end());
     if (!commit.files.empty()) history.commits.push_back(std::move(commit));
 }
+
+// A question to Git begun on a thread of its own, or asked here when its answer is wanted if no thread could start.
+// The thread gets a copy of the arguments, so that they are still here whichever way the question runs.
+class GitQuestion {
+public:
+    GitQuestion(const GitDirectory& directory, std::vector<std::string> arguments)
+        : directory_(directory),
+          arguments_(std::move(arguments)),
+          asked_(parallel::start_on_thread(
+              [&directory, arguments = arguments_] { return start_git(directory, arguments); })) {}
+
+    Result<sys::ProcessResult> answer() { return asked_.valid() ? asked_.get() : start_git(directory_, arguments_); }
+
+private:
+    const GitDirectory& directory_;
+    std::vector<std::string> arguments_;
+    std::future<Result<sys::ProcessResult>> asked_;
+};
 
 }  // namespace
 
@@ -85,22 +104,18 @@ HistoryAnswer ask_history(const GitDirectory& directory) {
     if (!may_hold_repository(directory)) return {};
     // The three questions only read the repository, so they are asked at once; their answers are taken in order,
     // each as if it had been asked only when the one before allowed it.
-    auto ask = [&directory](std::vector<std::string> arguments) {
-        return std::async(std::launch::async | std::launch::deferred,
-                          [&directory, arguments = std::move(arguments)] { return start_git(directory, arguments); });
-    };
-    auto inside_asked = ask({"rev-parse", "--is-inside-work-tree"});
-    auto head_asked = ask({"rev-parse", "--verify", "HEAD"});
-    auto log_asked = ask({"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only", "--no-renames",
-                          "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
+    GitQuestion inside(directory, {"rev-parse", "--is-inside-work-tree"});
+    GitQuestion head(directory, {"rev-parse", "--verify", "HEAD"});
+    GitQuestion log(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
+                                "--no-renames", "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
 
-    auto inside = inside_asked.get();
-    if (!inside || inside->status != 0 || inside->out != "true\n") return {};
-    auto head = head_asked.get();
-    if (head && head->status != 0) return {true, std::nullopt};
-    auto log = log_asked.get();
-    if (!log || log->status != 0 || !text::valid_utf8(log->out)) return {};
-    return {true, std::move(log->out)};
+    auto inside_answer = inside.answer();
+    if (!inside_answer || inside_answer->status != 0 || inside_answer->out != "true\n") return {};
+    auto head_answer = head.answer();
+    if (head_answer && head_answer->status != 0) return {true, std::nullopt};
+    auto log_answer = log.answer();
+    if (!log_answer || log_answer->status != 0 || !text::valid_utf8(log_answer->out)) return {};
+    return {true, std::move(log_answer->out)};
 }
 
 History history_from(const HistoryAnswer& answer, const FileMap& files) {
