@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -13,16 +14,72 @@
 #include <vector>
 
 #include "input/git.hpp"
+#include "parallel/start_on_thread.hpp"
 #include "sys/descriptor.hpp"
+#include "sys/files.hpp"
+#include "sys/relative_files.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
 namespace {
 
-void keep_commit(History& history, HistoryCommit commit) {
+void keep_commit(History& history, HistoryCommit commit, const std::vector<std::string>& boundaries) {
+    if (std::binary_search(boundaries.begin(), boundaries.end(), commit.id)) return;
     std::sort(commit.files.begin(), commit.files.end());
     commit.files.erase(std::unique(commit.files.begin(), commit.files.end()), commit.files.end());
     if (!commit.files.empty()) history.commits.push_back(std::move(commit));
+}
+
+// A question to Git begun on a thread of its own, or asked here when its answer is wanted if no thread could start.
+// The thread gets a copy of the arguments, so that they are still here whichever way the question runs.
+class GitQuestion {
+public:
+    GitQuestion(const GitDirectory& directory, std::vector<std::string> arguments)
+        : directory_(directory),
+          arguments_(std::move(arguments)),
+          asked_(parallel::start_on_thread(
+              [&directory, arguments = arguments_] { return start_git(directory, arguments); })) {}
+
+    Result<sys::ProcessResult> answer() { return asked_.valid() ? asked_.get() : start_git(directory_, arguments_); }
+
+private:
+    const GitDirectory& directory_;
+    std::vector<std::string> arguments_;
+    std::future<Result<sys::ProcessResult>> asked_;
+};
+
+// Beyond this size the shallow file is not read (a boundary is one line of a commit id).
+constexpr std::size_t kShallowFileLimit = std::size_t{64} << 20;
+
+// The commits the shallow file lists, one per line. `named` is what the work-tree test prints after its "true": the
+// file's path, relative to where Git ran unless absolute, and a line feed. Like Git, a file that is not there records
+// no boundary. One that is there but cannot be read (a link on the way to it, not a regular file) leaves the history
+// unavailable, since it would otherwise hold commits that did not change what it says they changed.
+std::optional<std::vector<std::string>> shallow_boundaries(const GitDirectory& directory, std::string_view named) {
+    if (!named.ends_with('\n')) return std::nullopt;
+    named.remove_suffix(1);
+    std::string path(named);
+    int base = directory.descriptor;
+    if (base < 0) {
+        base = AT_FDCWD;
+        if (!path.starts_with('/')) path = directory.path + "/" + path;
+    }
+    int error = 0;
+    const sys::Descriptor file = sys::open_regular_file_along(base, path, error);
+    if (!file.valid()) {
+        if (error == ENOENT || error == ENOTDIR) return std::vector<std::string>{};
+        return std::nullopt;
+    }
+    auto bytes = sys::read_all(file.get(), kShallowFileLimit);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> boundaries;
+    for (std::string_view rest = *bytes; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) boundaries.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::sort(boundaries.begin(), boundaries.end());
+    return boundaries;
 }
 
 }  // namespace
@@ -30,7 +87,7 @@ void keep_commit(History& history, HistoryCommit commit) {
 // Names are NUL-terminated, so no name is ever quoted or split. Each commit record starts with an empty
 // field (the format's leading NUL) followed by the hash; the first name after the hash carries the line
 // feed that separates it from the header. A name is never empty, so an empty field always starts a commit.
-History parse_history(std::string_view output, const FileMap& files) {
+History parse_history(std::string_view output, const FileMap& files, const std::vector<std::string>& boundaries) {
     History history;
     history.available = true;
     std::optional<HistoryCommit> current;
@@ -47,7 +104,7 @@ History parse_history(std::string_view output, const FileMap& files) {
             expect_id = false;
             first_name = true;
         } else if (field.empty()) {
-            if (current) keep_commit(history, std::move(*current));
+            if (current) keep_commit(history, std::move(*current), boundaries);
             current.reset();
             expect_id = true;
         } else if (current) {
@@ -56,7 +113,7 @@ History parse_history(std::string_view output, const FileMap& files) {
             if (files.count(std::string(field))) current->files.emplace_back(field);
         }
     }
-    if (current) keep_commit(history, std::move(*current));
+    if (current) keep_commit(history, std::move(*current), boundaries);
     return history;
 }
 
@@ -84,29 +141,29 @@ bool may_hold_repository(const GitDirectory& directory) {
 HistoryAnswer ask_history(const GitDirectory& directory) {
     if (!may_hold_repository(directory)) return {};
     // The three questions only read the repository, so they are asked at once; their answers are taken in order,
-    // each as if it had been asked only when the one before allowed it.
-    auto ask = [&directory](std::vector<std::string> arguments) {
-        return std::async(std::launch::async | std::launch::deferred,
-                          [&directory, arguments = std::move(arguments)] { return start_git(directory, arguments); });
-    };
-    auto inside_asked = ask({"rev-parse", "--is-inside-work-tree"});
-    auto head_asked = ask({"rev-parse", "--verify", "HEAD"});
-    auto log_asked = ask({"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only", "--no-renames",
-                          "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
+    // each as if it had been asked only when the one before allowed it. The work-tree test also names the shallow
+    // file, so that a shallow clone's boundaries cost no process of their own.
+    GitQuestion inside(directory, {"rev-parse", "--is-inside-work-tree", "--git-path", "shallow"});
+    GitQuestion head(directory, {"rev-parse", "--verify", "HEAD"});
+    GitQuestion log(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
+                                "--no-renames", "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
 
-    auto inside = inside_asked.get();
-    if (!inside || inside->status != 0 || inside->out != "true\n") return {};
-    auto head = head_asked.get();
-    if (head && head->status != 0) return {true, std::nullopt};
-    auto log = log_asked.get();
-    if (!log || log->status != 0 || !text::valid_utf8(log->out)) return {};
-    return {true, std::move(log->out)};
+    constexpr std::string_view kInside = "true\n";
+    auto inside_answer = inside.answer();
+    if (!inside_answer || inside_answer->status != 0 || !inside_answer->out.starts_with(kInside)) return {};
+    auto head_answer = head.answer();
+    if (head_answer && head_answer->status != 0) return {true, std::nullopt, {}};
+    auto log_answer = log.answer();
+    if (!log_answer || log_answer->status != 0 || !text::valid_utf8(log_answer->out)) return {};
+    auto boundaries = shallow_boundaries(directory, std::string_view(inside_answer->out).substr(kInside.size()));
+    if (!boundaries) return {};
+    return {true, std::move(log_answer->out), std::move(*boundaries)};
 }
 
 History history_from(const HistoryAnswer& answer, const FileMap& files) {
     if (!answer.available) return History{};
     if (!answer.log) return History{true, {}};
-    return parse_history(*answer.log, files);
+    return parse_history(*answer.log, files, answer.boundaries);
 }
 
 History captured_history(const GitDirectory& directory, const FileMap& files) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "sys/paths.hpp"
+
 namespace varkle::sys {
 
 namespace {
@@ -35,6 +37,23 @@ std::size_t common_prefix(std::string_view first, std::string_view second) {
     return at;
 }
 
+// The folders on the way are only passed through (O_PATH), which, as a path lookup does, needs the right to search
+// them but not to read them.
+constexpr int kPassed = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder that every component but the last leads to from `current`, each entered through no link.
+Descriptor pass_through(Descriptor current, const std::vector<std::string>& components, int& error) {
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        Descriptor next(::openat(current.get(), components[i].c_str(), kPassed));
+        if (!next.valid()) {
+            error = failed_directory_open(current.get(), components[i]);
+            return next;
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
 }  // namespace
 
 Descriptor open_directory_at(int directory, const std::string& name) {
@@ -53,23 +72,14 @@ Descriptor open_directory_path(const std::vector<std::string>& components) {
 }
 
 Descriptor open_directory_path(const std::vector<std::string>& components, int& error) {
-    // The folders on the way are only passed through (O_PATH), which, as a path lookup does, needs the right to
-    // search them but not to read them.
-    constexpr int kPassed = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     Descriptor current(::open("/", components.empty() ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : kPassed));
     if (!current.valid()) {
         error = errno;
         return current;
     }
-    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-        Descriptor next(::openat(current.get(), components[i].c_str(), kPassed));
-        if (!next.valid()) {
-            error = failed_directory_open(current.get(), components[i]);
-            return next;
-        }
-        current = std::move(next);
-    }
     if (components.empty()) return current;
+    current = pass_through(std::move(current), components, error);
+    if (!current.valid()) return current;
     return open_directory_at(current.get(), components.back(), error);
 }
 
@@ -82,6 +92,33 @@ Descriptor open_regular_file_at(int directory, const std::string& name) {
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
     return fd;
+}
+
+Descriptor open_regular_file_along(int directory, std::string_view path, int& error) {
+    const std::vector<std::string> components = path_components(path);
+    if (components.empty()) {
+        error = EISDIR;
+        return Descriptor();
+    }
+    Descriptor current(path.starts_with('/') ? ::open("/", kPassed) : ::openat(directory, ".", kPassed));
+    if (!current.valid()) {
+        error = errno;
+        return current;
+    }
+    current = pass_through(std::move(current), components, error);
+    if (!current.valid()) return current;
+    Descriptor file(
+        ::openat(current.get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+        error = errno;
+        return Descriptor();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return Descriptor();
+    }
+    return file;
 }
 
 Descriptor FilesBelow::open(std::string_view relative, int& error) {

@@ -32,6 +32,12 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode);
 // anything but a regular file is closed again.
 Descriptor open_regular_file_at(int directory, const std::string& name);
 
+// The regular file at `path` (names joined by "/", ".." among them): from "/" when the path is absolute, else from
+// `directory`, each folder entered in turn through no link. The open does not wait on a FIFO or a device. On failure
+// the descriptor is invalid and `error` holds the error number: ENOENT or ENOTDIR where nothing leads to the file,
+// ELOOP for a link on the way, EISDIR or EINVAL for a directory or anything else that is not a regular file.
+Descriptor open_regular_file_along(int directory, std::string_view path, int& error);
+
 // Files below one directory, opened one after another through no symbolic link. The path of folders to the last
 // file stays entered, and the folders it shares with the next are not entered again, so files taken in a walk's
 // order cost an open each however deep they lie; of that path, at most `kept` folders are open (`FolderPath`).

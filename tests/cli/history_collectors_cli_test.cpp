@@ -24,10 +24,7 @@ struct Report {
     std::vector<std::string> measurements;  // of the two history rules: rule symbol location evaluation evidence
 };
 
-Report check(const std::string& tree, const std::string& policy, const std::vector<std::string>& selectors = {}) {
-    std::vector<std::string> args = {"check", "--path", tree, "--policy", policy, "--format", "json"};
-    args.insert(args.end(), selectors.begin(), selectors.end());
-    testing::CliRun run = testing::run_varkle(args);
+Report read_report(const testing::CliRun& run) {
     Report report{run.status, {}, {}};
     auto document = json::parse(run.out);
     if (!document.ok()) {
@@ -45,6 +42,12 @@ Report check(const std::string& tree, const std::string& policy, const std::vect
                                       " " + json::compact(*m.find("evidence")));
     }
     return report;
+}
+
+Report check(const std::string& tree, const std::string& policy, const std::vector<std::string>& selectors = {}) {
+    std::vector<std::string> args = {"check", "--path", tree, "--policy", policy, "--format", "json"};
+    args.insert(args.end(), selectors.begin(), selectors.end());
+    return read_report(testing::run_varkle(args));
 }
 
 std::string reference_policy() { return testing::source_path("policies/python-v1.json"); }
@@ -120,6 +123,60 @@ TEST_F(HistoryCollectorsCli, WithoutCommitsTheHistoryRulesMeasureNothing) {
     Report report = check(repo.path(), reference_policy());
     EXPECT_EQ(report.errors, std::vector<std::string>{});
     EXPECT_EQ(report.measurements, std::vector<std::string>{});
+}
+
+// The rule and symbol of each measurement.
+std::vector<std::string> symbols(const Report& report) {
+    std::vector<std::string> found;
+    for (const std::string& measurement : report.measurements)
+        found.push_back(measurement.substr(0, measurement.find(' ', measurement.find(' ') + 1)));
+    return found;
+}
+
+// A shallow clone lists the commits it was cut at as adding every file they hold: both captures leave them out, so
+// that a clone of depth 1 measures nothing and one of depth N the newest N - 1 commits. A full clone keeps its first
+// commit, which did add its files.
+TEST_F(HistoryCollectorsCli, ShallowCloneMeasuresOnlyTheCommitsBelowItsCut) {
+    repo.write("src/a.py", "a = 0\n");
+    repo.write("lib/b.py", "b = 0\n");
+    repo.write("tests/test_a.py", "t = 0\n");
+    repo.write("main.py", "m = 0\n");
+    std::vector<std::string> newest_first = {repo.commit_all("first")};
+    for (int i = 1; i < 3; ++i) {
+        repo.write("src/a.py", "a = " + std::to_string(i) + "\n");
+        newest_first.insert(newest_first.begin(), repo.commit_all("change " + std::to_string(i)));
+    }
+    struct Case {
+        int depth;  // 0: a full clone
+        std::vector<std::string> measured;
+    };
+    const std::string profile = "python.divergent_change src/a.py::git-change-profile";
+    const auto commit = [&](std::size_t age) { return "python.shotgun_surgery git:" + newest_first[age]; };
+    const std::vector<std::string> first_files = {"python.divergent_change lib/b.py::git-change-profile",
+                                                  "python.divergent_change main.py::git-change-profile", profile,
+                                                  "python.divergent_change tests/test_a.py::git-change-profile"};
+    std::vector<std::string> full = first_files;
+    full.insert(full.end(), {commit(0), commit(1), commit(2)});
+    const std::vector<Case> cases = {
+        {0, full}, {1, {}}, {2, {profile, commit(0)}}, {3, {profile, commit(0), commit(1)}}};
+    for (const Case& c : cases) {
+        testing::TempDir clone;
+        std::vector<std::string> arguments = {"clone", "-q", "file://" + repo.path(), clone.path()};
+        if (c.depth > 0) arguments.insert(arguments.begin() + 2, {"--depth", std::to_string(c.depth)});
+        repo.git(arguments);
+        Report by_path = check(clone.path(), reference_policy());
+        EXPECT_EQ(by_path.errors, std::vector<std::string>{}) << "depth " << c.depth;
+        EXPECT_EQ(symbols(by_path), c.measured) << "depth " << c.depth << ", --path";
+        // The staged policy is in the index alone: the history is the clone's.
+        clone.write("policy.json", testing::read_text(reference_policy()));
+        repo.run("git", {"-C", clone.path(), "add", "policy.json"});
+        testing::CliOptions in_clone;
+        in_clone.directory = clone.path();
+        Report staged = read_report(
+            testing::run_varkle({"check", "--staged", "--policy", "policy.json", "--format", "json"}, in_clone));
+        EXPECT_EQ(staged.errors, std::vector<std::string>{}) << "depth " << c.depth;
+        EXPECT_EQ(symbols(staged), c.measured) << "depth " << c.depth << ", --staged";
+    }
 }
 
 TEST(HistoryCollectorsOutsideGit, EachHistoryRuleIsAnError) {

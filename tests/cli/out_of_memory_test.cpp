@@ -5,9 +5,13 @@
 
 #include <sched.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "input/git_fixture.hpp"
 #include "support/cli.hpp"
 #include "sys/process.hpp"
 #include "sys/sanitizers.hpp"
@@ -72,16 +76,23 @@ TEST(OutOfMemory, UnlimitedPairBudgetEndsWithTheMessage) {
 #endif
 }
 
+// Why refusing thread starts shows nothing here, if it does not: the empty text where it does.
+std::string refusal_not_shown() {
+#if defined(VARKLE_ADDRESS_SANITIZER)
+    return "AddressSanitizer's runtime must be loaded before any other library";
+#else
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
+        return "on one core the check starts no worker";
+    return "";
+#endif
+}
+
 // A thread that cannot start (its stack's memory, or the number of threads allowed, ran out) is the same exhaustion:
 // the message and status 2, not an internal error. Every thread start fails here, the thread library's workers' and
 // the program's own; a check of this size (80 KB, well above the size that runs on one thread) needs workers.
 TEST(OutOfMemory, ThreadThatCannotStartIsOutOfMemory) {
-#if defined(VARKLE_ADDRESS_SANITIZER)
-    GTEST_SKIP() << "AddressSanitizer's runtime must be loaded before any other library";
-#else
-    cpu_set_t cpus;
-    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
-        GTEST_SKIP() << "on one core the check starts no worker";
+    if (const std::string why = refusal_not_shown(); !why.empty()) GTEST_SKIP() << why;
     testing::TempDir tree;
     for (int index = 0; index < 1000; ++index) {
         const std::string n = std::to_string(index);
@@ -95,7 +106,65 @@ TEST(OutOfMemory, ThreadThatCannotStartIsOutOfMemory) {
     request.environment["LD_PRELOAD"] = VARKLE_REFUSE_THREADS;
     expect_out_of_memory(request);
     EXPECT_EQ(testing::folder_names(tree.path()), std::set<std::string>{"src"});
-#endif
+}
+
+// Every file below a folder (its Git repository included) with its bytes.
+std::map<std::string, std::string> files_below(const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) found[entry.path().string()] = testing::read_text(entry.path().string());
+    return found;
+}
+
+// However many threads start before the refusal, a check ends as it ends when every thread starts, or out of memory
+// with nothing written; never as a pass where it blocks, nor without the history its repository has. Git's questions
+// are begun on threads of their own, and a question whose thread cannot start is asked in place with its arguments.
+// A small tree runs on the calling thread, so that the refusal meets each of those questions; a large one needs the
+// thread library's workers too. The history rule blocks on the first commit, which changed four areas.
+TEST(OutOfMemory, ThreadRefusedAtAnyStartEndsAsWithEveryThreadOrOutOfMemory) {
+    if (const std::string why = refusal_not_shown(); !why.empty()) GTEST_SKIP() << why;
+    std::string policy = testing::read_text(testing::source_path("policies/python-v1.json"));
+    const std::string reported = R"("python.shotgun_surgery": {"version": 1, "mode": "report")";
+    ASSERT_NE(policy.find(reported), std::string::npos);
+    policy.replace(policy.find(reported), reported.size(),
+                   R"("python.shotgun_surgery": {"version": 1, "mode": "required")");
+    testing::TempDir outside;
+    const std::string policy_path = outside.write("policy.json", policy);
+    for (const int files_per_area : {1, 250}) {
+        testing::GitRepo repo;
+        repo.init();
+        for (const std::string area : {"a", "b", "c", "d"}) {
+            for (int index = 0; index < files_per_area; ++index) {
+                const std::string n = std::to_string(index);
+                repo.write(area + "/m" + n + ".py", "def f" + n + "(a):\n    b = a + " + n +
+                                                        "\n    if b > 3:\n        return b * 2\n    return b - 1\n");
+            }
+        }
+        repo.commit_all("four areas");
+        const std::map<std::string, std::string> inputs = files_below(repo.path());
+        const std::vector<std::string> arguments = {"check",     "--path",   repo.path(), "--policy",
+                                                    policy_path, "--format", "json"};
+        const testing::CliRun unlimited = testing::run_varkle(arguments);
+        ASSERT_EQ(unlimited.status, 1) << unlimited.err;
+        ASSERT_EQ(unlimited.err, "");
+        for (int allowed = 0; allowed <= 12; ++allowed) {
+            testing::CliOptions limited;
+            limited.environment = {{"LD_PRELOAD", VARKLE_REFUSE_THREADS},
+                                   {"VARKLE_THREAD_STARTS_ALLOWED", std::to_string(allowed)}};
+            const testing::CliRun run = testing::run_varkle(arguments, limited);
+            const std::string where = std::to_string(files_per_area) + " files per area, " + std::to_string(allowed) +
+                                      " thread starts allowed";
+            if (run.status == 2) {
+                EXPECT_EQ(run.err, "varkle: out of memory\n") << where;
+                EXPECT_EQ(run.out, "") << where;
+            } else {
+                EXPECT_EQ(run.status, unlimited.status) << where << ": " << run.err;
+                EXPECT_EQ(run.err, unlimited.err) << where;
+                EXPECT_EQ(run.out, unlimited.out) << where;
+            }
+            EXPECT_EQ(files_below(repo.path()), inputs) << where;
+        }
+    }
 }
 
 // Under a cap that lets the program start, a thread of the thread library can be the one that fails (a worker that

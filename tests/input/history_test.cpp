@@ -132,6 +132,56 @@ TEST(History, AtMostTwoHundredCommits) {
     EXPECT_EQ(history.commits.front().id, repo.head());
 }
 
+// A shallow clone's oldest commits are cut from their parents, so that Git lists each as adding every file it holds:
+// the commits the repository records as cut are left out, from its top and from a folder below it alike. A full clone
+// keeps its first commit, which did add its files.
+TEST(History, ShallowCloneLeavesOutTheCommitsItWasCutAt) {
+    GitRepo origin;
+    origin.init();
+    std::vector<std::string> newest_first;
+    for (int i = 0; i < 4; ++i) {
+        origin.write("crate/src/lib.rs", std::to_string(i));
+        origin.write("crate/src/other.rs", std::to_string(i / 2));
+        newest_first.insert(newest_first.begin(), origin.commit_all("change " + std::to_string(i)));
+    }
+    struct Case {
+        int depth;  // 0: a full clone
+        std::size_t commits;
+    };
+    for (const Case& c : std::vector<Case>{{0, 4}, {1, 0}, {2, 1}, {3, 2}}) {
+        GitRepo clone;
+        std::vector<std::string> arguments = {"clone", "-q", "file://" + origin.path(), clone.path()};
+        if (c.depth > 0) arguments.insert(arguments.begin() + 2, {"--depth", std::to_string(c.depth)});
+        origin.git(arguments);
+        for (const std::string& root : {clone.path(), clone.path() + "/crate"}) {
+            const std::string prefix = root == clone.path() ? "crate/" : "";
+            History history = input::captured_history(root, keys({prefix + "src/lib.rs", prefix + "src/other.rs"}));
+            EXPECT_TRUE(history.available) << root;
+            std::vector<std::string> ids;
+            for (const HistoryCommit& commit : history.commits) ids.push_back(commit.id);
+            EXPECT_EQ(ids, std::vector<std::string>(newest_first.begin(), newest_first.begin() + c.commits))
+                << "depth " << c.depth << " " << root;
+        }
+    }
+}
+
+// A shallow file that is there but cannot be read as a file leaves the cut commits unknown: no history, rather than
+// one that holds them.
+TEST(History, ShallowFileThatCannotBeReadMakesTheHistoryUnavailable) {
+    GitRepo origin;
+    origin.init();
+    origin.write("a.rs", "1");
+    origin.commit_all("first");
+    origin.write("a.rs", "2");
+    origin.commit_all("second");
+    GitRepo clone;
+    origin.git({"clone", "-q", "--depth", "1", "file://" + origin.path(), clone.path()});
+    ASSERT_TRUE(input::captured_history(clone.path(), keys({"a.rs"})).available);
+    clone.run("mv", {".git/shallow", ".git/shallow-real"});
+    clone.run("ln", {"-s", "shallow-real", ".git/shallow"});
+    EXPECT_FALSE(input::captured_history(clone.path(), keys({"a.rs"})).available);
+}
+
 TEST(History, NonUtf8OutputMakesTheHistoryUnavailable) {
     GitRepo repo;
     repo.init();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -94,6 +95,43 @@ TEST(RelativeFiles, DirectoryPathIsOpenedThroughNoLink) {
         error = 0;
         EXPECT_FALSE(open_directory_path(path_components(dir.path() + c.path), error).valid()) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
+    }
+}
+
+// A path another program printed, relative to the folder it ran in (".." among its names) or absolute: read only where
+// no link leads, never waiting on a FIFO.
+TEST(RelativeFiles, FileAlongAPathIsReachedThroughNoLink) {
+    testing::TempDir dir;
+    dir.write("repo/.git/shallow", "cut");
+    dir.write("repo/sub/deep/file.rs", "x");
+    std::filesystem::create_symlink("shallow", dir.path() + "/repo/.git/linked");
+    std::filesystem::create_directory_symlink(".git", dir.path() + "/repo/git_link");
+    ASSERT_EQ(::mkfifo((dir.path() + "/repo/.git/fifo").c_str(), 0600), 0);
+    const Descriptor deep(::open((dir.path() + "/repo/sub/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(deep.valid());
+    struct Case {
+        std::string path;
+        int error;  // 0: opened
+    };
+    const std::vector<Case> cases = {
+        {"../../.git/shallow", 0},
+        {dir.path() + "/repo/.git/shallow", 0},
+        {dir.path() + "/repo/sub/../.git/shallow", 0},
+        {"../../.git/linked", ELOOP},
+        {"../../git_link/shallow", ELOOP},
+        {dir.path() + "/repo/git_link/shallow", ELOOP},
+        {"../../.git/missing", ENOENT},
+        {"../../.git/shallow/x", ENOTDIR},
+        {"../../.git", EISDIR},
+        {"../../.git/fifo", EINVAL},
+    };
+    for (const Case& c : cases) {
+        int error = 0;
+        const Descriptor file = open_regular_file_along(deep.get(), c.path, error);
+        ASSERT_EQ(file.valid() ? 0 : error, c.error) << c.path;
+        if (file.valid()) {
+            EXPECT_EQ(*read_opened_file(file.get()), "cut") << c.path;
+        }
     }
 }
 
