@@ -26,13 +26,30 @@ Tree& Tree::operator=(Tree&& other) noexcept {
 
 namespace {
 
-// The work of the parse running on this thread (bytes allocated, characters scanned), or null outside a parse.
-// Parses run on many threads at once and the allocation functions are the whole process's, so each thread counts
-// for its own parse only.
-thread_local std::uint64_t* allocation_meter = nullptr;
+// The weights of the work a parse counts, in bytes the runtime allocates. Allocation is most of the work of a parse,
+// but some of the runtime's loops allocate nothing and, on some texts, repeat over the square of the text's length:
+// each counts its steps (see the runtime's patch), weighed by their time beside that of the bytes allocated.
+constexpr std::uint64_t COMPARED_PAIR_WEIGHT = 4;  // two readings of an ambiguous text compared node by node
+constexpr std::uint64_t STACK_STEP_WEIGHT = 1;     // a stack version or link examined for a merge
+constexpr std::uint64_t TABLE_LOOKUP_WEIGHT = 16;  // a parse-table lookup of error recovery
+// A character the Python grammar's scanner moves over (see its patch), so that a scan that reads the same text again
+// and again is cut too. A step weighs a 24th of the default budget per byte of text; real code takes at most two
+// steps per byte (a run of blank lines).
+constexpr std::uint64_t SCANNER_STEP_WEIGHT = WorkBudget{}.per_byte / 24;
+// The runtime's error recovery is slower for the same count (it rebuilds and summarizes its error nodes, and the
+// allocator slows as they grow), and valid code never recovers: work done in it counts this many times over.
+constexpr std::uint64_t RECOVERY_FACTOR = 4;
 
-void count(std::size_t bytes) {
-    if (allocation_meter != nullptr) *allocation_meter += bytes;
+// The work of the parse running on this thread, or null outside a parse. Parses run on many threads at once and the
+// allocation functions are the whole process's, so each thread counts for its own parse only.
+struct Meter {
+    std::uint64_t work = 0;
+    bool recovering = false;  // the runtime is recovering from a syntax error
+};
+thread_local Meter* running_meter = nullptr;
+
+void count(std::uint64_t work) {
+    if (running_meter != nullptr) running_meter->work += running_meter->recovering ? work * RECOVERY_FACTOR : work;
 }
 
 // The runtime's own allocation functions abort the process when memory runs out; these end it with the program's
@@ -71,23 +88,28 @@ TSParser* new_parser() {
 // Counts the work of this thread's parse into `meter` while it lives.
 class MeteredScope {
 public:
-    explicit MeteredScope(std::uint64_t& meter) : outer_(std::exchange(allocation_meter, &meter)) {}
-    ~MeteredScope() { allocation_meter = outer_; }
+    explicit MeteredScope(Meter& meter) : outer_(std::exchange(running_meter, &meter)) {}
+    ~MeteredScope() { running_meter = outer_; }
     MeteredScope(const MeteredScope&) = delete;
     MeteredScope& operator=(const MeteredScope&) = delete;
 
 private:
-    std::uint64_t* outer_;
+    Meter* outer_;
 };
 
 }  // namespace
 
-// A character the Python grammar's scanner moves over (see its patch): work of the running parse, like an
-// allocation, so that a scan that reads the same text again and again is cut too. A step weighs a 24th of the
-// default budget per byte of text, so the look-ahead through a run of lone-backslash lines, repeated at each of
-// them, is cut after a few dozen of its lines; real code takes at most two steps per byte (a run of blank lines).
-constexpr std::uint64_t SCANNER_STEP_WEIGHT = WorkBudget{}.per_byte / 24;
+// The steps the patched scanner and runtime count (the patches name them).
 extern "C" void varkle_scanner_step() { count(SCANNER_STEP_WEIGHT); }
+extern "C" void varkle_compare_steps(std::uint32_t pairs) { count(COMPARED_PAIR_WEIGHT * pairs); }
+extern "C" void varkle_stack_steps(std::uint32_t steps) { count(STACK_STEP_WEIGHT * steps); }
+extern "C" void varkle_table_steps(std::uint32_t lookups) { count(TABLE_LOOKUP_WEIGHT * lookups); }
+extern "C" void varkle_recovery_begin() {
+    if (running_meter != nullptr) running_meter->recovering = true;
+}
+extern "C" void varkle_recovery_end() {
+    if (running_meter != nullptr) running_meter->recovering = false;
+}
 
 Parser::Parser(WorkBudget budget) : parser_(new_parser()), budget_(budget) {}
 
@@ -121,8 +143,10 @@ bool Parser::set_language(const TSLanguage* language) {
 namespace {
 
 // The runtime reports progress about every hundred parse steps. Real code, and even random junk, uses about
-// one report per hundred bytes; a cycling recovery uses hundreds of thousands on a few bytes.
-constexpr std::uint64_t BASE_PROGRESS_REPORTS = 2000;
+// one report per hundred bytes (the costliest valid code measured, one per twelve); a cycling recovery uses hundreds
+// of thousands on a few bytes. The base is low enough that a cycle is cancelled before its work exceeds the work
+// budget's base: such a parse is cancelled, not cut for its cost.
+constexpr std::uint64_t BASE_PROGRESS_REPORTS = 500;
 constexpr std::uint64_t PROGRESS_REPORTS_PER_BYTE = 1;
 
 // The text goes to the runtime in pieces of this size, so that the budget follows how much of it has been read.
@@ -132,8 +156,8 @@ struct Source {
     std::string_view text;
     WorkBudget budget;
     std::uint64_t reports_left;
-    std::uint64_t read_end = 0;   // the end of the furthest piece handed out
-    std::uint64_t allocated = 0;  // bytes allocated and characters scanned
+    std::uint64_t read_end = 0;  // the end of the furthest piece handed out
+    Meter meter{};
     bool out_of_work = false;
 };
 
@@ -152,7 +176,7 @@ const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_
 // Returning true cancels the parse.
 bool over_budget(TSParseState* state) {
     auto* source = static_cast<Source*>(state->payload);
-    if (source->allocated > source->budget.allowed_after(source->read_end)) {
+    if (source->meter.work > source->budget.allowed_after(source->read_end)) {
         source->out_of_work = true;
         return true;
     }
@@ -177,11 +201,11 @@ Parse Parser::parse(std::string_view text) {
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
     TSTree* tree = nullptr;
     {
-        MeteredScope metered(source.allocated);
+        MeteredScope metered(source.meter);
         tree = ts_parser_parse_with_options(parser_, nullptr, input, TSParseOptions{&source, over_budget});
     }
     Parse parsed;
-    parsed.work = source.allocated;
+    parsed.work = source.meter.work;
     if (tree == nullptr) {
         parsed.out_of_work = source.out_of_work;
         return parsed;

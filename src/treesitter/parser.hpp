@@ -26,17 +26,19 @@ private:
     TSTree* tree_;
 };
 
-// How much work one parse may do, in bytes the runtime allocates and characters the Python grammar's scanner moves
-// over: `base` plus `per_byte` for each byte of the text the runtime has read so far. The runtime's error recovery
-// rebuilds its error node at each step, so on some malformed text (an unclosed bracket at the top of a long file,
-// say) its work grows with the square of the text it has read while its steps stay in proportion; held to what it
-// has read, such a recovery is cut after the same work however long the file.
+// How much work one parse may do: `base` plus `per_byte` for each byte of the text the runtime has read so far. Work
+// is counted in bytes the runtime allocates; the steps of its loops that allocate nothing, and the characters the
+// Python grammar's scanner moves over, are weighed in the same unit, and work done in error recovery counts four
+// times (parser.cpp). On some texts a parse costs the square of what it has read (a recovery that rebuilds its error
+// node at each step, readings of an ambiguous text compared whole at each reduction); held to what it has read, such
+// a parse is cut after the same work however long the file.
 // `per_byte` is set by the costliest valid code. Ordinary code costs at most about 200 per byte (every file of
-// Django, the Python standard library and rxjs); nesting of every kind measured, to any depth, under 950 (unary
-// chains about 430; nested tuples, lists of starred items in Python and `a<b,` chains in TypeScript the most).
-// TypeScript comparisons that also read as type arguments cost more, as the runtime follows each reading at once:
-// chains of `a<b>-` 2,200 per byte, of `a<b,c>-` 2,850, and more the longer each link (`a<b><c>...<z>-`), without
-// bound, so no allowance admits every valid text. 3,072 is 40% above the 2,200.
+// Django, the Python standard library, rxjs, TypeScript's lib*.d.ts and @types/node); nesting of every kind
+// measured, to any depth, under 950; generic calls chained and summed as real code writes them (`a.b<T>(c).d<U>(e)`,
+// `g<A>(c) - g<B>(d)`) under 1,200. TypeScript comparisons that also read as type arguments cost more the more of
+// them a line chains, as the runtime follows each reading at once and compares them whole: `a<b>-` 30 to a line
+// 2,250 per byte, 100 to a line 3,260; `a<b,c>-` 30 to a line 2,900; longer links (`a<b><c>-`) more, without bound.
+// No allowance admits every valid text; 3,072 admits the first two.
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
     std::uint64_t per_byte = 3072;
@@ -54,8 +56,7 @@ struct Parse {
     // The parse was abandoned for doing more work than its budget allows: the text is no code the parser can
     // read in reasonable time, which its callers report as a syntax error.
     bool out_of_work = false;
-    // The work of the parse (until it was abandoned): the bytes the runtime allocated and the characters the
-    // Python grammar's scanner moved over.
+    // The work of the parse (until it was abandoned), as its budget counts it.
     std::uint64_t work = 0;
 };
 

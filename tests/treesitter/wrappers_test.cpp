@@ -147,29 +147,62 @@ TEST(TreeSitterParser, ScannerLookAheadCountsAsWork) {
     EXPECT_FALSE(ts_node_has_error(kept.tree->root()));
 }
 
-// The costliest valid code of each kind: unary chains, lists of starred items nested deep, and TypeScript
-// comparisons that also read as type arguments (the runtime follows both readings at once). Each costs several times
-// what ordinary code does (about a hundred bytes per byte), and the budget's rate alone admits it.
+// A text (or a line of one) in a grammar, named for the test's messages.
+struct Sample {
+    const char* name;
+    Grammar grammar;
+    std::string text;
+};
+
+// One line of HEAD, LINK repeated to about SIZE bytes, and TAIL.
+std::string one_line(const std::string& head, const std::string& link, const std::string& tail, std::size_t size) {
+    return head + repeated(link, static_cast<int>((size - head.size() - tail.size()) / link.size())) + tail;
+}
+
+// The costliest valid code of each kind: unary chains, lists of starred items nested deep, TypeScript comparisons
+// that also read as type arguments (the runtime follows both readings at once), and generic calls chained and summed
+// as real code writes them. Each costs several times what ordinary code does (about a hundred bytes per byte), and
+// the budget's rate alone admits it.
 TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
-    struct Case {
-        const char* name;
-        Grammar grammar;
-        std::string line;
-    };
-    const Case cases[] = {
+    const Sample lines[] = {
         {"python unary", Grammar::Python, "x = " + std::string(2000, '-') + "1\n"},
         {"python starred lists", Grammar::Python, "x = " + repeated("[*a,", 500) + "a" + std::string(500, ']') + "\n"},
         {"typescript unary", Grammar::TypeScript, "x = " + std::string(500, '!') + "a;\n"},
-        {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 100) + "a;\n"},
-        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 100) + "a;\n"},
+        {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 50) + "a;\n"},
+        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 30) + "a;\n"},
+        {"generic calls", Grammar::TypeScript, "const v = a.b<T>(c)" + repeated(".d<U>(e)", 30) + ";\n"},
+        {"generic sums", Grammar::TypeScript, "const v = g<A>(c)" + repeated(" - g<B>(d)", 30) + ";\n"},
     };
     const WorkBudget rate_only{0, WorkBudget{}.per_byte};
-    for (const Case& row : cases) {
-        const std::string text = repeated(row.line, static_cast<int>(24000 / row.line.size()) + 1);
+    for (const Sample& row : lines) {
+        const std::string text = repeated(row.text, static_cast<int>(24000 / row.text.size()) + 1);
         const Parse parsed = parse_with(row.grammar, text, rate_only);
         EXPECT_FALSE(parsed.out_of_work) << row.name;
         EXPECT_TRUE(parsed.tree.has_value() && !ts_node_has_error(parsed.tree->root())) << row.name;
         EXPECT_GT(parsed.work, 300 * text.size()) << row.name;
+    }
+}
+
+// Texts whose parse costs the square of their length in loops of the runtime that allocate nothing: valid
+// comparisons that also read as type arguments, chained on one line (the runtime compares the readings whole at each
+// reduction, or merges many of them at once), and broken code that the runtime recovers from at every line, trying
+// every token of the grammar. Each counts its steps and is cut by the rate alone, soon after it exceeds it.
+TEST(TreeSitterParser, CutsWorkThatAllocatesNothing) {
+    const Sample texts[] = {
+        {"seven angles to a link", Grammar::TypeScript, one_line("let x = ", "a<b><c><d><e><f><g>-", "1;\n", 8000)},
+        {"three angles to a link", Grammar::TypeScript, one_line("let x = ", "a<b><c>-", "1;\n", 8000)},
+        {"less and minus", Grammar::TypeScript, one_line("x = ", "a<-", "b;\n", 24000)},
+        {"typescript comparisons", Grammar::TypeScript, repeated("x = " + repeated("a<b>-", 100) + "a;\n", 50)},
+        {"tsx comparisons", Grammar::Tsx, repeated("x = " + repeated("a<b,c>-", 100) + "a;\n", 50)},
+        {"open argument lists", Grammar::TypeScript, repeated("const x = (1,\n", 1000)},
+        {"inner backslashes", Grammar::Python, repeated("x = 1 \\ y\n", 1000)},
+    };
+    const WorkBudget rate_only{0, WorkBudget{}.per_byte};
+    for (const Sample& row : texts) {
+        const Parse cut = parse_with(row.grammar, row.text, rate_only);
+        EXPECT_TRUE(cut.out_of_work) << row.name;
+        EXPECT_FALSE(cut.tree.has_value()) << row.name;
+        EXPECT_LT(cut.work, 2 * rate_only.per_byte * row.text.size()) << row.name;
     }
 }
 
