@@ -39,7 +39,7 @@ private:
 // more the more of them a line chains, as the runtime follows the readings at once, and compares and merges them:
 // `a<b>-` 20 to a line 2,100 per byte, 60 to a line 2,900; `a<b,c>-` or `a<b><c>-` 20 to a line 2,700 to 3,050;
 // without bound. No allowance admits every valid text: 3,072, 2.5 times the generic calls, cuts such chains past
-// about 70 to a line (`a<b>-`), 30 (`a<b,c>-`, `a<b><c>-`) or 4 (`a<b><c><d><e><f><g>-`).
+// about 70 to a line (`a<b>-`), 30 (`a<b,c>-`), 20 (`a<b><c>-`) or 4 (`a<b><c><d><e><f><g>-`).
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
     std::uint64_t per_byte = 3072;

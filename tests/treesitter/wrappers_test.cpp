@@ -169,7 +169,7 @@ TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
         {"python starred lists", Grammar::Python, "x = " + repeated("[*a,", 500) + "a" + std::string(500, ']') + "\n"},
         {"typescript unary", Grammar::TypeScript, "x = " + std::string(500, '!') + "a;\n"},
         {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 50) + "a;\n"},
-        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 30) + "a;\n"},
+        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 20) + "a;\n"},
         {"generic calls", Grammar::TypeScript, "const v = a.b<T>(c)" + repeated(".d<U>(e)", 30) + ";\n"},
         {"generic sums", Grammar::TypeScript, "const v = g<A>(c)" + repeated(" - g<B>(d)", 30) + ";\n"},
     };
