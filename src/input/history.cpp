@@ -18,6 +18,7 @@
 #include "sys/descriptor.hpp"
 #include "sys/files.hpp"
 #include "sys/relative_files.hpp"
+#include "text/lines.hpp"
 #include "text/utf8.hpp"
 
 namespace varkle::input {
@@ -73,11 +74,8 @@ std::optional<std::vector<std::string>> shallow_boundaries(const GitDirectory& d
     auto bytes = sys::read_all(file.get(), kShallowFileLimit);
     if (!bytes) return std::nullopt;
     std::vector<std::string> boundaries;
-    for (std::string_view rest = *bytes; !rest.empty();) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (end > 0) boundaries.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
+    for (const std::string_view line : text::split_lines(*bytes))
+        if (!line.empty()) boundaries.emplace_back(line);
     std::sort(boundaries.begin(), boundaries.end());
     return boundaries;
 }
