@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "policy/language.hpp"
 #include "treesitter/language.hpp"
 #include "treesitter/parser.hpp"
 
@@ -25,11 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using varkle::treesitter::Grammar;
 
+// The grammar of a file, from the languages' table of source extensions; none for a file no grammar reads.
 std::optional<Grammar> grammar_of(const fs::path& path) {
-    const std::string extension = path.extension().string();
-    if (extension == ".py" || extension == ".pyi") return Grammar::Python;
-    if (extension == ".tsx") return Grammar::Tsx;
-    if (extension == ".ts" || extension == ".mts" || extension == ".cts") return Grammar::TypeScript;
+    using varkle::policy::Language;
+    for (const Language language : {Language::Rust, Language::Python, Language::TypeScript})
+        if (const auto* entry = varkle::policy::source_extension(language, path.string()); entry != nullptr)
+            return entry->grammar;
     return std::nullopt;
 }
 
