@@ -28,15 +28,17 @@ namespace {
 
 // The weights of the work a parse counts, in bytes the runtime allocates. Allocation is most of the work of a parse,
 // but some of the runtime's loops allocate nothing and, on some texts, repeat over the square of the text's length:
-// each counts its steps (see the runtime's patch), a step weighing about the bytes whose allocation takes as long on
-// one core (measured on texts where the one kind of step dominates), rounded down to spare valid code.
-constexpr std::uint64_t COMPARED_PAIR_WEIGHT = 4;  // two readings of an ambiguous text compared node by node
-constexpr std::uint64_t STACK_STEP_WEIGHT = 2;     // a stack version or link examined for a merge
-constexpr std::uint64_t TABLE_LOOKUP_WEIGHT = 16;  // a parse-table lookup of error recovery
+// each counts its steps (see the runtime's patch). A compared pair or a stack step takes about as long on one core as
+// allocating a quarter of its weight (measured on texts where the one kind of step dominates). Weighed four times
+// over, they cut sooner the comparisons chained on a line, which make many of them, and hardly touch the generic
+// calls of real code, which make few and are held to the budget's rate by what they allocate.
+constexpr std::uint64_t COMPARED_PAIR_WEIGHT = 16;  // two readings of an ambiguous text compared node by node
+constexpr std::uint64_t STACK_STEP_WEIGHT = 8;      // a stack version or link examined for a merge
+constexpr std::uint64_t TABLE_LOOKUP_WEIGHT = 16;   // a parse-table lookup of error recovery
 // A character the Python grammar's scanner moves over (see its patch), so that a scan that reads the same text again
 // and again is cut too. A step weighs a 24th of the default budget per byte of text; real code takes at most two
 // steps per byte (a run of blank lines), and a run of lone-backslash lines, which the scanner reads ahead through at
-// each of its lines, is cut after about 530 of them in a small file (more the later the run starts).
+// each of its lines, is cut after about 580 of them in a small file (more the later the run starts).
 constexpr std::uint64_t SCANNER_STEP_WEIGHT = WorkBudget{}.per_byte / 24;
 // The runtime's error recovery is slower for the same count (it rebuilds and summarizes its error nodes, and the
 // allocator slows as they grow), and valid code never recovers: work done in it counts this many times over.

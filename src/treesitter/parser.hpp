@@ -32,17 +32,17 @@ private:
 // times (parser.cpp). On some texts a parse costs the square of what it has read (a recovery that rebuilds its error
 // node at each step, readings of an ambiguous text compared whole at each reduction); held to what it has read, such
 // a parse is cut after the same work however long the file.
-// `per_byte` is set by the costliest valid code. Ordinary code costs at most about 210 per byte (every file of
+// `per_byte` is set by the costliest valid code. Ordinary code costs at most about 200 per byte (every file of
 // Django, the Python standard library, rxjs, TypeScript's lib*.d.ts and @types/node); nesting of every kind
-// measured, to any depth, under 950; generic calls chained and summed as real code writes them (`a.b<T>(c).d<U>(e)`,
-// `g<A>(c) - g<B>(d)`, 30 or 100 to a line) under 1,250. TypeScript comparisons that also read as type arguments cost
-// more the more of them a line chains, as the runtime follows the readings at once, and compares and merges them:
-// `a<b>-` 20 to a line 2,100 per byte, 60 to a line 2,900; `a<b,c>-` or `a<b><c>-` 20 to a line 2,700 to 3,050;
-// without bound. No allowance admits every valid text: 3,072, 2.5 times the generic calls, cuts such chains past
-// about 70 to a line (`a<b>-`), 30 (`a<b,c>-`), 20 (`a<b><c>-`) or 4 (`a<b><c><d><e><f><g>-`).
+// measured, to any depth, under 1,150; generic calls chained and summed (`a.b<T>(c).d<U>(e)`, `g<A>(c) - g<B>(d)`,
+// 30 to 1,000 to a line, at any size) 1,300 to 1,920, and 2,400 with no spaces (`v=g<A>(c)-g<B>(d)...`).
+// TypeScript comparisons that also read as type arguments cost more the more of them a line chains, as the runtime
+// follows the readings at once, and compares and merges them, without bound: no allowance admits every valid text.
+// 2,560 admits every generic form measured and cuts such chains, in 1 MB files of them, past about 13 to a line
+// (`a<b>-`), 9 (`a<b,c>-`), 5 (`a<b><c>-`), 2 (`a<b><c><d><e><f><g>-`) or 140 (`a<-`).
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
-    std::uint64_t per_byte = 3072;
+    std::uint64_t per_byte = 2560;
 
     std::uint64_t allowed_after(std::uint64_t bytes_read) const { return base + per_byte * bytes_read; }
 };

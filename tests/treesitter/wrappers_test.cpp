@@ -168,10 +168,11 @@ TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
         {"python unary", Grammar::Python, "x = " + std::string(2000, '-') + "1\n"},
         {"python starred lists", Grammar::Python, "x = " + repeated("[*a,", 500) + "a" + std::string(500, ']') + "\n"},
         {"typescript unary", Grammar::TypeScript, "x = " + std::string(500, '!') + "a;\n"},
-        {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 50) + "a;\n"},
-        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 20) + "a;\n"},
+        {"typescript comparisons", Grammar::TypeScript, "x = " + repeated("a<b>-", 8) + "a;\n"},
+        {"tsx comparisons", Grammar::Tsx, "x = " + repeated("a<b,c>-", 6) + "a;\n"},
         {"generic calls", Grammar::TypeScript, "const v = a.b<T>(c)" + repeated(".d<U>(e)", 30) + ";\n"},
-        {"generic sums", Grammar::TypeScript, "const v = g<A>(c)" + repeated(" - g<B>(d)", 30) + ";\n"},
+        {"generic sums", Grammar::TypeScript, "const v = g<A>(c)" + repeated(" - g<B>(d)", 100) + ";\n"},
+        {"generic sums without spaces", Grammar::TypeScript, "v=g<A>(c)" + repeated("-g<B>(d)", 1000) + ";\n"},
     };
     const WorkBudget rate_only{0, WorkBudget{}.per_byte};
     for (const Sample& row : lines) {
@@ -193,6 +194,8 @@ TEST(TreeSitterParser, CutsWorkThatAllocatesNothing) {
         {"three angles to a link", Grammar::TypeScript, one_line("let x = ", "a<b><c>-", "1;\n", 8000)},
         {"less and minus", Grammar::TypeScript, one_line("x = ", "a<-", "b;\n", 24000)},
         {"typescript comparisons", Grammar::TypeScript, repeated("x = " + repeated("a<b>-", 100) + "a;\n", 50)},
+        {"typescript comparisons, 20 to a line", Grammar::TypeScript,
+         repeated("x = " + repeated("a<b>-", 20) + "a;\n", 250)},
         {"tsx comparisons", Grammar::Tsx, repeated("x = " + repeated("a<b,c>-", 100) + "a;\n", 50)},
         {"open argument lists", Grammar::TypeScript, repeated("const x = (1,\n", 1000)},
         {"inner backslashes", Grammar::Python, repeated("x = 1 \\ y\n", 1000)},
