@@ -88,10 +88,22 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode) {
 }
 
 Descriptor open_regular_file_at(int directory, const std::string& name) {
-    Descriptor fd(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int error = 0;
+    return open_regular_file_at(directory, name, error);
+}
+
+Descriptor open_regular_file_at(int directory, const std::string& name, int& error) {
+    Descriptor file(::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
-    return fd;
+    if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+        error = errno;
+        return Descriptor();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return Descriptor();
+    }
+    return file;
 }
 
 Descriptor open_regular_file_along(int directory, std::string_view path, int& error) {
@@ -107,18 +119,7 @@ Descriptor open_regular_file_along(int directory, std::string_view path, int& er
     }
     current = pass_through(std::move(current), components, error);
     if (!current.valid()) return current;
-    Descriptor file(
-        ::openat(current.get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0) {
-        error = errno;
-        return Descriptor();
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return Descriptor();
-    }
-    return file;
+    return open_regular_file_at(current.get(), components.back(), error);
 }
 
 Descriptor FilesBelow::open(std::string_view relative, int& error) {

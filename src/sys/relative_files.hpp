@@ -31,6 +31,9 @@ bool make_directory_at(int directory, const std::string& name, mode_t mode);
 // The regular file `name` inside `directory`, read-only. The open does not wait on a FIFO or a device, and
 // anything but a regular file is closed again.
 Descriptor open_regular_file_at(int directory, const std::string& name);
+// The same; on failure `error` holds the error number, EISDIR or EINVAL for a directory or anything else that is not
+// a regular file.
+Descriptor open_regular_file_at(int directory, const std::string& name, int& error);
 
 // The regular file at `path` (names joined by "/", ".." among them): from "/" when the path is absolute, else from
 // `directory`, each folder entered in turn through no link. The open does not wait on a FIFO or a device. On failure
