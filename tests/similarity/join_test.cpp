@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
@@ -43,8 +44,11 @@ TEST(SimilarityJoin, BudgetReachedExactlyOrExceeded) {
 }
 
 TEST(SimilarityJoin, ExcludedPairsAreSkipped) {
+    // The join asks from several threads at once.
+    std::mutex asking;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
-    const OverlapTest first_two = [&asked](std::uint64_t left, std::uint64_t right) {
+    const OverlapTest first_two = [&asking, &asked](std::uint64_t left, std::uint64_t right) {
+        const std::lock_guard<std::mutex> lock(asking);
         asked.emplace_back(left, right);
         return std::min(left, right) == 0 && std::max(left, right) == 1;
     };
