@@ -1,6 +1,33 @@
 #include "input/git.hpp"
 
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "sys/paths.hpp"
+
 namespace varkle::input {
+namespace {
+
+// Git reads a relative location variable from the folder it starts in, which is the scanned root or the top of the
+// work tree, not the check's own folder that the user named it from. Each one set relative is passed joined to that
+// folder as written, so that Git follows the same names, links and ".." included, from the same place. The index is
+// the repository's (`GitRepository`): the questions asked without one read no index.
+Result<void> pass_locations_absolute(std::map<std::string, std::string>& environment) {
+    std::optional<Result<std::string>> here;
+    for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0' || *value == '/' || environment.count(variable)) continue;
+        if (!here) here = sys::current_directory();
+        if (!*here) return fail(here->error());
+        environment[variable] = **here + "/" + value;
+    }
+    return {};
+}
+
+}  // namespace
 
 Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                                      std::string_view input) {
@@ -16,12 +43,14 @@ Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::v
     // check may not reach the network or wait for credentials. Git that knows GIT_NO_LAZY_FETCH starts no fetch;
     // older Git does, but an empty GIT_ALLOW_PROTOCOL refuses it every transport before it connects or prompts.
     request.environment = {{"GIT_NO_LAZY_FETCH", "1"}, {"GIT_ALLOW_PROTOCOL", ""}};
-    // The index (GIT_INDEX_FILE, a commit's temporary one) and the object store stay as inherited: they are part
-    // of what was found, and Git resolves a relative index path against the top of the work tree, where it runs.
+    // The object store stays as inherited: it is part of what was found.
     if (directory.repository) {
         request.environment["GIT_DIR"] = directory.repository->git_directory;
         request.environment["GIT_WORK_TREE"] = directory.repository->work_tree;
+        if (directory.repository->index_file) request.environment["GIT_INDEX_FILE"] = *directory.repository->index_file;
     }
+    auto located = pass_locations_absolute(request.environment);
+    if (!located) return fail(located.error());
     if (directory.descriptor >= 0) request.directory_descriptor = directory.descriptor;
     else request.directory = directory.path;
     request.input = input;

@@ -12,12 +12,14 @@
 
 namespace varkle::input {
 
-// A repository as Git found it once: its git directory and the top of its work tree, both absolute. Git given them
-// looks for no repository of its own, so every command of a capture reads this one, even where the work tree lies
-// inside another repository or was found through a relative GIT_DIR.
+// A repository as Git found it once: its git directory and the top of its work tree, both absolute, and the index
+// that GIT_INDEX_FILE names, absolute too. Git given them looks for no repository of its own, so every command of a
+// capture reads this one, even where the work tree lies inside another repository or was found through a relative
+// GIT_DIR.
 struct GitRepository {
     std::string git_directory;
     std::string work_tree;
+    std::optional<std::string> index_file;  // none where GIT_INDEX_FILE is not set: the git directory's own
 };
 
 // Where Git runs: a directory named by its path, or one the caller holds open, which Git enters through the
@@ -42,9 +44,11 @@ struct GitDirectory {
 };
 
 // Starts "git --no-replace-objects ARGUMENTS..." in the directory, found on PATH, with the environment
-// inherited (GIT_DIR and GIT_WORK_TREE replaced by the directory's repository, when it names one) but no object
+// inherited (GIT_DIR, GIT_WORK_TREE and GIT_INDEX_FILE replaced by the directory's repository, when it names one;
+// a relative GIT_DIR, GIT_WORK_TREE or GIT_COMMON_DIR made absolute against the current folder) but no object
 // ever fetched from a remote, `input` as standard input (empty unless given) and both outputs captured. Fails
-// only when git cannot be started, with the OS error text.
+// only when git cannot be started, or the current folder is unknown where a relative location needs it, with the
+// OS error text.
 Result<sys::ProcessResult> start_git(const GitDirectory& directory, const std::vector<std::string>& arguments,
                                      std::string_view input = {});
 

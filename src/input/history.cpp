@@ -10,6 +10,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "sys/descriptor.hpp"
 #include "sys/files.hpp"
 #include "sys/relative_files.hpp"
+#include "text/hex.hpp"
 #include "text/lines.hpp"
 #include "text/utf8.hpp"
 
@@ -52,10 +54,28 @@ private:
 // Beyond this size the shallow file is not read (a boundary is one line of a commit id).
 constexpr std::size_t kShallowFileLimit = std::size_t{64} << 20;
 
+// Object ids in the shallow file: 40 hexadecimal digits in a SHA-1 repository, 64 in a SHA-256 one.
+constexpr std::size_t kSha1Digits = 40;
+constexpr std::size_t kSha256Digits = 64;
+
+// The commits a line of the shallow file names, lower case, as Git reads it: the object id at the start of the line,
+// in either case, whatever follows it (a space, a carriage return). Which of the two lengths the repository uses is
+// not known here, so a line that starts with 64 digits gives both readings; the log lists ids of one length only.
+void add_boundaries(std::string_view line, std::vector<std::string>& boundaries) {
+    std::string id;
+    for (std::size_t at = 0; at < std::min(line.size(), kSha256Digits) && text::is_hex_digit(line[at]); ++at)
+        id += text::LOWER_HEX_DIGITS[static_cast<std::size_t>(text::hex_value(line[at]))];
+    const std::size_t digits = id.size();
+    if (digits < kSha1Digits) return;  // Git refuses such a file, and the log with it
+    boundaries.push_back(id.substr(0, kSha1Digits));
+    if (digits == kSha256Digits) boundaries.push_back(std::move(id));
+}
+
 // The commits the shallow file lists, one per line. `named` is what the work-tree test prints after its "true": the
 // file's path, relative to where Git ran unless absolute, and a line feed. Like Git, a file that is not there records
 // no boundary. One that is there but cannot be read (a link on the way to it, not a regular file) leaves the history
-// unavailable, since it would otherwise hold commits that did not change what it says they changed.
+// unavailable, since it would otherwise hold commits that did not change what it says they changed; the look opens
+// nothing but a regular file, and waits on no FIFO.
 std::optional<std::vector<std::string>> shallow_boundaries(const GitDirectory& directory, std::string_view named) {
     if (!named.ends_with('\n')) return std::nullopt;
     named.remove_suffix(1);
@@ -74,8 +94,7 @@ std::optional<std::vector<std::string>> shallow_boundaries(const GitDirectory& d
     auto bytes = sys::read_all(file.get(), kShallowFileLimit);
     if (!bytes) return std::nullopt;
     std::vector<std::string> boundaries;
-    for (const std::string_view line : text::split_lines(*bytes))
-        if (!line.empty()) boundaries.emplace_back(line);
+    for (const std::string_view line : text::split_lines(*bytes)) add_boundaries(line, boundaries);
     std::sort(boundaries.begin(), boundaries.end());
     return boundaries;
 }
@@ -138,23 +157,27 @@ bool may_hold_repository(const GitDirectory& directory) {
 
 HistoryAnswer ask_history(const GitDirectory& directory) {
     if (!may_hold_repository(directory)) return {};
-    // The three questions only read the repository, so they are asked at once; their answers are taken in order,
-    // each as if it had been asked only when the one before allowed it. The work-tree test also names the shallow
-    // file, so that a shallow clone's boundaries cost no process of their own.
+    // The questions only read the repository, so they are asked at once; their answers are taken in order, each as if
+    // it had been asked only when the one before allowed it. The work-tree test also names the shallow file, so that a
+    // shallow clone's boundaries cost no process of their own. The log waits for that file to be looked at: Git opens
+    // it to list the log, and would wait forever on a FIFO there.
     GitQuestion inside(directory, {"rev-parse", "--is-inside-work-tree", "--git-path", "shallow"});
     GitQuestion head(directory, {"rev-parse", "--verify", "HEAD"});
-    GitQuestion log(directory, {"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z", "--name-only",
-                                "--no-renames", "--relative", "-n", std::to_string(HISTORY_LIMIT), "--", "."});
 
     constexpr std::string_view kInside = "true\n";
     auto inside_answer = inside.answer();
     if (!inside_answer || inside_answer->status != 0 || !inside_answer->out.starts_with(kInside)) return {};
+    auto boundaries = shallow_boundaries(directory, std::string_view(inside_answer->out).substr(kInside.size()));
+    std::optional<GitQuestion> log;
+    if (boundaries)
+        log.emplace(directory, std::vector<std::string>{"-c", "core.quotepath=false", "log", "--format=%x00%H", "-z",
+                                                        "--name-only", "--no-renames", "--relative", "-n",
+                                                        std::to_string(HISTORY_LIMIT), "--", "."});
     auto head_answer = head.answer();
     if (head_answer && head_answer->status != 0) return {true, std::nullopt, {}};
-    auto log_answer = log.answer();
+    if (!log) return {};
+    auto log_answer = log->answer();
     if (!log_answer || log_answer->status != 0 || !text::valid_utf8(log_answer->out)) return {};
-    auto boundaries = shallow_boundaries(directory, std::string_view(inside_answer->out).substr(kInside.size()));
-    if (!boundaries) return {};
     return {true, std::move(log_answer->out), std::move(*boundaries)};
 }
 

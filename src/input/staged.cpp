@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/corpus_paths.hpp"
@@ -23,27 +26,40 @@ std::string output_line(std::string output) {
     return output;
 }
 
+// The index file that GIT_INDEX_FILE names, as Git started in the current folder `here` reads it: a relative name from
+// the top of the work tree when the folder lies in the work tree (Git moves there before it reads it), else from the
+// folder itself. None when the variable is not set: the git directory's own index.
+std::optional<std::string> named_index(bool inside_work_tree, const std::string& top, const std::string& here) {
+    const char* named = std::getenv("GIT_INDEX_FILE");
+    if (named == nullptr) return std::nullopt;
+    if (*named == '\0' || *named == '/') return std::string(named);
+    return (inside_work_tree ? top : here) + "/" + named;
+}
+
 // The repository Git finds from the current directory (GIT_DIR and GIT_WORK_TREE of the environment included),
 // asked once: every later command is given it, and so reads this repository's index and history even where its
 // work tree lies inside another repository or the environment named it relative to the current directory. Two
-// questions, since either path may hold a line feed.
+// questions, since either path may hold a line feed; the first also tells whether the current directory lies in the
+// work tree, in a line of its own before the top.
 Result<GitRepository> repository_root() {
     auto here = sys::current_directory();
     if (!here) return fail(here.error());
-    auto top = git(*here, {"rev-parse", "--show-toplevel"});
+    auto top = git(*here, {"rev-parse", "--is-inside-work-tree", "--show-toplevel"});
     if (!top) return fail(top.error());
+    constexpr std::string_view kInside = "true\n";
+    const bool inside_work_tree = top->starts_with(kInside);
+    top->erase(0, top->find('\n') + 1);
     auto root = text(output_line(std::move(*top)), "Git root");
     if (!root) return fail(root.error());
     auto git_directory = git(*here, {"rev-parse", "--absolute-git-dir"});
     if (!git_directory) return fail(git_directory.error());
-    return GitRepository{output_line(std::move(*git_directory)), std::move(*root)};
+    std::optional<std::string> index = named_index(inside_work_tree, *root, *here);
+    return GitRepository{output_line(std::move(*git_directory)), std::move(*root), std::move(index)};
 }
 
-// The index file that Git reads: the one GIT_INDEX_FILE names (a path relative to the top of the work tree, where
-// every Git command of the capture runs), else the git directory's own.
+// The index file that Git reads: the one GIT_INDEX_FILE names, else the git directory's own.
 std::string index_file(const GitRepository& repository) {
-    if (const char* named = std::getenv("GIT_INDEX_FILE")) return named;
-    return repository.git_directory + "/index";
+    return repository.index_file.value_or(repository.git_directory + "/index");
 }
 
 Result<std::string> read_blob(const GitDirectory& root, const IndexEntry& entry) {

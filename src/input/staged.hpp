@@ -14,7 +14,7 @@ namespace varkle::input {
 // read them from.
 struct StagedWorkTree {
     std::string top;    // the top of the work tree, below which the index names its files
-    std::string index;  // the index file, absolute or relative to the top (empty: GIT_INDEX_FILE names none)
+    std::string index;  // the index file, absolute (empty: GIT_INDEX_FILE is set empty)
 };
 
 struct StagedCapture {

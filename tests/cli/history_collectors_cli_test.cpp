@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,17 +180,133 @@ TEST_F(HistoryCollectorsCli, ShallowCloneMeasuresOnlyTheCommitsBelowItsCut) {
     }
 }
 
+const std::vector<std::string> kHistoryUnavailable = {
+    "rule python.divergent_change: Git history is unavailable for built-in collector: python.divergent_change",
+    "rule python.shotgun_surgery: Git history is unavailable for built-in collector: python.shotgun_surgery",
+};
+
 TEST(HistoryCollectorsOutsideGit, EachHistoryRuleIsAnError) {
     testing::TempDir tree;
     tree.write("a.py", "a = 1\n");
     Report report = check(tree.path(), reference_policy());
     EXPECT_EQ(report.status, 2);
-    EXPECT_EQ(report.errors, (std::vector<std::string>{
-                                 "rule python.divergent_change: Git history is unavailable for built-in collector: "
-                                 "python.divergent_change",
-                                 "rule python.shotgun_surgery: Git history is unavailable for built-in collector: "
-                                 "python.shotgun_surgery",
-                             }));
+    EXPECT_EQ(report.errors, kHistoryUnavailable);
+}
+
+// Git opens the shallow file to list the log, and would wait for ever on a FIFO there: the check looks at it first
+// and goes on without the history, from the tree and from the index alike. The shell lets Git go after a minute,
+// should it wait all the same.
+TEST_F(HistoryCollectorsCli, ShallowFileThatIsAFifoLeavesTheHistoryUnavailable) {
+    repo.write("a.py", "a = 0\n");
+    repo.commit_all("first");
+    repo.write("a.py", "a = 1\n");
+    repo.commit_all("second");
+    testing::TempDir clone;
+    repo.git({"clone", "-q", "--depth", "1", "file://" + repo.path(), clone.path()});
+    clone.write("policy.json", testing::read_text(reference_policy()));
+    repo.run("git", {"-C", clone.path(), "add", "policy.json"});
+    repo.run("rm", {clone.path() + "/.git/shallow"});
+    repo.run("mkfifo", {clone.path() + "/.git/shallow"});
+    const std::string script =
+        "cd '" + clone.path() + "' && timeout 60 \"$0\" \"$@\"; status=$?; exec 3<>.git/shallow 3>&-; exit $status";
+    for (const std::vector<std::string>& capture : std::vector<std::vector<std::string>>{
+             {"--path", ".", "--policy", reference_policy()}, {"--staged", "--policy", "policy.json"}}) {
+        std::vector<std::string> arguments = {"check", "--format", "json"};
+        arguments.insert(arguments.end(), capture.begin(), capture.end());
+        Report report = read_report(testing::run_varkle_in_shell(script, arguments));
+        EXPECT_EQ(report.status, 2) << capture.front();
+        EXPECT_EQ(report.errors, kHistoryUnavailable) << capture.front();
+    }
+}
+
+// GIT_DIR, GIT_WORK_TREE, GIT_COMMON_DIR and GIT_INDEX_FILE name paths from the check's own folder, though Git runs in
+// the scanned root or the top of the work tree: relative, absolute or unset, they lead to the repository they name
+// from there. A relative index is read, as Git reads it, from the top of the work tree when the folder lies in it.
+TEST(HistoryCollectorsGitLocations, NamedFromTheChecksFolder) {
+    GitRepo folder;  // no repository itself: the one below it is named
+    const std::string src = folder.path() + "/src";
+    folder.write("src/a.py", "a = 0\n");
+    folder.write("src/b.py", "b = 0\n");
+    folder.write("src/pkg/notes.txt", "\n");
+    folder.write("src/policy.json", testing::read_text(reference_policy()));
+    folder.git({"init", "-q", "-b", "main", "src"});
+    const auto in_src = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"-C", src});
+        folder.git(arguments);
+    };
+    in_src({"config", "user.name", "Test"});
+    in_src({"config", "user.email", "test@example.com"});
+    in_src({"add", "-A"});
+    in_src({"commit", "-q", "-m", "first"});
+    folder.write("src/a.py", "a = 1\n");
+    in_src({"commit", "-q", "-a", "-m", "second"});
+    // The repository's own index holds no policy; the index beside its work tree does.
+    {
+        testing::ScopedEnvironment other({{"GIT_INDEX_FILE", folder.path() + "/other-index"}});
+        in_src({"read-tree", "HEAD"});
+    }
+    in_src({"rm", "-q", "--cached", "policy.json"});
+
+    const auto outcome = [&](const std::string& directory, const std::map<std::string, std::string>& environment,
+                             const std::vector<std::string>& capture) {
+        testing::CliOptions options;
+        options.directory = directory;
+        options.environment = environment;
+        std::vector<std::string> arguments = {"check", "--format", "json"};
+        arguments.insert(arguments.end(), capture.begin(), capture.end());
+        const testing::CliRun run = testing::run_varkle(arguments, options);
+        if (run.out.empty()) return run.err;
+        const Report report = read_report(run);
+        std::string found;
+        for (const std::string& error : report.errors) found += error + "\n";
+        for (const std::string& symbol : symbols(report)) found += symbol + "\n";
+        return found;
+    };
+    const std::vector<std::string> by_path = {"--path", "src", "--policy", reference_policy()};
+    const std::vector<std::string> staged = {"--staged", "--policy", "policy.json"};
+    const std::string measured = outcome(src, {}, {"--path", ".", "--policy", reference_policy()});
+    ASSERT_NE(measured.find("git:"), std::string::npos) << measured;
+    const std::string not_staged = "varkle: policy is not staged; refusing unstaged policy\n";
+
+    struct Case {
+        std::string directory;
+        std::map<std::string, std::string> environment;
+        const std::vector<std::string>* capture;
+        std::string expected;
+    };
+    const std::string top = folder.path();
+    const std::vector<Case> cases = {
+        {top, {}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}, {"GIT_WORK_TREE", "src"}}, &by_path, measured},
+        {top, {{"GIT_DIR", src + "/.git"}, {"GIT_WORK_TREE", "src"}}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}, {"GIT_WORK_TREE", src}}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}}, &by_path, measured},
+        {top, {{"GIT_WORK_TREE", "src"}}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}, {"GIT_COMMON_DIR", "src/.git"}}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}, {"GIT_COMMON_DIR", src + "/.git"}}, &by_path, measured},
+        {top, {{"GIT_INDEX_FILE", "other-index"}}, &by_path, measured},
+        {top, {{"GIT_INDEX_FILE", top + "/other-index"}}, &by_path, measured},
+        {top, {{"GIT_DIR", "src/.git"}, {"GIT_WORK_TREE", "src"}}, &staged, not_staged},
+        {top,
+         {{"GIT_DIR", "src/.git"}, {"GIT_WORK_TREE", "src"}, {"GIT_INDEX_FILE", "other-index"}},
+         &staged,
+         measured},
+        {top,
+         {{"GIT_DIR", "src/.git"},
+          {"GIT_WORK_TREE", "src"},
+          {"GIT_COMMON_DIR", "src/.git"},
+          {"GIT_INDEX_FILE", top + "/other-index"}},
+         &staged,
+         measured},
+        {src + "/pkg", {}, &staged, not_staged},
+        {src + "/pkg", {{"GIT_INDEX_FILE", "../other-index"}}, &staged, measured},
+    };
+    for (const Case& c : cases) {
+        std::string described = c.directory == top ? "in the folder" : "in src/pkg";
+        for (const auto& [name, value] : c.environment) described += ", " + name + "=" + value;
+        EXPECT_EQ(outcome(c.directory, c.environment, *c.capture), c.expected)
+            << c.capture->front() << " " << described;
+    }
 }
 
 // A file that does not parse fails the collectors' model: once per rule that needs it, never for the

@@ -1,10 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "input/git.hpp"
-#include "input/history.hpp"
 #include "input/git_fixture.hpp"
+#include "input/history.hpp"
+#include "sys/descriptor.hpp"
 
 namespace varkle {
 namespace {
@@ -165,8 +173,26 @@ TEST(History, ShallowCloneLeavesOutTheCommitsItWasCutAt) {
     }
 }
 
+// A clone of `origin`, cut at `depth`.
+void shallow_clone(const GitRepo& origin, const GitRepo& clone, int depth) {
+    origin.git({"clone", "-q", "--depth", std::to_string(depth), "file://" + origin.path(), clone.path()});
+}
+
+// The history, asked on a thread of its own: Git that came to open a FIFO at `shallow` would wait there for ever, so
+// after a minute the FIFO is opened for writing, which lets Git go on, and the test fails.
+History history_without_waiting(const input::GitDirectory& directory, const FileMap& files,
+                                const std::string& shallow) {
+    auto asked = std::async(std::launch::async, [&] { return input::captured_history(directory, files); });
+    if (asked.wait_for(std::chrono::minutes(1)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the history waits on " << shallow;
+        const int writer = ::open(shallow.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+    }
+    return asked.get();
+}
+
 // A shallow file that is there but cannot be read as a file leaves the cut commits unknown: no history, rather than
-// one that holds them.
+// one that holds them. A FIFO is not opened for reading at all, by the check or by the Git it starts.
 TEST(History, ShallowFileThatCannotBeReadMakesTheHistoryUnavailable) {
     GitRepo origin;
     origin.init();
@@ -174,12 +200,74 @@ TEST(History, ShallowFileThatCannotBeReadMakesTheHistoryUnavailable) {
     origin.commit_all("first");
     origin.write("a.rs", "2");
     origin.commit_all("second");
-    GitRepo clone;
-    origin.git({"clone", "-q", "--depth", "1", "file://" + origin.path(), clone.path()});
-    ASSERT_TRUE(input::captured_history(clone.path(), keys({"a.rs"})).available);
-    clone.run("mv", {".git/shallow", ".git/shallow-real"});
-    clone.run("ln", {"-s", "shallow-real", ".git/shallow"});
-    EXPECT_FALSE(input::captured_history(clone.path(), keys({"a.rs"})).available);
+    struct Case {
+        const char* entry;
+        std::vector<std::string> make;  // a command run in the clone once the shallow file is moved aside
+    };
+    const std::vector<Case> cases = {
+        {"link", {"ln", "-s", "shallow-real", ".git/shallow"}},
+        {"folder", {"mkdir", ".git/shallow"}},
+        {"FIFO", {"mkfifo", ".git/shallow"}},
+    };
+    for (const Case& c : cases) {
+        GitRepo clone;
+        shallow_clone(origin, clone, 1);
+        ASSERT_TRUE(input::captured_history(clone.path(), keys({"a.rs"})).available);
+        clone.run("mv", {".git/shallow", ".git/shallow-real"});
+        clone.run(c.make.front(), std::vector<std::string>(c.make.begin() + 1, c.make.end()));
+        const std::string shallow = clone.path() + "/.git/shallow";
+        EXPECT_FALSE(history_without_waiting(clone.path(), keys({"a.rs"}), shallow).available) << c.entry;
+        const sys::Descriptor held(::open(clone.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(held.valid());
+        EXPECT_FALSE(history_without_waiting(input::GitDirectory::held(held.get()), keys({"a.rs"}), shallow).available)
+            << c.entry << ", held";
+    }
+}
+
+// Git takes a line of the shallow file that starts with a whole object id, in either case, and passes over what
+// follows it; so does the check, in SHA-1 and SHA-256 repositories alike. A clone of depth 2 keeps its newest commit
+// only, whichever way its cut is written.
+TEST(History, ShallowLinesAreReadAsGitReadsThem) {
+    struct Rewrite {
+        const char* name;
+        std::string (*line)(const std::string& id);
+    };
+    const std::vector<Rewrite> rewrites = {
+        {"as Git writes it", [](const std::string& id) { return id + "\n"; }},
+        {"trailing spaces", [](const std::string& id) { return id + "  \n"; }},
+        {"carriage return", [](const std::string& id) { return id + "\r\n"; }},
+        {"text after it", [](const std::string& id) { return id + " cut here\n"; }},
+        {"no final line feed", [](const std::string& id) { return id; }},
+        {"upper case",
+         [](const std::string& id) {
+             std::string upper = id;
+             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return upper + "\n";
+         }},
+    };
+    for (const std::string format : {"sha1", "sha256"}) {
+        GitRepo origin;
+        origin.git({"init", "-q", "-b", "main", "--object-format=" + format});
+        origin.git({"config", "user.name", "Test"});
+        origin.git({"config", "user.email", "test@example.com"});
+        std::string newest;
+        for (int i = 0; i < 3; ++i) {
+            origin.write("a.rs", std::to_string(i));
+            newest = origin.commit_all("change " + std::to_string(i));
+        }
+        GitRepo clone;
+        shallow_clone(origin, clone, 2);
+        const std::string cut = testing::read_text(clone.path() + "/.git/shallow");
+        ASSERT_EQ(cut.size(), (format == "sha1" ? 40u : 64u) + 1) << format;
+        for (const Rewrite& rewrite : rewrites) {
+            clone.write(".git/shallow", rewrite.line(cut.substr(0, cut.size() - 1)));
+            History history = input::captured_history(clone.path(), keys({"a.rs"}));
+            EXPECT_TRUE(history.available) << format << ", " << rewrite.name;
+            std::vector<std::string> ids;
+            for (const HistoryCommit& commit : history.commits) ids.push_back(commit.id);
+            EXPECT_EQ(ids, std::vector<std::string>{newest}) << format << ", " << rewrite.name;
+        }
+    }
 }
 
 TEST(History, NonUtf8OutputMakesTheHistoryUnavailable) {
