@@ -229,6 +229,15 @@ Result<std::uint64_t> emit_report(const report::Report& report, const CheckOptio
     return file_bytes ? *file_bytes : stdout_bytes;
 }
 
+// The outputs in their order, each written in place compared with the inputs once more.
+Result<void> write_outputs(const report::Report& report, const CheckOptions& options, const Captured& captured) {
+    InputsSparedInPlace spared(options, captured.captured, captured.work_tree);  // not const: it keeps the refusal met
+    auto json_bytes = emit_report(report, options);
+    if (!json_bytes.ok()) return fail(spared.message(json_bytes.error()));
+    if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(spared.message(written.error()));
+    return {};
+}
+
 }  // namespace
 
 Result<int> check(const CheckOptions& options) {
@@ -246,9 +255,7 @@ Result<int> check(const CheckOptions& options) {
     const bool text_output = options.log_path || options.format != "json";
     auto report = build_report(captured->captured, captured->evidence, text_output, options.log_path.has_value());
     if (!report.ok()) return fail(report.error());
-    auto json_bytes = emit_report(*report, options);
-    if (!json_bytes.ok()) return fail(json_bytes.error());
-    if (auto written = metrics::write(*json_bytes); !written.ok()) return fail(written.error());
+    if (auto written = write_outputs(*report, options, *captured); !written.ok()) return fail(written.error());
     const int status = report->exit();
     wait_for_releases();
     keep_until_exit(std::move(*report));

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "sys/os_error.hpp"
+#include "sys/output.hpp"
 
 namespace varkle::cli {
 namespace {
@@ -63,13 +64,16 @@ Result<void> BufferedFile::commit() {
     return file_.commit();
 }
 
+// Through the program's own standard output, so that a lost write is said as for everything else printed there.
 Result<void> StandardOutput::write(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return fail(sys::last_os_error());
+    sys::write_stdout(bytes);
+    if (auto lost = sys::stdout_failure()) return fail(*lost);
     return {};
 }
 
 Result<void> StandardOutput::flush() {
-    if (std::fflush(stdout) != 0) return fail(sys::last_os_error());
+    sys::flush_stdout();
+    if (auto lost = sys::stdout_failure()) return fail(*lost);
     return {};
 }
 

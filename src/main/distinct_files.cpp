@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "metrics/metrics.hpp"
-#include "sys/file_identity.hpp"
 #include "sys/descriptor.hpp"
+#include "sys/file_identity.hpp"
+#include "sys/one_stream.hpp"
 #include "sys/paths.hpp"
 #include "sys/replaced_file.hpp"
 
@@ -84,7 +85,7 @@ std::vector<WrittenOutput> written_outputs(const CheckOptions& options) {
             if (std::optional<sys::WrittenFile> file = sys::written_file(*output.path))
                 written.push_back(WrittenOutput{output.name, std::move(*file)});
     if (const std::optional<sys::FileIdentity> file = sys::regular_file_on(STDOUT_FILENO))
-        written.push_back(WrittenOutput{"standard output", sys::WrittenFile{*file, std::nullopt}});
+        written.push_back(WrittenOutput{"standard output", sys::WrittenFile{*file, std::nullopt, STDOUT_FILENO}});
     return written;
 }
 
@@ -123,10 +124,30 @@ std::vector<InputFile> work_tree_inputs(const CheckOptions& options, const input
     return inputs;
 }
 
+// Whether two outputs each written through a descriptor of its own go into one regular file at offsets of their own,
+// the later over the earlier.
+bool overwrite_each_other(const WrittenOutput& one, const WrittenOutput& other) {
+    return one.file.descriptor && other.file.descriptor && one.file.identity == other.file.identity &&
+           !sys::one_stream(*one.file.descriptor, *other.file.descriptor);
+}
+
+Result<void> spared(const CheckOptions& options, const input::CapturedInput& captured,
+                    const std::optional<input::StagedWorkTree>& work_tree, const std::vector<WrittenOutput>& written) {
+    // Only a file that is there can be an input; a device, a pipe or a socket is written through, never taken.
+    if (written.empty()) return {};
+    const std::vector<InputFile> inputs =
+        work_tree ? work_tree_inputs(options, captured, *work_tree, written) : read_inputs(options, captured);
+    for (const WrittenOutput& output : written)
+        for (const InputFile& input : inputs)
+            if (input.identity == output.file.identity) return different_files(output.name, input.words);
+    return {};
+}
+
 }  // namespace
 
 // One file cannot hold two outputs: the later would replace the earlier (the log the report that the hook summary
-// names, the snapshot either). A stream, a pipe or a device takes them one after the other.
+// names, the snapshot either), or, written through two opens of it, overwrite it from the start. A stream, a pipe or
+// a device takes them one after the other, and so does a file through one open of it or two that append.
 Result<void> distinct_outputs(const CheckOptions& options) {
     const std::vector<Output> all = outputs(options);
     for (std::size_t first = 0; first < all.size(); ++first) {
@@ -138,20 +159,33 @@ Result<void> distinct_outputs(const CheckOptions& options) {
                 return different_files(one.name, other.name);
         }
     }
+    const std::vector<WrittenOutput> written = written_outputs(options);
+    for (std::size_t first = 0; first < written.size(); ++first)
+        for (std::size_t second = first + 1; second < written.size(); ++second)
+            if (overwrite_each_other(written[first], written[second]))
+                return different_files(written[first].name, written[second].name);
     return {};
 }
 
 Result<void> outputs_spare_inputs(const CheckOptions& options, const input::CapturedInput& captured,
                                   const std::optional<input::StagedWorkTree>& work_tree) {
-    // Only a file that is there can be an input; a device, a pipe or a socket is written through, never taken.
-    const std::vector<WrittenOutput> written = written_outputs(options);
-    if (written.empty()) return {};
-    const std::vector<InputFile> inputs =
-        work_tree ? work_tree_inputs(options, captured, *work_tree, written) : read_inputs(options, captured);
-    for (const WrittenOutput& output : written)
-        for (const InputFile& input : inputs)
-            if (input.identity == output.file.identity) return different_files(output.name, input.words);
-    return {};
+    return spared(options, captured, work_tree, written_outputs(options));
 }
+
+InputsSparedInPlace::InputsSparedInPlace(const CheckOptions& options, const input::CapturedInput& captured,
+                                         const std::optional<input::StagedWorkTree>& work_tree) {
+    sys::guard_in_place_writes(
+        [this, &options, &captured, &work_tree](const std::string& path, const sys::WrittenFile& file) -> Result<void> {
+            for (const Output& output : outputs(options)) {
+                if (output.path != path) continue;
+                auto checked = spared(options, captured, work_tree, {WrittenOutput{output.name, file}});
+                if (!checked.ok() && !refusal_) refusal_ = checked.error();
+                return checked;
+            }
+            return {};
+        });
+}
+
+InputsSparedInPlace::~InputsSparedInPlace() { sys::guard_in_place_writes({}); }
 
 }  // namespace varkle::cli

@@ -85,7 +85,14 @@ bool folder_only_appends(int folder) {
     return (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
+InPlaceGuard& in_place_guard() {
+    static InPlaceGuard guard;
+    return guard;
+}
+
 }  // namespace
+
+void guard_in_place_writes(InPlaceGuard guard) { in_place_guard() = std::move(guard); }
 
 ReplacedFile::~ReplacedFile() {
     if (fd_ >= 0 && owned_) ::close(fd_);
@@ -103,8 +110,10 @@ Result<void> ReplacedFile::open(const std::string& path) {
     }
     owned_ = true;
     if (way.kind == OutputWay::Kind::in_place) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0) return fail(last_os_error());
+        if (auto guarded = guard_in_place(path, std::nullopt); !guarded.ok()) return guarded;
+        if (!cut_in_place()) return fail(last_os_error());
         return {};
     }
     folder_ = std::move(way.folder);
@@ -134,12 +143,39 @@ Result<void> ReplacedFile::open(const std::string& path) {
     // write that is about to fail.
     const bool folder_refuses = error == EACCES || error == EPERM;
     if (!folder_refuses || (!replacing && !only_appends)) return fail(os_error(error));
-    fd_ = ::openat(folder_.get(), way.name.c_str(),
-                   O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | (only_appends ? O_CREAT : 0), 0666);
-    if (fd_ >= 0) return {};
+    fd_ = ::openat(folder_.get(), way.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (only_appends ? O_CREAT : 0),
+                   0666);
+    if (fd_ >= 0) {
+        if (auto guarded = guard_in_place(path, way.name); !guarded.ok()) return guarded;
+        if (cut_in_place()) return {};
+    }
     const std::string in_place_error = last_os_error();
     return fail("cannot make a temporary file beside it: " + os_error(error) +
                 "; cannot open it for writing: " + in_place_error);
+}
+
+Result<void> ReplacedFile::guard_in_place(const std::string& path, const std::optional<std::string>& name) {
+    if (!in_place_guard()) return {};
+    struct stat opened {};
+    Result<void> guarded;
+    if (::fstat(fd_, &opened) != 0) {
+        guarded = fail(last_os_error());
+    } else if (S_ISREG(opened.st_mode)) {
+        guarded = in_place_guard()(
+            path, WrittenFile{identity_of(opened), opened.st_nlink == 1 ? name : std::nullopt, std::nullopt});
+    }
+    if (!guarded.ok()) (void)close();
+    return guarded;
+}
+
+bool ReplacedFile::cut_in_place() {
+    struct stat opened {};
+    if (::fstat(fd_, &opened) == 0 && !S_ISREG(opened.st_mode)) return true;
+    if (::ftruncate(fd_, 0) == 0) return true;
+    const int error = errno;
+    (void)close();
+    errno = error;
+    return false;
 }
 
 bool written_by_name(const std::string& path) { return output_way(path).kind == OutputWay::Kind::replaced; }
@@ -149,11 +185,11 @@ std::optional<WrittenFile> written_file(const std::string& path) {
     if (way.kind == OutputWay::Kind::descriptor) {
         const std::optional<FileIdentity> file = regular_file_on(way.descriptor);
         if (!file) return std::nullopt;
-        return WrittenFile{*file, std::nullopt};
+        return WrittenFile{*file, std::nullopt, way.descriptor};
     }
     if (way.kind != OutputWay::Kind::replaced || !way.existing) return std::nullopt;
-    return WrittenFile{identity_of(*way.existing),
-                       way.existing->st_nlink == 1 ? std::optional(way.name) : std::nullopt};
+    return WrittenFile{identity_of(*way.existing), way.existing->st_nlink == 1 ? std::optional(way.name) : std::nullopt,
+                       std::nullopt};
 }
 
 Result<void> ReplacedFile::close() {

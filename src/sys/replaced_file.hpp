@@ -5,12 +5,14 @@
 // temporary goes when the owner does, unless committed, and when a signal ends the process (sys::PendingTemporary).
 // A folder that refuses the temporary (a read-only folder, or one marked to only grow, which could not remove it)
 // while the file at the name may be written gets that file written in place instead, which a failed write or a
-// signal leaves cut.
+// signal leaves cut. The file is opened as it stands and shown to the in-place guard before it is cut, since what is
+// at the name now may not be what was there when the outputs were compared with the inputs.
 //
 // A name that leads to one of the process's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
 // file that is the standard output, error or input as redirected) is written through that descriptor as it stands:
 // replacing the file behind `>> ci.log` would lose what it held and what the program prints there.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +43,11 @@ public:
     Result<void> commit();
 
 private:
+    // The file opened in place, shown to the guard; refused, it is closed.
+    Result<void> guard_in_place(const std::string& path, const std::optional<std::string>& name);
+    // Cuts a regular file opened in place; on failure closes it and leaves errno.
+    bool cut_in_place();
+
     int fd_ = -1;
     bool owned_ = false;                         // false for a descriptor the process held before
     Descriptor folder_;                          // the folder of a file written by its name
@@ -59,7 +66,15 @@ struct WrittenFile {
     FileIdentity identity;
     // Its name in its folder, free of links, when it is replaced by that name and no other hard link leads to it.
     std::optional<std::string> only_name;
+    // The descriptor it is written through, when it is one the process holds.
+    std::optional<int> descriptor;
 };
 std::optional<WrittenFile> written_file(const std::string& path);
+
+// Shown the regular file that ReplacedFile::open(path) is about to write in place, opened and not yet cut (`only_name`
+// as for written_file, the name it was opened by): a failure leaves the file as it was and is the open's failure.
+using InPlaceGuard = std::function<Result<void>(const std::string& path, const WrittenFile& file)>;
+// The guard of every later in-place write of the process, on the thread that opens the outputs; none by default.
+void guard_in_place_writes(InPlaceGuard guard);
 
 }  // namespace varkle::sys

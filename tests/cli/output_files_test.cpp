@@ -53,19 +53,31 @@ struct Folder {
     }
 };
 
+// What the check writes to each output on its own, to compare what outputs sharing a file get.
+struct Printed {
+    testing::CliRun json;   // --format json
+    testing::CliRun table;  // no option
+    std::string log;
+    std::string hook_on_stderr;  // the hook summary of a log on /dev/stderr
+    explicit Printed(const Folder& folder) : json(folder.run({"--format", "json"})), table(folder.run({})) {
+        hook_on_stderr = folder.run({"--log", "log.txt"}).out;
+        log = testing::read_text(folder.dir.path() + "/log.txt");
+        EXPECT_EQ(json.err, "");
+        EXPECT_FALSE(log.empty());
+        hook_on_stderr.replace(hook_on_stderr.find("log.txt"), 7, "/dev/stderr");
+    }
+};
+
 // A path that leads to a stream the program already holds open is written through it as it stands: what a
 // redirection appends to keeps what it held, and gets the outputs in the order they are written (report, log,
 // then standard output).
 TEST(OutputFiles, PathsToOwnStreamsAreWrittenThroughThem) {
     Folder folder;
-    const testing::CliRun json = folder.run({"--format", "json"});
-    const testing::CliRun table = folder.run({});
-    const testing::CliRun hook = folder.run({"--log", "log.txt"});
-    const std::string log = testing::read_text(folder.dir.path() + "/log.txt");
-    ASSERT_EQ(json.err, "");
-    ASSERT_FALSE(log.empty());
-    std::string hook_on_stderr = hook.out;
-    hook_on_stderr.replace(hook_on_stderr.find("log.txt"), 7, "/dev/stderr");
+    const Printed printed(folder);
+    const testing::CliRun& json = printed.json;
+    const testing::CliRun& table = printed.table;
+    const std::string& log = printed.log;
+    const std::string& hook_on_stderr = printed.hook_on_stderr;
     const std::string check = "exec \"$0\" \"$@\" ";
     struct Case {
         std::string script;
@@ -106,6 +118,53 @@ TEST(OutputFiles, PathsToOwnStreamsAreWrittenThroughThem) {
     const std::string before = "EARLIER\n" + table.out + "{\n  \"schema_version\": 2,\n  \"files\": 1,\n";
     EXPECT_EQ(appended.substr(0, before.size()), before);
     EXPECT_EQ(appended.back(), '}');
+}
+
+// Outputs written through descriptors into one file: two opens of it would each write from an offset of its own, over
+// one another, and are refused before the scan, the file as it was. One open of it (a duplicate) takes them in order,
+// and so do two that append.
+TEST(OutputFiles, OutputsThroughDescriptorsOnOneFile) {
+    Folder folder;
+    const Printed printed(folder);
+    const std::string check = "echo EARLIER >same.txt && exec \"$0\" \"$@\" ";
+    const std::string metrics = "export VARKLE_METRICS_FILE=/dev/fd/4 && ";
+    const auto refused = [](const std::string& outputs) {
+        return "varkle: " + outputs + " must name different files\n";
+    };
+    struct Case {
+        std::string script;
+        std::string err;
+        std::string holds;  // what same.txt holds after the check
+    };
+    const std::vector<Case> cases = {
+        {check + "--report /dev/fd/3 --log /dev/fd/4 3<>same.txt 4<>same.txt", refused("--report and --log"),
+         "EARLIER\n"},
+        {metrics + check + "--report /dev/fd/3 3<>same.txt 4<>same.txt", refused("--report and VARKLE_METRICS_FILE"),
+         "EARLIER\n"},
+        {metrics + check + "--log /dev/fd/3 3>>same.txt 4<>same.txt", refused("--log and VARKLE_METRICS_FILE"),
+         "EARLIER\n"},
+        // Only one of them appends.
+        {check + "--report /dev/fd/3 --log /dev/fd/4 3>>same.txt 4<>same.txt", refused("--report and --log"),
+         "EARLIER\n"},
+        // The file's name, written through standard output that is open on it, and a second open.
+        {check + "--report same.txt --log /dev/fd/3 >>same.txt 3<>same.txt", refused("--report and --log"),
+         "EARLIER\n"},
+        {check + "--report /dev/fd/3 3<>same.txt >>same.txt", refused("--report and standard output"), "EARLIER\n"},
+        {check + "--report /dev/fd/3 --log /dev/fd/4 3>>same.txt 4>>same.txt", "",
+         "EARLIER\n" + printed.json.out + printed.log},
+        {check + "--report /dev/fd/3 --log /dev/fd/4 3>same.txt 4>&3", "", printed.json.out + printed.log},
+        {check + "--report /dev/fd/3 3>>same.txt >>same.txt", "", "EARLIER\n" + printed.json.out + printed.table.out},
+        {check + "--log /dev/stderr >same.txt 2>&1", "", printed.log + printed.hook_on_stderr},
+    };
+    for (const Case& c : cases) {
+        const testing::CliRun run = folder.run_in_shell(c.script);
+        EXPECT_EQ(run.status, c.err.empty() ? printed.table.status : 2) << c.script << "\n" << run.err;
+        EXPECT_EQ(run.err, c.err) << c.script;
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.out, "") << c.script;
+        }
+        EXPECT_EQ(testing::read_text(folder.dir.path() + "/same.txt"), c.holds) << c.script;
+    }
 }
 
 // A snapshot that cannot be written whole leaves the earlier one as it was.
@@ -336,8 +395,14 @@ TEST(OutputFiles, ClosedStandardStreams) {
     const std::string report = testing::read_text(folder.dir.path() + "/open.json");
     const std::string lost = "varkle: cannot write to standard output: Bad file descriptor (os error 9)\n";
     const std::vector<std::tuple<std::string, int, std::string>> cases = {
-        {"<&-", 0, ""},   {"2>&-", 0, ""},      {"<&- 2>&-", 0, ""},
-        {">&-", 2, lost}, {"<&- >&-", 2, lost}, {"<&- >&- 2>&-", 2, ""},
+        {"<&-", 0, ""},
+        {"2>&-", 0, ""},
+        {"<&- 2>&-", 0, ""},
+        {">&-", 2, lost},
+        {"<&- >&-", 2, lost},
+        {"<&- >&- 2>&-", 2, ""},
+        // The JSON report there is lost as the table is.
+        {"--format json >&-", 2, lost},
     };
     for (const auto& [closed, status, err] : cases) {
         const testing::CliRun run = folder.run_in_shell("exec \"$0\" \"$@\" --report closed.json " + closed);
@@ -364,6 +429,55 @@ TEST(OutputFiles, FolderThatOnlyGrowsIsWrittenInPlace) {
     EXPECT_EQ(testing::read_text(report), testing::read_text(folder.dir.path() + "/whole.json"));
     EXPECT_EQ(testing::read_text(grows + "/new.log"), testing::read_text(folder.dir.path() + "/whole.log"));
     EXPECT_EQ(left, (std::set<std::string>{"new.log", "report.json"}));
+}
+
+// An output written in place is compared with the inputs again once it is open, before it is cut: a hard link to an
+// input may have been put at its name after the check compared them, here while the check waits to write its report
+// (long enough to fill a pipe) into a pipe nobody reads yet. The input stays as it was.
+TEST(OutputFiles, InputLinkedAtAnInPlaceOutputMeanwhileIsSpared) {
+    std::string functions;
+    for (int i = 0; i < 20; ++i)
+        functions +=
+            "def f" + std::to_string(i) + "(a, b, c, d, e, f, g, h, i):\n    if a:\n        return b\n    return a\n";
+    Folder folder({{"pkg/a.py", functions}});
+    const std::string policy = testing::read_text(testing::source_path("policies/python-v1.json"));
+    folder.dir.write("p.json", policy);
+    ASSERT_EQ(::mkdir((folder.dir.path() + "/grows").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((folder.dir.path() + "/report.fifo").c_str(), 0600), 0);
+    const testing::CliRun marked = folder.run_in_shell("chattr +a grows");
+    if (marked.status != 0) GTEST_SKIP() << "chattr +a is refused here: " << marked.err;
+    struct Case {
+        std::string output;  // the environment and the options that name it
+        std::string options;
+        std::string name;   // below grows
+        std::string input;  // linked at that name
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"", "--log grows/log.txt", "log.txt", "p.json", "varkle: --log and --policy must name different files\n"},
+        {"VARKLE_METRICS_FILE=grows/metrics.json", "", "metrics.json", "tree/pkg/a.py",
+         "varkle: VARKLE_METRICS_FILE and the source file tree/pkg/a.py must name different files\n"},
+    };
+    std::vector<testing::CliRun> runs;
+    for (const Case& c : cases) {
+        // The pipe is opened for reading once the check has opened it to write; a check that ends before that opens
+        // it after, so that the script never waits for nothing.
+        const std::string script = "cd '" + folder.dir.path() + "' || exit 1\n(" + c.output + " \"$0\" \"$@\" " +
+                                   c.options + "; status=$?; : >report.fifo; exit $status) & check=$!\n" +
+                                   "exec 3<report.fifo && ln " + c.input + " grows/" + c.name +
+                                   " && cat <&3 >/dev/null\nwait $check";
+        runs.push_back(testing::run_varkle_in_shell(
+            script, {"check", "--path", "tree", "--policy", "p.json", "--report", "report.fifo"}));
+    }
+    const std::set<std::string> left = testing::folder_names(folder.dir.path() + "/grows");
+    ASSERT_EQ(folder.run_in_shell("chattr -a grows").status, 0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(runs[i].status, 2) << cases[i].name;
+        EXPECT_EQ(runs[i].err, cases[i].err) << cases[i].name;
+    }
+    EXPECT_EQ(testing::read_text(folder.dir.path() + "/p.json"), policy);
+    EXPECT_EQ(testing::read_text(folder.dir.path() + "/tree/pkg/a.py"), functions);
+    EXPECT_EQ(left, (std::set<std::string>{"log.txt", "metrics.json"}));
 }
 
 }  // namespace

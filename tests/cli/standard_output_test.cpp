@@ -36,9 +36,7 @@ TEST(StandardOutput, AFullDeviceFailsEveryPrintingCommand) {
         {{"contracts", "validate", "--policy", policy}, lost},
         {{"check", "--path", tree.path(), "--policy", policy}, lost},
         {{"check", "--path", tree.path(), "--policy", policy, "--log", tree.path() + "/log.txt"}, lost},
-        // The JSON report's writer gives its own error text.
-        {{"check", "--path", tree.path(), "--policy", policy, "--format", "json"},
-         "varkle: No space left on device (os error 28)\n"},
+        {{"check", "--path", tree.path(), "--policy", policy, "--format", "json"}, lost},
     };
     for (const Case& c : cases) {
         auto run = run_on_full_device(c.args);

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/cli.hpp"
 #include "sys/files.hpp"
@@ -143,6 +147,48 @@ TEST(ReplacedFile, OwnDescriptorIsWrittenThrough) {
     EXPECT_EQ(opened.error(), "Bad file descriptor (os error 9)");
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+// A file written in place is shown to the guard as it was opened, before it is cut: one the guard refuses (here a
+// hard link to an input, put at the output's name) is left as it was, and the refusal is the open's failure.
+TEST(ReplacedFile, FileWrittenInPlaceIsGuardedBeforeItIsCut) {
+    testing::TempDir dir;
+    const std::string input = dir.write("policy.json", "policy\n");
+    const std::string other = dir.write("grows/other.json", "earlier\n");
+    const std::string linked = dir.path() + "/grows/report.json";
+    ASSERT_EQ(::link(input.c_str(), linked.c_str()), 0);
+    const std::string folder = dir.path() + "/grows";
+    if (std::system(("chattr +a '" + folder + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +a is refused";
+    struct stat info {};
+    ASSERT_EQ(::stat(input.c_str(), &info), 0);
+    std::vector<std::pair<std::string, WrittenFile>> shown;
+    guard_in_place_writes([&](const std::string& path, const WrittenFile& file) -> Result<void> {
+        shown.emplace_back(path, file);
+        if (file.identity == identity_of(info)) return fail("an input");
+        return {};
+    });
+    ReplacedFile refused;
+    const auto refusal = refused.open(linked);
+    ReplacedFile written;
+    auto opened = written.open(other);
+    if (opened.ok()) opened = write_all(written.descriptor(), "later");
+    if (opened.ok()) opened = written.commit();
+    guard_in_place_writes({});
+    const std::set<std::string> left = testing::folder_names(folder);
+    ASSERT_EQ(std::system(("chattr -a '" + folder + "'").c_str()), 0);
+
+    ASSERT_FALSE(refusal.ok());
+    EXPECT_EQ(refusal.error(), "an input");
+    EXPECT_EQ(refused.descriptor(), -1);
+    EXPECT_EQ(testing::read_text(input), "policy\n");
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(testing::read_text(other), "later");
+    EXPECT_EQ(left, (std::set<std::string>{"other.json", "report.json"}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, linked);
+    EXPECT_EQ(shown[0].second.only_name, std::nullopt);  // two links lead to it
+    EXPECT_EQ(shown[1].first, other);
+    EXPECT_EQ(shown[1].second.only_name, "other.json");
 }
 
 TEST(ReplacedFile, FolderThatIsNotThereFailsAtOpen) {
