@@ -107,6 +107,9 @@ struct Facts {
     std::vector<Function> functions;         // in extraction order
     std::vector<Slots> slots;                // declaration slots first, then one per callable
     std::map<std::string, Alias> aliases;    // type key of a module-level alias
+    // Type keys of module-level traits and unions: no owners, but like the types and aliases above they take
+    // their name from an import of the same name in a type path.
+    std::set<std::string> other_types;
     std::vector<std::string> literal_tags;   // texts of the token codes from FIRST_LITERAL_TAG, in code order
 
     // Owner resolution of impl targets and type paths (defined with the owner resolution code).

@@ -92,6 +92,20 @@ private:
         return found == facts_.modules.end() ? nullptr : &found->second;
     }
 
+    // The path that the module's import of `name` binds in a type path. A module that declares a struct, enum,
+    // union, alias or trait of the name cannot also import a type of it, so that import brought in a macro or a
+    // value (`use thiserror::Error;` beside `enum Error`), and the name is the module's own.
+    const ImportPath* type_import(const std::string& module, const std::string& name) const {
+        const Module* record = module_record(module);
+        if (record == nullptr) return nullptr;
+        auto import = record->imports.find(name);
+        if (import == record->imports.end()) return nullptr;
+        const std::string key = module + "::" + name;
+        if (facts_.types.contains(key) || facts_.aliases.contains(key) || facts_.other_types.contains(key))
+            return nullptr;
+        return &import->second;
+    }
+
     OwnerStep<Start> resolution_start(const ImportPath& path, const std::string& module, std::uint64_t depth) {
         const Module* record = module_record(module);
         // Callers pass keys of existing modules; a stray key resolves as a module without imports.
@@ -109,13 +123,10 @@ private:
             ImportPath rest(path.begin() + static_cast<std::ptrdiff_t>(count), path.end());
             return OwnerStep<Start>{Start{false, {}, prefix.value, std::move(rest)}, {}};
         }
-        if (record != nullptr) {
-            if (auto import = record->imports.find(first); import != record->imports.end()) {
-                OwnerStep<Key> followed =
-                    resolve(concat(import->second, path.begin() + 1, path.end()), module, depth + 1);
-                if (!followed.ok()) return forward<Start>(followed);
-                return OwnerStep<Start>{Start{true, followed.value, {}, {}}, {}};
-            }
+        if (const ImportPath* import = type_import(module, first)) {
+            OwnerStep<Key> followed = resolve(concat(*import, path.begin() + 1, path.end()), module, depth + 1);
+            if (!followed.ok()) return forward<Start>(followed);
+            return OwnerStep<Start>{Start{true, followed.value, {}, {}}, {}};
         }
         return OwnerStep<Start>{Start{false, {}, module, path}, {}};
     }
@@ -170,16 +181,13 @@ private:
                                      std::string& parent) {
         parent = prefix;
         for (std::size_t i = 0; i < remaining.size(); ++i) {
-            if (const Module* record = module_record(parent)) {
-                if (auto import = record->imports.find(remaining[i]); import != record->imports.end()) {
-                    const auto rest = remaining.begin() + static_cast<std::ptrdiff_t>(i) + 1;
-                    // The import path is resolved where the import is declared.
-                    const std::string declaring = parent;
-                    OwnerStep<Key> followed =
-                        resolve(concat(import->second, rest, remaining.end()), declaring, depth + 1);
-                    if (!followed.ok()) return forward<Lookup>(followed);
-                    return OwnerStep<Lookup>{Lookup{true, followed.value}, {}};
-                }
+            if (const ImportPath* import = type_import(parent, remaining[i])) {
+                const auto rest = remaining.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+                // The import path is resolved where the import is declared.
+                const std::string declaring = parent;
+                OwnerStep<Key> followed = resolve(concat(*import, rest, remaining.end()), declaring, depth + 1);
+                if (!followed.ok()) return forward<Lookup>(followed);
+                return OwnerStep<Lookup>{Lookup{true, followed.value}, {}};
             }
             if (i + 1 < remaining.size()) parent += "::" + remaining[i];
         }

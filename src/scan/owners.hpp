@@ -2,7 +2,8 @@
 // Local owner resolution: the struct or enum of the corpus that a type path names, found the way Rust source
 // would resolve it from the module tree, the import bindings, the declared types and the type aliases. It
 // follows `crate`, `self` and `super`, plain, `as` and glob imports, re-exports and aliases; generic arguments
-// are ignored. The answer is a type key, no owner (a primitive, external or non-path type), or an error.
+// are ignored. The answer is a type key, no owner (a primitive, external or non-path type), or an error. A name
+// that a module both imports and declares (a struct, enum, union, alias or trait) is the module's own.
 //
 // Every query is bounded: at most 64 followed imports, aliases or glob candidates deep and 4096 resolution
 // calls in all, so cycles end in an error. `Facts::owner` and `Facts::resolve` (scan/facts.hpp) are the entry

@@ -29,6 +29,7 @@ struct Scan {
     int status = 0;
     std::vector<std::string> errors;        // as the report lists them
     std::vector<std::string> measurements;  // "rule symbol path:line:column observed" of SIZE_RULES
+    std::vector<std::string> findings;      // "rule symbol" of every finding
 };
 
 // Copies a fixture tree, turning every line feed into CR LF when asked.
@@ -64,6 +65,8 @@ Scan check(const TempDir& tree, const std::map<std::string, std::string>& enviro
         if (std::find(SIZE_RULES.begin(), SIZE_RULES.end(), rule) == SIZE_RULES.end()) continue;
         scan.measurements.push_back(json_located(m) + " " + json_text(json_field(m, "evaluation").find("observed")));
     }
+    for (const auto& f : *json_field(document, "findings").array_items())
+        scan.findings.push_back(json_text(f.find("rule_id")) + " " + json_text(f.find("symbol")));
     return scan;
 }
 
@@ -130,6 +133,23 @@ TEST(RustFunctionsCli, OwnersThroughImportsGlobsAndAliasesWithEveryError) {
         "rust.type_functions src/lib.rs::util::Helper src/util.rs:1:12 1",
         "rust.type_functions src/lib.rs::util::Node src/util.rs:2:12 0",
     }));
+}
+
+TEST(RustFunctionsCli, ALocalTypeNamedLikeAnImportKeepsItsImpls) {
+    // `use thiserror::Error;` beside `enum Error`, and a cfg'd import beside a cfg'd struct of the same name.
+    const Scan scan = check_fixture("local_over_import");
+    EXPECT_EQ(scan.errors, std::vector<std::string>{});
+    std::vector<std::string> owned;
+    for (const auto& line : scan.measurements)
+        if (line.rfind("rust.type_functions ", 0) == 0) owned.push_back(line);
+    EXPECT_EQ(owned, (std::vector<std::string>{
+                         "rust.type_functions src/lib.rs::Error src/lib.rs:4:10 2",
+                         "rust.type_functions src/lib.rs::ffi::iovec src/ffi.rs:5:12 1",
+                     }));
+    std::vector<std::string> lazy;
+    for (const auto& finding : scan.findings)
+        if (finding.rfind("rust.lazy_class ", 0) == 0) lazy.push_back(finding);
+    EXPECT_EQ(lazy, std::vector<std::string>{"rust.lazy_class src/lib.rs::ffi::iovec"});
 }
 
 TEST(RustFunctionsCli, ImplAndNestedSymbolsWithLineCountsAlikeForCrLf) {

@@ -87,6 +87,9 @@ TEST(RepeatedDispatch, WhichMatchesMarkAnEnum) {
         {"two local enums", other + "fn f(s: Shape) -> u8 { match s { Shape::Circle => 1, Shape::Square => 2, "
                                     "Shape::Triangle => 3, Other::X => 4 } }\n",
          {}},
+        {"an import of the enum's own name (a derive macro)",
+         "#[cfg(feature = \"derive\")]\nuse strum::Shape;\nfn f(s: Shape) -> u8 { " + four("s") + " }\n",
+         {"src/lib.rs::Shape src/lib.rs:4:4 1 unmatched"}},
         {"bare variant names after a glob import",
          "use self::Shape::*;\nfn f(s: Shape) -> u8 { match s { Circle => 1, Square => 2, Triangle => 3, Hexagon => 4 } }\n",
          {}},

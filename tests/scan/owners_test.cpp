@@ -69,18 +69,22 @@ protected:
         return through_facts;
     }
 
+    struct Case {
+        const char* type;
+        const char* module;
+        const char* expected;
+    };
+    void expect_cases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) EXPECT_EQ(resolve(c.type, c.module), c.expected) << c.type << " in " << c.module;
+    }
+
     Facts facts_;
     std::vector<rust::FilePtr> files_;
 };
 
 TEST_F(OwnerResolution, WorkedCases) {
     worked_corpus();
-    struct Case {
-        const char* type;
-        const char* module;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expect_cases({
         {"Node", "lib.rs::model", "owner:lib.rs::model::Node"},
         {"Node<T>", "lib.rs::model", "owner:lib.rs::model::Node"},
         {"Graph", "lib.rs::model", "owner:lib.rs::model::Node"},
@@ -118,8 +122,35 @@ TEST_F(OwnerResolution, WorkedCases) {
         {"(Node)", "lib.rs", "error:unsupported impl target in lib.rs: (Node)"},
         {"<Node as Trait>::Out", "lib.rs", "error:unsupported impl target in lib.rs: < Node as Trait > :: Out"},
         {"!", "lib.rs", "error:unsupported impl target in lib.rs: !"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(resolve(c.type, c.module), c.expected) << c.type << " in " << c.module;
+    });
+}
+
+TEST_F(OwnerResolution, AModulesOwnDeclarationOutranksAnImportOfItsName) {
+    // `use thiserror::Error;` beside `enum Error`: the import brought in a derive macro, not a type. Each import
+    // below would lead to a local type, so following it would show.
+    worked_corpus();
+    const Imports to_node = {{"Error", {"crate", "util", "Node"}}};
+    module("lib.rs::typed", "lib.rs", to_node);
+    declare("lib.rs::typed::Error");
+    module("lib.rs::aliased", "lib.rs", to_node);
+    alias("lib.rs::aliased::Error", "lib.rs::aliased", "crate::model::Edge");
+    module("lib.rs::traits", "lib.rs", to_node);
+    facts_.other_types.insert("lib.rs::traits::Error");  // a trait or union: no owner
+    // Controls: an import with no local type of its name, and one that leads to another module's type.
+    module("lib.rs::plain", "lib.rs", {{"Error", {"thiserror", "Error"}}});
+    module("lib.rs::user", "lib.rs", {{"Error", {"crate", "typed", "Error"}}});
+    module("lib.rs::follows", "lib.rs", to_node);
+    expect_cases({
+        {"Error", "lib.rs::typed", "owner:lib.rs::typed::Error"},
+        {"Error<T>", "lib.rs::typed", "owner:lib.rs::typed::Error"},
+        {"Error", "lib.rs::aliased", "owner:lib.rs::model::Edge"},
+        {"Error", "lib.rs::traits", "error:unresolved local impl owner in lib.rs::traits: Error"},
+        // The walk through another module's imports skips the name there too.
+        {"traits::Error", "lib.rs", "error:unresolved local impl owner in lib.rs: traits::Error"},
+        {"Error", "lib.rs::plain", "none"},
+        {"Error", "lib.rs::user", "owner:lib.rs::typed::Error"},
+        {"Error", "lib.rs::follows", "owner:lib.rs::util::Node"},
+    });
 }
 
 TEST_F(OwnerResolution, GlobCycleEndsInTheBudgetError) {

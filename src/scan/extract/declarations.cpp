@@ -56,6 +56,7 @@ private:
             case rust::Kind::ItemEnum: enum_declaration(item); return true;
             case rust::Kind::ItemType: type_alias(item); return true;
             case rust::Kind::ItemTrait: trait_declaration(item); return true;
+            case rust::Kind::ItemUnion: other_type(item); return true;
             case rust::Kind::ItemVerbatim:
                 steps_.emplace_back(DeclarationFailure{"unsupported item syntax in " + path_});
                 return false;
@@ -121,6 +122,12 @@ private:
         size("rust.trait_functions", item_key(file_, item),
              location(path_, file_.token_span(item.name)),
              static_cast<std::uint64_t>(functions), "trait associated functions");
+        other_type(item);
+    }
+
+    // A trait or union: only its name is kept, and a second one of the name is no ambiguity.
+    void other_type(const rust::Node& item) {
+        declare(Declared{item_key(file_, item), std::nullopt, std::nullopt, "", ""});
     }
 
     void size(std::string_view rule, std::string symbol, report::Location where, std::uint64_t value,
@@ -169,6 +176,10 @@ Result<void> record_declaration(DeclarationStep& step, KeyedSteps& module, Facts
     } else if (auto* slots = std::get_if<Slots>(&step)) {
         facts.slots.push_back(std::move(*slots));
     } else if (auto* declared = std::get_if<Declared>(&step)) {
+        if (!declared->type && !declared->alias) {
+            facts.other_types.insert(std::move(declared->key));
+            return {};
+        }
         const bool fresh = declared->type ? insert_fresh(facts.types, declared->key, std::move(*declared->type))
                                           : insert_fresh(facts.aliases, declared->key, std::move(*declared->alias));
         if (!fresh)

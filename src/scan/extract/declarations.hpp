@@ -1,5 +1,5 @@
 #pragma once
-// The declaration pass: module-level structs, enums, type aliases and traits become facts, with the size
+// The declaration pass: module-level structs, enums, type aliases, traits and unions become facts, with the size
 // metrics that belong to a declaration ("rust.type_fields", "rust.enum_variants", "rust.trait_functions") and
 // one typed slot record per struct and per enum variant.
 //
@@ -32,7 +32,8 @@ struct DeclarationSize {
 };
 
 // A type or alias to insert under the module key followed by `key`; recording fails with the ambiguity message
-// (its lead, the whole key, its tail) when the key is taken.
+// (its lead, the whole key, its tail) when the key is taken. With neither set, a trait or union, whose key is
+// only noted.
 struct Declared {
     std::string key;
     std::optional<TypeFacts> type;  // set for a struct or an enum

@@ -104,6 +104,7 @@ TEST(ScanDeclarations, TypeFactsSlotsAndAliases) {
     const scan::Alias& alias = facts.aliases.at("src/lib.rs::Alias");
     EXPECT_EQ(alias.module, "src/lib.rs");
     EXPECT_EQ(alias.path, (std::optional<scan::ImportPath>{{"Vec"}}));
+    EXPECT_EQ(facts.other_types, (std::set<std::string>{"src/lib.rs::T", "src/lib.rs::U"}));
     EXPECT_TRUE(facts.functions.empty());
     EXPECT_EQ(scan::syntax(scan::NodeRef{}), "");
 }
