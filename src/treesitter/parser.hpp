@@ -38,13 +38,14 @@ private:
 // (`a.b<T>(c).d<U>(e)`, `g<A>(c) - g<B>(d)`, `g<Map<K, V>>(c)`, 30 to 1,000 to a line, at any size) 1,300 to
 // 1,920, and 2,400 with no spaces (`v=g<A>(c)-g<B>(d)...`). TypeScript comparisons that also read as type arguments
 // cost more the more of them a line chains, as the runtime follows the readings at once, and compares and merges
-// them, without bound: no allowance admits every valid text. So do generic calls whose type arguments nest three
-// deep (`g<A<B<C>>>(c) - ...`): 1,870 at 4 to a line, 2,820 at 7, 3,890 at 21, 4,450 at 1,000; a rate that admitted
-// them would admit every other costly text at nearly twice what the densest generic code costs.
+// them, without bound: no allowance admits every valid text. Generic calls whose type arguments nest three deep
+// (`g<A<B<C>>>(c) - ...`) also cost more the more a line holds: 1,870 at 4 to a line, 2,820 at 7, 3,890 at 21, 4,450
+// at 1,000. A rate that admitted them would let every other costly text do nearly twice the work of the densest
+// generic code (the three-deep calls themselves take 1.2 to 1.3 times its time).
 // 2,560 admits the shallower generic forms and cuts, in 1 MB files, past about 13 to a line (`a<b>-`), 9
-// (`a<b,c>-`), 5 (`a<b><c>-`), 2 (`a<b><c><d><e><f><g>-`), 140 (`a<-`) or 6 three-deep generic calls (15 with
-// longer names, `sum<Array<Map<string, number>>>(a) + ...`). The parse is cut at the first step of the runtime
-// after its work exceeds the budget.
+// (`a<b,c>-`), 5 (`a<b><c>-`), 2 (`a<b><c><d><e><f><g>-`), 140 (`a<-`), 6 three-deep generic calls (15 of
+// `sum<Array<Map<string, number>>>(a) + ...`; 5 and 12 without spaces). The parse is cut at the first step of the
+// runtime after its work exceeds the budget.
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
     std::uint64_t per_byte = 2560;
