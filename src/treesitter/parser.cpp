@@ -48,7 +48,8 @@ constexpr std::uint64_t RECOVERY_FACTOR = 4;
 // allocation functions are the whole process's, so each thread counts for its own parse only.
 struct Meter {
     std::uint64_t work = 0;
-    bool recovering = false;  // the runtime is recovering from a syntax error
+    std::uint64_t allowed = 0;  // the work the budget allows after the text read so far
+    bool recovering = false;    // the runtime is recovering from a syntax error
 };
 thread_local Meter* running_meter = nullptr;
 
@@ -108,6 +109,10 @@ extern "C" void varkle_scanner_step() { count(SCANNER_STEP_WEIGHT); }
 extern "C" void varkle_compare_steps(std::uint32_t pairs) { count(COMPARED_PAIR_WEIGHT * pairs); }
 extern "C" void varkle_stack_steps(std::uint32_t steps) { count(STACK_STEP_WEIGHT * steps); }
 extern "C" void varkle_table_steps(std::uint32_t lookups) { count(TABLE_LOOKUP_WEIGHT * lookups); }
+// Asked after each parse action: the runtime then reports progress at once, and the parse is cut there.
+extern "C" bool varkle_work_exceeded() {
+    return running_meter != nullptr && running_meter->work > running_meter->allowed;
+}
 extern "C" void varkle_recovery_begin() {
     if (running_meter != nullptr) running_meter->recovering = true;
 }
@@ -146,10 +151,11 @@ bool Parser::set_language(const TSLanguage* language) {
 
 namespace {
 
-// The runtime reports progress about every hundred parse steps. Real code, and even random junk, uses about
-// one report per hundred bytes (the costliest valid code measured, one per twelve); a cycling recovery uses hundreds
-// of thousands on a few bytes. The base is low enough that a cycle is cancelled before its work exceeds the work
-// budget's base: such a parse is cancelled, not cut for its cost.
+// The runtime reports progress about every hundred parse steps, and after any step once the work exceeds the work
+// budget, which is cut there (see its patch). Real code, and even random junk, uses about one report per hundred
+// bytes (the costliest valid code measured, one per twelve); a cycling recovery uses hundreds of thousands on a few
+// bytes. The base is low enough that a cycle is cancelled before its work exceeds the work budget's base: such a
+// parse is cancelled, not cut for its cost.
 constexpr std::uint64_t BASE_PROGRESS_REPORTS = 500;
 constexpr std::uint64_t PROGRESS_REPORTS_PER_BYTE = 1;
 
@@ -173,6 +179,7 @@ const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_
     }
     const std::size_t piece = std::min<std::size_t>(source->text.size() - byte, READ_PIECE_BYTES);
     source->read_end = std::max<std::uint64_t>(source->read_end, std::uint64_t{byte} + piece);
+    source->meter.allowed = source->budget.allowed_after(source->read_end);
     *bytes_read = static_cast<std::uint32_t>(piece);
     return source->text.data() + byte;
 }
@@ -180,7 +187,7 @@ const char* read_source(void* payload, std::uint32_t byte, TSPoint, std::uint32_
 // Returning true cancels the parse.
 bool over_budget(TSParseState* state) {
     auto* source = static_cast<Source*>(state->payload);
-    if (source->meter.work > source->budget.allowed_after(source->read_end)) {
+    if (source->meter.work > source->meter.allowed) {
         source->out_of_work = true;
         return true;
     }
@@ -202,6 +209,7 @@ Parse Parser::parse(std::string_view text) {
         ts_parser_delete(std::exchange(parser_, fresh));
     }
     Source source{text, budget_, BASE_PROGRESS_REPORTS + PROGRESS_REPORTS_PER_BYTE * text.size()};
+    source.meter.allowed = budget_.allowed_after(0);
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
     TSTree* tree = nullptr;
     {

@@ -34,12 +34,18 @@ private:
 // a parse is cut after the same work however long the file.
 // `per_byte` is set by the costliest valid code. Ordinary code costs at most about 200 per byte (every file of
 // Django, the Python standard library, rxjs, TypeScript's lib*.d.ts and @types/node); nesting of every kind
-// measured, to any depth, under 1,150; generic calls chained and summed (`a.b<T>(c).d<U>(e)`, `g<A>(c) - g<B>(d)`,
-// 30 to 1,000 to a line, at any size) 1,300 to 1,920, and 2,400 with no spaces (`v=g<A>(c)-g<B>(d)...`).
-// TypeScript comparisons that also read as type arguments cost more the more of them a line chains, as the runtime
-// follows the readings at once, and compares and merges them, without bound: no allowance admits every valid text.
-// 2,560 admits every generic form measured and cuts such chains, in 1 MB files of them, past about 13 to a line
-// (`a<b>-`), 9 (`a<b,c>-`), 5 (`a<b><c>-`), 2 (`a<b><c><d><e><f><g>-`) or 140 (`a<-`).
+// measured, to any depth, under 1,150; generic calls with type arguments one or two deep chained and summed
+// (`a.b<T>(c).d<U>(e)`, `g<A>(c) - g<B>(d)`, `g<Map<K, V>>(c)`, 30 to 1,000 to a line, at any size) 1,300 to
+// 1,920, and 2,400 with no spaces (`v=g<A>(c)-g<B>(d)...`). TypeScript comparisons that also read as type arguments
+// cost more the more of them a line chains, as the runtime follows the readings at once, and compares and merges
+// them, without bound: no allowance admits every valid text. Generic calls whose type arguments nest three deep
+// (`g<A<B<C>>>(c) - ...`) also cost more the more a line holds: 1,870 at 4 to a line, 2,820 at 7, 3,890 at 21, 4,450
+// at 1,000. A rate that admitted them would let every other costly text do nearly twice the work of the densest
+// generic code (the three-deep calls themselves take 1.2 to 1.3 times its time).
+// 2,560 admits the shallower generic forms and cuts, in 1 MB files, past about 13 to a line (`a<b>-`), 9
+// (`a<b,c>-`), 5 (`a<b><c>-`), 2 (`a<b><c><d><e><f><g>-`), 140 (`a<-`), 6 three-deep generic calls (15 of
+// `sum<Array<Map<string, number>>>(a) + ...`; 5 and 12 without spaces). The parse is cut at the first step of the
+// runtime after its work exceeds the budget.
 struct WorkBudget {
     std::uint64_t base = std::uint64_t{32} << 20;
     std::uint64_t per_byte = 2560;

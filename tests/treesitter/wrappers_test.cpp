@@ -161,8 +161,8 @@ std::string one_line(const std::string& head, const std::string& link, const std
 
 // The costliest valid code of each kind: unary chains, lists of starred items nested deep, TypeScript comparisons
 // that also read as type arguments (the runtime follows both readings at once), and generic calls chained and summed
-// as real code writes them. Each costs several times what ordinary code does (about a hundred bytes per byte), and
-// the budget's rate alone admits it.
+// as real code writes them, three deep as many to a line as are admitted. Each costs several times what ordinary code
+// does (about a hundred bytes per byte), and the budget's rate alone admits it.
 TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
     const Sample lines[] = {
         {"python unary", Grammar::Python, "x = " + std::string(2000, '-') + "1\n"},
@@ -173,6 +173,8 @@ TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
         {"generic calls", Grammar::TypeScript, "const v = a.b<T>(c)" + repeated(".d<U>(e)", 30) + ";\n"},
         {"generic sums", Grammar::TypeScript, "const v = g<A>(c)" + repeated(" - g<B>(d)", 100) + ";\n"},
         {"generic sums without spaces", Grammar::TypeScript, "v=g<A>(c)" + repeated("-g<B>(d)", 1000) + ";\n"},
+        {"three-deep generic sums", Grammar::TypeScript,
+         "const v = g<A<B<C>>>(c)" + repeated(" - g<A<B<C>>>(d)", 4) + ";\n"},
     };
     const WorkBudget rate_only{0, WorkBudget{}.per_byte};
     for (const Sample& row : lines) {
@@ -186,8 +188,11 @@ TEST(TreeSitterParser, AdmitsTheCostliestValidCode) {
 
 // Texts whose parse costs the square of their length in loops of the runtime that allocate nothing: valid
 // comparisons that also read as type arguments, chained on one line (the runtime compares the readings whole at each
-// reduction, or merges many of them at once), and broken code that the runtime recovers from at every line, trying
-// every token of the grammar. Each counts its steps and is cut by the rate alone, soon after it exceeds it.
+// reduction, or merges many of them at once), broken code that the runtime recovers from at every line, trying
+// every token of the grammar, and lines of a lone backslash, which the Python scanner reads ahead through at each of
+// them (one token's read-ahead is many progress reports' worth of work). Besides, generic calls whose type arguments
+// nest three deep cost more than the rate past a few to a line. Each counts its steps and is cut by the rate alone,
+// soon after it exceeds it.
 TEST(TreeSitterParser, CutsWorkThatAllocatesNothing) {
     const Sample texts[] = {
         {"seven angles to a link", Grammar::TypeScript, one_line("let x = ", "a<b><c><d><e><f><g>-", "1;\n", 8000)},
@@ -199,6 +204,11 @@ TEST(TreeSitterParser, CutsWorkThatAllocatesNothing) {
         {"tsx comparisons", Grammar::Tsx, repeated("x = " + repeated("a<b,c>-", 100) + "a;\n", 50)},
         {"open argument lists", Grammar::TypeScript, repeated("const x = (1,\n", 1000)},
         {"inner backslashes", Grammar::Python, repeated("x = 1 \\ y\n", 1000)},
+        {"lone backslash lines", Grammar::Python, "def f(a):\n    q = a\n" + repeated("\\\n", 4000) + "    return q\n"},
+        {"three-deep generic sums, 20 to a line", Grammar::TypeScript,
+         repeated("const total = sum<Array<Map<string, number>>>(a)" +
+                      repeated(" + sum<Array<Map<string, number>>>(b)", 19) + ";\n",
+                  25)},
     };
     const WorkBudget rate_only{0, WorkBudget{}.per_byte};
     for (const Sample& row : texts) {
