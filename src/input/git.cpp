@@ -17,7 +17,7 @@ namespace {
 // the repository's (`GitRepository`): the questions asked without one read no index.
 Result<void> pass_locations_absolute(std::map<std::string, std::string>& environment) {
     std::optional<Result<std::string>> here;
-    for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"}) {
+    for (const char* variable : kGitLocationVariables) {
         const char* value = std::getenv(variable);
         if (value == nullptr || *value == '\0' || *value == '/' || environment.count(variable)) continue;
         if (!here) here = sys::current_directory();

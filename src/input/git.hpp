@@ -1,6 +1,7 @@
 #pragma once
 // Every access to Git goes through the git program, run as a child process without a shell.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "sys/result.hpp"
 
 namespace varkle::input {
+
+// The variables that name Git's repository outright, in place of the search up from where it starts.
+inline constexpr std::array<const char*, 3> kGitLocationVariables{"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"};
 
 // A repository as Git found it once: its git directory and the top of its work tree, both absolute, and the index
 // that GIT_INDEX_FILE names, absolute too. Git given them looks for no repository of its own, so every command of a

@@ -136,7 +136,7 @@ History parse_history(std::string_view output, const FileMap& files, const std::
 
 bool may_hold_repository(const GitDirectory& directory) {
     if (directory.repository) return true;
-    for (const char* variable : {"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR"})
+    for (const char* variable : kGitLocationVariables)
         if (std::getenv(variable) != nullptr) return true;
     // Up from the directory itself, through "..", as Git looks; O_PATH needs no permission to read a folder.
     constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
